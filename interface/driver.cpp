@@ -1,0 +1,401 @@
+// The presolve driver: the two exported presolve entry points and the cycle of
+// reduction loop, scaling and aggregator around which the whole presolve runs.
+#include <cmath>
+
+#include "interface/messages.h"
+#include "interface/problem.h"
+#include "interface/stages.h"
+
+namespace presolve {
+namespace {
+
+bool isFixedWidth(double lowerBound, double upperBound, double fixTol) {
+  return std::fabs(upperBound - lowerBound) <= (std::fabs(lowerBound) + 1.0) * fixTol;
+}
+
+// Start steps: bound checks, fixing of columns with equal bounds, free rows.
+// Returns false when an inconsistent bound stopped the presolve.
+bool checkBoundsAndFix(ProblemArrays& p) {
+  PresolveParams& params = *p.params;
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  IntArray rowStatus = p.rowStatus();
+  for (int j = 1; j <= p.n; ++j) {
+    p.colRecord[j] = 0;
+    if (p.lower[j] - p.upper[j] > params.feasTol) {
+      emitLine(params, "Inconsistent bounds on variable %ld", static_cast<long>(j));
+      p.status[j] = 3;
+      *p.statusCode = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+      return false;
+    }
+    if (isFixedWidth(p.lower[j], p.upper[j], params.fixTol)) {
+      const double value = p.upper[j];
+      p.colRecord[j] = 1;
+      p.status[j] = -3;
+      for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k)
+        p.rowShift[p.rowIndex[k]] -= value * p.colValue[k];
+      *p.objConst += p.cost[j] * value;
+    }
+  }
+  for (int r = 1; r <= p.m; ++r) {
+    p.rowType[r] = 0;
+    if (rowUpper[r] > params.infBound && rowLower[r] < -params.infBound) rowStatus[r] = -3;
+    if (rowLower[r] - rowUpper[r] > params.feasTol) {
+      emitLine(params, "Inconsistent bounds on constraint %ld", static_cast<long>(r));
+      rowStatus[r] = 3;
+      *p.statusCode = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+      return false;
+    }
+  }
+  return true;
+}
+
+int countRemovedItems(const ProblemArrays& p) {
+  int count = 0;
+  for (int i = 1; i <= p.n + p.m; ++i)
+    if (p.status[i] <= -2) ++count;
+  return count;
+}
+
+// Typed columns keep their own units while the passes move their bounds to
+// integers; the negative factor marks them until the final stage.
+void exemptTypedColumns(ProblemArrays& p) {
+  const double infBound = p.params->infBound;
+  for (int j = 1; j <= p.n; ++j) {
+    if (p.colType[j] < 1) continue;
+    const double f = p.scaleFactor[j];
+    if (p.upper[j] < infBound) p.upper[j] /= f;
+    if (p.lower[j] > -infBound) p.lower[j] /= f;
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) p.colValue[k] *= f;
+    p.cost[j] *= f;
+    p.scaleFactor[j] = -f;
+  }
+}
+
+void rescaleTypedColumns(ProblemArrays& p) {
+  const double infBound = p.params->infBound;
+  for (int j = 1; j <= p.n; ++j) {
+    if (p.colType[j] < 1) continue;
+    if (p.status[j] <= -2) {
+      p.scaleFactor[j] = 1.0;
+      continue;
+    }
+    if (p.scaleFactor[j] >= 0) continue;
+    const double f = -p.scaleFactor[j];
+    p.scaleFactor[j] = f;
+    if (p.upper[j] < infBound) p.upper[j] *= f;
+    if (p.lower[j] > -infBound) p.lower[j] *= f;
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) p.colValue[k] /= f;
+    p.cost[j] /= f;
+  }
+}
+
+// Final fixing: active columns whose bounds have met leave at their upper bound.
+void fixMetColumns(ProblemArrays& p) {
+  const PresolveParams& params = *p.params;
+  IntArray rowStatus = p.rowStatus();
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j]) || !isFixedWidth(p.lower[j], p.upper[j], params.fixTol)) continue;
+    const double value = p.upper[j];
+    p.elimList[++*p.elimCount] = j;
+    p.status[j] = -8;
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
+      const int r = p.rowIndex[k];
+      if (isActive(rowStatus[r])) p.rowShift[r] -= value * p.colValue[k];
+    }
+    *p.objConst += p.cost[j] * value;
+  }
+}
+
+// Aggregator call with the driver's preparation and unfolding around it.
+void callAggregator(ProblemArrays& p, int& mask) {
+  PresolveParams& params = *p.params;
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  IntArray rowStatus = p.rowStatus();
+  emitLine(params, "%s", " ");
+  emitLine(params, "%s", "Process: aggregator");
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    p.colRecord[j] = (p.lower[j] > -params.infBound ? 1 : 0) + (p.upper[j] < params.infBound ? 2 : 0);
+  }
+  for (int r = 1; r <= p.m; ++r) {
+    if (rowUpper[r] - rowLower[r] < (std::fabs(rowLower[r]) + 1.0) * params.fixTol) {
+      p.rowType[r] = 0;
+      if (isActive(rowStatus[r])) p.rowShift[r] += rowLower[r];
+    } else {
+      p.rowType[r] = 1;
+    }
+  }
+  const ArrayDescriptor descriptors[3] = {
+      {p.rowIndex.data(), p.colFileCapacity, static_cast<int>(sizeof(int))},
+      {p.colValue.data(), p.colFileCapacity, static_cast<int>(sizeof(double))},
+      {p.colIndex.data(), p.colIndexCapacity, static_cast<int>(sizeof(int))},
+  };
+  runAggregator(p, descriptors, mask);
+  for (int r = 1; r <= p.m; ++r)
+    if (p.rowType[r] == 0 && isActive(rowStatus[r])) p.rowShift[r] -= rowLower[r];
+  emitLine(params, "%s", "Aggregator done...");
+}
+
+// Statistics lines, colCount, removedRows, and the closing of crossed bounds.
+void finish(ProblemArrays& p, bool activePartsSet) {
+  PresolveParams& params = *p.params;
+  if (!activePartsSet) {
+    // Nothing has laid out the active parts yet: each column's whole storage.
+    for (int j = 1; j <= p.n; ++j) {
+      p.colBeg[j] = p.colStart[j];
+      p.colEnd[j] = p.colStart[j + 1] - 1;
+    }
+  }
+  int removedCols = 0, freeCols = 0, totalLength = 0, longest = 0;
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) {
+      ++removedCols;
+      continue;
+    }
+    const int length = p.colEnd[j] - p.colBeg[j] + 1;
+    totalLength += length;
+    if (length > longest) longest = length;
+    if (p.upper[j] > params.infBound && p.lower[j] < -params.infBound) ++freeCols;
+  }
+  IntArray rowStatus = p.rowStatus();
+  int removedRows = 0;
+  for (int r = 1; r <= p.m; ++r)
+    if (rowStatus[r] <= -2) ++removedRows;
+  *p.removedRows = removedRows;
+  emitLine(params, "%s", " ");
+  const char* format = "%22.22s%8ld";
+  emitLine(params, format, "Number of rows       :", static_cast<long>(p.m - removedRows));
+  emitLine(params, format, "Number of columns    :", static_cast<long>(p.n - removedCols));
+  emitLine(params, format, "Free variables       :", static_cast<long>(freeCols));
+  emitLine(params, format, "No. of A non-zeros   :", static_cast<long>(totalLength));
+  emitLine(params, format, "Largest column count :", static_cast<long>(longest));
+  if (*p.statusCode == 0 && removedRows == p.m && removedCols == p.n)
+    *p.statusCode = PRESOLVE_STATUS_EMPTY;
+  for (int j = 1; j <= p.n; ++j)
+    p.colCount[j] = isActive(p.status[j]) ? p.colEnd[j] - p.colBeg[j] + 1 : 0;
+  for (int i = 1; i <= p.n + p.m; ++i) {
+    if (!isActive(p.status[i]) || p.lower[i] <= p.upper[i]) continue;
+    const double t = std::fabs(p.lower[i]) <= std::fabs(p.upper[i]) ? p.lower[i] : p.upper[i];
+    if (p.lower[i] - p.upper[i] < (std::fabs(t) + 1.0) * params.feasTol) p.lower[i] = p.upper[i] = t;
+  }
+}
+
+}  // namespace
+
+void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask, int presolveMode,
+                 int scalingFlag) {
+  PresolveParams& params = *p.params;
+  setDefaults(params);
+  params.bigBound = bigBound;
+  params.passMask = passMask;
+  params.presolveMode = presolveMode;
+  params.infBound = 0.9 * bigBound;
+  if (presolveMode == 1) params.impliedCap = params.infBound / 10.0;
+  if (scalingFlag < 1) {
+    params.scaleIterations = 0;
+    params.scaleMethod = 0;
+  }
+  int firstMethod = params.scaleMethod & 0xff;
+  const int firstLimit = params.scaleIterations & 0xff;
+
+  params.numRows = p.m;
+  params.numCols = p.n;
+  params.maxRounds = 4;
+  params.numNonzeros = *nonzeros;
+  params.numTotal = p.n + p.m;
+  for (int i = 1; i <= p.n + p.m; ++i) {
+    p.scaleFactor[i] = 1.0;
+    p.status[i] = 0;
+  }
+
+  bool activePartsSet = false;
+  if (checkBoundsAndFix(p)) {
+    int cycle = 0;
+    int removedBefore = 0;
+    int mask = passMask;
+    enum class Step { Scaling, Aggregator, Reductions, FinalStage, End };
+    Step step = passMask > 0 ? Step::Reductions : Step::Scaling;
+    while (step != Step::End && step != Step::FinalStage) {
+      switch (step) {
+        case Step::Scaling:  // steps 7 and 8
+          if (firstMethod > 0 && cycle == 0) {
+            if (p.colFileCapacity < 2 * params.numNonzeros) {
+              emitLine(params, "%s", "Not enough memory, scaling skipped");
+            } else {
+              runScaling(p, firstMethod, firstLimit);
+              exemptTypedColumns(p);
+            }
+            firstMethod = 0;
+          }
+          // step 9
+          ++cycle;
+          step = (cycle >= params.maxRounds || (mask & 0x700) == 0) ? Step::FinalStage
+                                                                    : Step::Aggregator;
+          break;
+        case Step::Aggregator:  // steps 10 and 11
+          callAggregator(p, mask);
+          activePartsSet = true;
+          if (*p.statusCode != 0) {
+            step = Step::End;
+            break;
+          }
+          mask &= ~(PRESOLVE_BOUND_CHECK | PRESOLVE_DEPENDENT_ROWS);
+          removedBefore += 2 * params.numAggregated;
+          if (params.numAggregated <= 0) {
+            step = Step::FinalStage;
+            break;
+          }
+          ++cycle;
+          step = cycle >= params.maxRounds ? Step::FinalStage : Step::Reductions;
+          break;
+        case Step::Reductions: {  // steps 12 and 13
+          // The loop writes the row file's values behind the column file and its
+          // indices into colIndex: both must have room for them.
+          if (p.colFileCapacity < 2 * params.numNonzeros ||
+              p.colIndexCapacity < params.numNonzeros) {
+            emitLine(params, "%s", "Not enough memory, presolve skipped");
+            step = Step::Scaling;
+            break;
+          }
+          emitLine(params, "%s", " ");
+          emitLine(params, "%s", "Process: presolv");
+          runReductions(p, mask);
+          activePartsSet = true;
+          emitLine(params, "%s", "Presolve done...");
+          if (*p.statusCode != 0) {
+            step = Step::End;
+            break;
+          }
+          const int removed = countRemovedItems(p);
+          if (removed == removedBefore && cycle > 0) {
+            step = Step::FinalStage;
+          } else {
+            removedBefore = removed;
+            step = Step::Scaling;
+          }
+          break;
+        }
+        default:
+          step = Step::End;
+      }
+    }
+    if (step == Step::FinalStage) {  // steps 14 to 16
+      if (passMask > 0) fixMetColumns(p);
+      rescaleTypedColumns(p);
+      const int finalMethod = params.scaleMethod / 256;
+      const int finalLimit = params.scaleIterations / 256;
+      if (finalMethod > 0) {
+        if (p.colFileCapacity < 2 * params.numNonzeros)
+          emitLine(params, "%s", "Not enough memory, scaling skipped");
+        else
+          runScaling(p, finalMethod, finalLimit);
+      }
+    }
+  }
+  if (*p.statusCode >= 0) finish(p, activePartsSet);
+  *nonzeros = params.numNonzeros;
+}
+
+}  // namespace presolve
+
+using presolve::ProblemArrays;
+using presolve::IntArray;
+using presolve::RealArray;
+
+extern "C" PRESOLVE_API void presolveDriver(
+    int m, int n, int* nonzeros, int colFileCapacity, int colIndexCapacity, double* cost,
+    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2,
+    double* dwork3, double* dwork4, double* dwork5, double* dwork6, double* mergedUpper,
+    double* dwork7, double* mergedLower, double* dualLower, double* dualUpper, double* dwork8,
+    double* stepScale, double* scaleFactor, double* colValue, int* colRecord, int* rowType,
+    int* colStart, int* colBeg, int* colEnd, int* status, int* queue, int* queueMark,
+    int* changedCols, int* colMark, int* iwork1, int* elimList, int* colType, int* colCount,
+    int* rowIndex, int* colIndex, int* elimCount, int* statusCode, double* objConst,
+    double bigBound, int* removedRows, int passMask, int presolveMode, int scalingFlag,
+    PresolveParams* params) {
+  *elimCount = 0;
+  *statusCode = 0;
+  if (params == nullptr) {
+    *statusCode = PRESOLVE_STATUS_NO_BLOCK_OR_SPACE;
+    return;
+  }
+  ProblemArrays p;
+  p.params = params;
+  p.m = m;
+  p.n = n;
+  p.colFileCapacity = colFileCapacity;
+  p.colIndexCapacity = colIndexCapacity;
+  p.cost = RealArray(cost);
+  p.rowShift = RealArray(rowShift);
+  p.lower = RealArray(lower);
+  p.upper = RealArray(upper);
+  p.dwork1 = RealArray(dwork1);
+  p.dwork2 = RealArray(dwork2);
+  p.dwork3 = RealArray(dwork3);
+  p.dwork4 = RealArray(dwork4);
+  p.dwork5 = RealArray(dwork5);
+  p.dwork6 = RealArray(dwork6);
+  p.dwork7 = RealArray(dwork7);
+  p.dwork8 = RealArray(dwork8);
+  p.mergedUpper = RealArray(mergedUpper);
+  p.mergedLower = RealArray(mergedLower);
+  p.dualLower = RealArray(dualLower);
+  p.dualUpper = RealArray(dualUpper);
+  p.stepScale = RealArray(stepScale);
+  p.scaleFactor = RealArray(scaleFactor);
+  p.colValue = RealArray(colValue);
+  p.colRecord = IntArray(colRecord);
+  p.rowType = IntArray(rowType);
+  p.colStart = IntArray(colStart);
+  p.colBeg = IntArray(colBeg);
+  p.colEnd = IntArray(colEnd);
+  p.status = IntArray(status);
+  p.queue = IntArray(queue);
+  p.queueMark = IntArray(queueMark);
+  p.changedCols = IntArray(changedCols);
+  p.colMark = IntArray(colMark);
+  p.iwork1 = IntArray(iwork1);
+  p.elimList = IntArray(elimList);
+  p.colType = IntArray(colType);
+  p.colCount = IntArray(colCount);
+  p.rowIndex = IntArray(rowIndex);
+  p.colIndex = IntArray(colIndex);
+  p.elimCount = elimCount;
+  p.statusCode = statusCode;
+  p.objConst = objConst;
+  p.removedRows = removedRows;
+  presolve::runPresolve(p, nonzeros, bigBound, passMask, presolveMode, scalingFlag);
+}
+
+extern "C" PRESOLVE_API void ifpres_cc(
+    int* m, int* n, int* nonzeros, int* colFileCapacity, int* colIndexCapacity, double* cost,
+    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2,
+    double* dwork3, double* dwork4, double* dwork5, double* dwork6, double* mergedUpper,
+    double* dwork7, double* mergedLower, double* dualLower, double* dualUpper, double* dwork8,
+    double* stepScale, double* scaleFactor, double* colValue, int* colRecord, int* rowType,
+    int* colStart, int* colBeg, int* colEnd, int* status, int* queue, int* queueMark,
+    int* changedCols, int* colMark, int* iwork1, int* elimList, int* colType, int* colCount,
+    int* rowIndex, int* colIndex, int* elimCount, int* statusCode, double* objConst,
+    double* bigBound, int* removedRows, int* passMask, int* presolveMode, int* scalingFlag,
+    PresolveMessageCallback messageCallback) {
+  // The scalars read by value must be there; without them nothing can run.
+  if (m == nullptr || n == nullptr || colFileCapacity == nullptr || colIndexCapacity == nullptr ||
+      bigBound == nullptr || passMask == nullptr || presolveMode == nullptr ||
+      scalingFlag == nullptr) {
+    if (elimCount != nullptr) *elimCount = 0;
+    if (statusCode != nullptr) *statusCode = PRESOLVE_STATUS_NO_BLOCK_OR_SPACE;
+    return;
+  }
+  PresolveParams params{};
+  params.printLevel = 0;
+  params.messageCallback = messageCallback;
+  presolveDriver(*m, *n, nonzeros, *colFileCapacity, *colIndexCapacity, cost, rowShift, lower,
+                 upper, dwork1, dwork2, dwork3, dwork4, dwork5, dwork6, mergedUpper, dwork7,
+                 mergedLower, dualLower, dualUpper, dwork8, stepScale, scaleFactor, colValue,
+                 colRecord, rowType, colStart, colBeg, colEnd, status, queue, queueMark,
+                 changedCols, colMark, iwork1, elimList, colType, colCount, rowIndex, colIndex,
+                 elimCount, statusCode, objConst, *bigBound, removedRows, *passMask,
+                 *presolveMode, *scalingFlag, &params);
+}

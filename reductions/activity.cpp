@@ -1,0 +1,113 @@
+// Row activity bookkeeping, removal of an item from the other file, and the
+// indexed heap sort.
+#include "reductions/activity.h"
+
+#include <cmath>
+#include <utility>
+
+namespace presolve {
+
+void accumulateActivity(const PresolveParams& params, int first, int last, double u, double l,
+                        IntArray index, RealArray value, IntArray maxCount, RealArray maxSum,
+                        IntArray minCount, RealArray minSum, int sign) {
+  const double infBound = params.infBound;
+  const bool upperInfinite = u >= infBound;
+  const bool lowerInfinite = l <= -infBound;
+  for (int k = first; k <= last; ++k) {
+    const double a = value[k];
+    const int r = index[k];
+    if (a > 0) {
+      if (upperInfinite) maxCount[r] += sign; else maxSum[r] += (a * u) * sign;
+      if (lowerInfinite) minCount[r] += sign; else minSum[r] += (a * l) * sign;
+    } else {
+      if (upperInfinite) minCount[r] += sign; else minSum[r] += (a * u) * sign;
+      if (lowerInfinite) maxCount[r] += sign; else maxSum[r] += (a * l) * sign;
+    }
+  }
+}
+
+void updateActivity(const PresolveParams& params, int first, int last, double oldBound,
+                    double newBound, IntArray index, RealArray value, IntArray countA,
+                    RealArray sumA, IntArray countB, RealArray sumB, int& direction) {
+  const double infBound = params.infBound;
+  const bool oldInfinite = std::fabs(oldBound) > infBound;
+  const bool newInfinite = std::fabs(newBound) > infBound;
+  if (oldInfinite) {
+    direction = oldBound > 0 ? 1 : -1;
+    for (int k = first; k <= last; ++k) {
+      if (direction * value[k] > 0) countA[index[k]] -= 1; else countB[index[k]] -= 1;
+    }
+  }
+  if (newInfinite) {
+    direction = newBound > 0 ? 1 : -1;
+    for (int k = first; k <= last; ++k) {
+      if (direction * value[k] > 0) countA[index[k]] += 1; else countB[index[k]] += 1;
+    }
+  }
+  if (!oldInfinite || !newInfinite) {
+    for (int k = first; k <= last; ++k) {
+      const double a = value[k];
+      const int r = index[k];
+      RealArray& sum = direction * a > 0 ? sumA : sumB;
+      if (!oldInfinite) sum[r] -= a * oldBound;
+      if (!newInfinite) sum[r] += a * newBound;
+    }
+  }
+}
+
+void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB,
+                    RealArray valueB, IntArray begA, IntArray endA, IntArray begB, IntArray endB,
+                    RealArray shift, double shiftValue, bool shiftFlag) {
+  const int first = begA[item];
+  const int last = endA[item];
+  for (int p = first; p <= last; ++p) {
+    const int k = indexA[p];
+    const int end = endB[k];
+    for (int q = begB[k]; q < end; ++q) {
+      if (indexB[q] == item) {
+        std::swap(indexB[q], indexB[end]);
+        std::swap(valueB[q], valueB[end]);
+        break;
+      }
+    }
+    endB[k] = end - 1;
+  }
+  if (shiftFlag) {
+    for (int p = first; p <= last; ++p) shift[indexA[p]] -= valueA[p] * shiftValue;
+  }
+}
+
+void heapSortByKey(int count, IntArray list, IntArray key) {
+  int h = count / 2 + 1;
+  int e = count;
+  for (;;) {
+    int t;
+    if (h > 1) {
+      --h;
+      t = list[h];
+    } else {
+      t = list[e];
+      list[e] = list[1];
+      --e;
+      if (e <= 1) {
+        list[1] = t;
+        return;
+      }
+    }
+    int i = h;
+    int c = 2 * h;
+    while (c <= e) {
+      if (c < e && key[list[c]] < key[list[c + 1]]) ++c;
+      if (key[t] < key[list[c]]) {
+        list[i] = list[c];
+        i = c;
+        c = 2 * c;
+      } else {
+        break;
+      }
+    }
+    list[i] = t;
+  }
+}
+
+}  // namespace presolve

@@ -1,0 +1,42 @@
+// Row activity bounds and the small operations that the passes share.
+//
+// The largest and smallest activity of a row are each kept as a finite sum
+// plus a count of infinite contributions, so that a bound change costs one
+// sweep over the changed item's entries.
+#ifndef PRESOLVE_REDUCTIONS_ACTIVITY_H
+#define PRESOLVE_REDUCTIONS_ACTIVITY_H
+
+#include "interface/one_based.h"
+#include "presolve/presolve.h"
+
+namespace presolve {
+
+// Adds sign (+1 or -1) times the contributions of the entries first..last of
+// index/value, with bounds u and l, to the four target arrays.  A bound at or
+// beyond infBound counts as infinite.
+void accumulateActivity(const PresolveParams& params, int first, int last, double u, double l,
+                        IntArray index, RealArray value, IntArray maxCount, RealArray maxSum,
+                        IntArray minCount, RealArray minSum, int sign);
+
+// Adjusts the targets of entries first..last when one bound of their item
+// changes from oldBound to newBound.  direction is +1 for an upper bound (A =
+// largest-activity arrays), -1 for a lower bound; it is rewritten with the
+// sign of an infinite value.  A magnitude strictly above infBound is infinite.
+void updateActivity(const PresolveParams& params, int first, int last, double oldBound,
+                    double newBound, IntArray index, RealArray value, IntArray countA,
+                    RealArray sumA, IntArray countB, RealArray sumB, int& direction);
+
+// Takes item i out of the other file: each of its entries moves behind the
+// active part of the row (or column) it lies in.  With shiftFlag, also
+// shift[indexA[p]] -= valueA[p] * shiftValue for every entry of i.
+void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB,
+                    RealArray valueB, IntArray begA, IntArray endA, IntArray begB, IntArray endB,
+                    RealArray shift, double shiftValue, bool shiftFlag);
+
+// Heap sort of list[1..count] by increasing key[item] (not stable; the order
+// among equal keys is part of the callers' behaviour).  count >= 1.
+void heapSortByKey(int count, IntArray list, IntArray key);
+
+}  // namespace presolve
+
+#endif

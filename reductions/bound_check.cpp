@@ -1,0 +1,8 @@
+// BNDCHK: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void BNDCHK(ReductionContext& ctx, int& /*sweepBudget*/) { ctx.queueCount = 0; }
+
+}  // namespace presolve

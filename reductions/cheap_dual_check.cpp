@@ -1,0 +1,8 @@
+// CHEPDU: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void CHEPDU(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve

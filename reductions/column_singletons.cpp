@@ -1,0 +1,8 @@
+// COLSNG: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void COLSNG(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve

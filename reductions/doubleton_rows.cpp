@@ -1,0 +1,8 @@
+// DBLROW: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void DBLROW(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve

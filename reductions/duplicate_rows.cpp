@@ -1,0 +1,8 @@
+// ROWDUP: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void ROWDUP(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve

@@ -1,0 +1,8 @@
+// ROWACT: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void ROWACT(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve

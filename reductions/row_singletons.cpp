@@ -1,0 +1,8 @@
+// ROWSNG: not built yet (placeholder that changes nothing).
+#include "reductions/passes.h"
+
+namespace presolve {
+
+void ROWSNG(ReductionContext& ctx) { ctx.queueCount = 0; }
+
+}  // namespace presolve
