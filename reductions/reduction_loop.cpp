@@ -316,6 +316,8 @@ void runReductions(ProblemArrays& p, int& mask) {
     if ((mask & PRESOLVE_DUPLICATES) != 0) {
       ROWDUP(c);
       halted = stopped();
+      // The duplicate search used the queue marks as bucket heads.
+      for (int i = 1; i <= c.n + c.m; ++i) c.queueMark[i] = -1;
       if (!halted && c.changedColCount > 0 && (mask & PRESOLVE_COL_SINGLETONS) != 0) {
         c.queueCount = c.changedColCount;
         for (int pos = 1; pos <= c.changedColCount; ++pos) {
