@@ -117,7 +117,8 @@ void callAggregator(ProblemArrays& p, int& mask) {
   emitLine(params, "%s", "Process: aggregator");
   for (int j = 1; j <= p.n; ++j) {
     if (!isActive(p.status[j])) continue;
-    p.colRecord[j] = (p.lower[j] > -params.infBound ? 1 : 0) + (p.upper[j] < params.infBound ? 2 : 0);
+    p.colRecord[j] =
+        (p.lower[j] > -params.infBound ? 1 : 0) + (p.upper[j] < params.infBound ? 2 : 0);
   }
   for (int r = 1; r <= p.m; ++r) {
     if (rowUpper[r] - rowLower[r] < (std::fabs(rowLower[r]) + 1.0) * params.fixTol) {
@@ -178,7 +179,8 @@ void finish(ProblemArrays& p, bool activePartsSet) {
   for (int i = 1; i <= p.n + p.m; ++i) {
     if (!isActive(p.status[i]) || p.lower[i] <= p.upper[i]) continue;
     const double t = std::fabs(p.lower[i]) <= std::fabs(p.upper[i]) ? p.lower[i] : p.upper[i];
-    if (p.lower[i] - p.upper[i] < (std::fabs(t) + 1.0) * params.feasTol) p.lower[i] = p.upper[i] = t;
+    if (p.lower[i] - p.upper[i] < (std::fabs(t) + 1.0) * params.feasTol)
+      p.lower[i] = p.upper[i] = t;
   }
 }
 
@@ -300,21 +302,20 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
 
 }  // namespace presolve
 
-using presolve::ProblemArrays;
 using presolve::IntArray;
+using presolve::ProblemArrays;
 using presolve::RealArray;
 
 extern "C" PRESOLVE_API void presolveDriver(
     int m, int n, int* nonzeros, int colFileCapacity, int colIndexCapacity, double* cost,
-    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2,
-    double* dwork3, double* dwork4, double* dwork5, double* dwork6, double* mergedUpper,
-    double* dwork7, double* mergedLower, double* dualLower, double* dualUpper, double* dwork8,
-    double* stepScale, double* scaleFactor, double* colValue, int* colRecord, int* rowType,
-    int* colStart, int* colBeg, int* colEnd, int* status, int* queue, int* queueMark,
-    int* changedCols, int* colMark, int* iwork1, int* elimList, int* colType, int* colCount,
-    int* rowIndex, int* colIndex, int* elimCount, int* statusCode, double* objConst,
-    double bigBound, int* removedRows, int passMask, int presolveMode, int scalingFlag,
-    PresolveParams* params) {
+    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2, double* dwork3,
+    double* dwork4, double* dwork5, double* dwork6, double* mergedUpper, double* dwork7,
+    double* mergedLower, double* dualLower, double* dualUpper, double* dwork8, double* stepScale,
+    double* scaleFactor, double* colValue, int* colRecord, int* rowType, int* colStart, int* colBeg,
+    int* colEnd, int* status, int* queue, int* queueMark, int* changedCols, int* colMark,
+    int* iwork1, int* elimList, int* colType, int* colCount, int* rowIndex, int* colIndex,
+    int* elimCount, int* statusCode, double* objConst, double bigBound, int* removedRows,
+    int passMask, int presolveMode, int scalingFlag, PresolveParams* params) {
   *elimCount = 0;
   *statusCode = 0;
   if (params == nullptr) {
@@ -371,15 +372,14 @@ extern "C" PRESOLVE_API void presolveDriver(
 
 extern "C" PRESOLVE_API void ifpres_cc(
     int* m, int* n, int* nonzeros, int* colFileCapacity, int* colIndexCapacity, double* cost,
-    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2,
-    double* dwork3, double* dwork4, double* dwork5, double* dwork6, double* mergedUpper,
-    double* dwork7, double* mergedLower, double* dualLower, double* dualUpper, double* dwork8,
-    double* stepScale, double* scaleFactor, double* colValue, int* colRecord, int* rowType,
-    int* colStart, int* colBeg, int* colEnd, int* status, int* queue, int* queueMark,
-    int* changedCols, int* colMark, int* iwork1, int* elimList, int* colType, int* colCount,
-    int* rowIndex, int* colIndex, int* elimCount, int* statusCode, double* objConst,
-    double* bigBound, int* removedRows, int* passMask, int* presolveMode, int* scalingFlag,
-    PresolveMessageCallback messageCallback) {
+    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2, double* dwork3,
+    double* dwork4, double* dwork5, double* dwork6, double* mergedUpper, double* dwork7,
+    double* mergedLower, double* dualLower, double* dualUpper, double* dwork8, double* stepScale,
+    double* scaleFactor, double* colValue, int* colRecord, int* rowType, int* colStart, int* colBeg,
+    int* colEnd, int* status, int* queue, int* queueMark, int* changedCols, int* colMark,
+    int* iwork1, int* elimList, int* colType, int* colCount, int* rowIndex, int* colIndex,
+    int* elimCount, int* statusCode, double* objConst, double* bigBound, int* removedRows,
+    int* passMask, int* presolveMode, int* scalingFlag, PresolveMessageCallback messageCallback) {
   // The scalars read by value must be there; without them nothing can run.
   if (m == nullptr || n == nullptr || colFileCapacity == nullptr || colIndexCapacity == nullptr ||
       bigBound == nullptr || passMask == nullptr || presolveMode == nullptr ||
@@ -396,6 +396,6 @@ extern "C" PRESOLVE_API void ifpres_cc(
                  mergedLower, dualLower, dualUpper, dwork8, stepScale, scaleFactor, colValue,
                  colRecord, rowType, colStart, colBeg, colEnd, status, queue, queueMark,
                  changedCols, colMark, iwork1, elimList, colType, colCount, rowIndex, colIndex,
-                 elimCount, statusCode, objConst, *bigBound, removedRows, *passMask,
-                 *presolveMode, *scalingFlag, &params);
+                 elimCount, statusCode, objConst, *bigBound, removedRows, *passMask, *presolveMode,
+                 *scalingFlag, &params);
 }

@@ -21,8 +21,8 @@ struct ArrayDescriptor {
 
 struct ProblemArrays {
   PresolveParams* params = nullptr;
-  int m = 0;  // rows
-  int n = 0;  // columns
+  int m = 0;                 // rows
+  int n = 0;                 // columns
   int colFileCapacity = 0;   // declared length of rowIndex and colValue
   int colIndexCapacity = 0;  // declared length of colIndex
 

@@ -17,11 +17,23 @@ void accumulateActivity(const PresolveParams& params, int first, int last, doubl
     const double a = value[k];
     const int r = index[k];
     if (a > 0) {
-      if (upperInfinite) maxCount[r] += sign; else maxSum[r] += (a * u) * sign;
-      if (lowerInfinite) minCount[r] += sign; else minSum[r] += (a * l) * sign;
+      if (upperInfinite)
+        maxCount[r] += sign;
+      else
+        maxSum[r] += (a * u) * sign;
+      if (lowerInfinite)
+        minCount[r] += sign;
+      else
+        minSum[r] += (a * l) * sign;
     } else {
-      if (upperInfinite) minCount[r] += sign; else minSum[r] += (a * u) * sign;
-      if (lowerInfinite) maxCount[r] += sign; else maxSum[r] += (a * l) * sign;
+      if (upperInfinite)
+        minCount[r] += sign;
+      else
+        minSum[r] += (a * u) * sign;
+      if (lowerInfinite)
+        maxCount[r] += sign;
+      else
+        maxSum[r] += (a * l) * sign;
     }
   }
 }
@@ -35,13 +47,19 @@ void updateActivity(const PresolveParams& params, int first, int last, double ol
   if (oldInfinite) {
     direction = oldBound > 0 ? 1 : -1;
     for (int k = first; k <= last; ++k) {
-      if (direction * value[k] > 0) countA[index[k]] -= 1; else countB[index[k]] -= 1;
+      if (direction * value[k] > 0)
+        countA[index[k]] -= 1;
+      else
+        countB[index[k]] -= 1;
     }
   }
   if (newInfinite) {
     direction = newBound > 0 ? 1 : -1;
     for (int k = first; k <= last; ++k) {
-      if (direction * value[k] > 0) countA[index[k]] += 1; else countB[index[k]] += 1;
+      if (direction * value[k] > 0)
+        countA[index[k]] += 1;
+      else
+        countB[index[k]] += 1;
     }
   }
   if (!oldInfinite || !newInfinite) {
@@ -55,9 +73,9 @@ void updateActivity(const PresolveParams& params, int first, int last, double ol
   }
 }
 
-void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB,
-                    RealArray valueB, IntArray begA, IntArray endA, IntArray begB, IntArray endB,
-                    RealArray shift, double shiftValue, bool shiftFlag) {
+void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB, RealArray valueB,
+                    IntArray begA, IntArray endA, IntArray begB, IntArray endB, RealArray shift,
+                    double shiftValue, bool shiftFlag) {
   const int first = begA[item];
   const int last = endA[item];
   for (int p = first; p <= last; ++p) {

@@ -48,35 +48,35 @@ typedef void (*PresolveMessageCallback)(const char *line);
  * are the only fields a host sets itself.  The field order is part of the ABI.
  */
 typedef struct PresolveParams {
-  int numCols;         /* n */
-  int numRows;         /* m */
-  int numTotal;        /* n + m */
-  int numNonzeros;     /* length of the column file */
-  int numAggregated;   /* (column, row) pairs eliminated by the last aggregator call */
-  int rowFileCapacity; /* declared length of the row file's index array */
-  double fixTol;       /* relative width below which two bounds are equal */
-  double zeroTol;      /* magnitudes at or below it count as zero */
-  double bigBound;     /* the value standing for an infinite bound */
-  double infBound;     /* 0.9 * bigBound: bounds beyond it are infinite */
-  int scaleIterations; /* low byte: first scaling call; value / 256: final call */
-  int scaleMethod;     /* split like scaleIterations */
-  double scaleDropTol; /* relative magnitude below which scaling ignores an entry */
-  int passMask;        /* bit set of passes and stages */
-  int maxRounds;       /* limit of the driver's cycle */
-  int presolveMode;    /* 0 conservative, 1 keep tightened bounds, 2 relax implied bounds */
-  double feasTol;      /* feasibility tolerance */
-  double impliedCap;   /* implied bounds larger in magnitude are not used */
-  double dualCap;      /* propagated dual bounds larger in magnitude are not used */
-  double relPivotTol;  /* relative pivot tolerance of aggregator and sparser */
-  double absPivotTol;  /* absolute pivot tolerance */
-  double fillLimit;    /* fill-in limit of the elimination */
-  double depZeroTol;   /* zero test of the dependent-row search */
-  int dualSweeps;      /* sweep budget of the dual bound propagation */
-  int boundSweeps;     /* sweep budget and requeue limit of the bound check */
-  double depRhsTol;    /* right-hand-side tolerance of the dependent-row test */
-  double depDropTol;   /* drop tolerance of the dependent-row factorization */
-  int printLevel;      /* set by the host: extra diagnostics above 3, 4 and 7 */
-  char messageBuffer[128];                 /* the line being emitted */
+  int numCols;             /* n */
+  int numRows;             /* m */
+  int numTotal;            /* n + m */
+  int numNonzeros;         /* length of the column file */
+  int numAggregated;       /* (column, row) pairs eliminated by the last aggregator call */
+  int rowFileCapacity;     /* declared length of the row file's index array */
+  double fixTol;           /* relative width below which two bounds are equal */
+  double zeroTol;          /* magnitudes at or below it count as zero */
+  double bigBound;         /* the value standing for an infinite bound */
+  double infBound;         /* 0.9 * bigBound: bounds beyond it are infinite */
+  int scaleIterations;     /* low byte: first scaling call; value / 256: final call */
+  int scaleMethod;         /* split like scaleIterations */
+  double scaleDropTol;     /* relative magnitude below which scaling ignores an entry */
+  int passMask;            /* bit set of passes and stages */
+  int maxRounds;           /* limit of the driver's cycle */
+  int presolveMode;        /* 0 conservative, 1 keep tightened bounds, 2 relax implied bounds */
+  double feasTol;          /* feasibility tolerance */
+  double impliedCap;       /* implied bounds larger in magnitude are not used */
+  double dualCap;          /* propagated dual bounds larger in magnitude are not used */
+  double relPivotTol;      /* relative pivot tolerance of aggregator and sparser */
+  double absPivotTol;      /* absolute pivot tolerance */
+  double fillLimit;        /* fill-in limit of the elimination */
+  double depZeroTol;       /* zero test of the dependent-row search */
+  int dualSweeps;          /* sweep budget of the dual bound propagation */
+  int boundSweeps;         /* sweep budget and requeue limit of the bound check */
+  double depRhsTol;        /* right-hand-side tolerance of the dependent-row test */
+  double depDropTol;       /* drop tolerance of the dependent-row factorization */
+  int printLevel;          /* set by the host: extra diagnostics above 3, 4 and 7 */
+  char messageBuffer[128]; /* the line being emitted */
   PresolveMessageCallback messageCallback; /* set by the host; may be null */
 } PresolveParams;
 
@@ -126,15 +126,14 @@ typedef struct PresolveParams {
  */
 PRESOLVE_API void presolveDriver(
     int m, int n, int *nonzeros, int colFileCapacity, int colIndexCapacity, double *cost,
-    double *rowShift, double *lower, double *upper, double *dwork1, double *dwork2,
-    double *dwork3, double *dwork4, double *dwork5, double *dwork6, double *mergedUpper,
-    double *dwork7, double *mergedLower, double *dualLower, double *dualUpper, double *dwork8,
-    double *stepScale, double *scaleFactor, double *colValue, int *colRecord, int *rowType,
-    int *colStart, int *colBeg, int *colEnd, int *status, int *queue, int *queueMark,
-    int *changedCols, int *colMark, int *iwork1, int *elimList, int *colType, int *colCount,
-    int *rowIndex, int *colIndex, int *elimCount, int *statusCode, double *objConst,
-    double bigBound, int *removedRows, int passMask, int presolveMode, int scalingFlag,
-    PresolveParams *params);
+    double *rowShift, double *lower, double *upper, double *dwork1, double *dwork2, double *dwork3,
+    double *dwork4, double *dwork5, double *dwork6, double *mergedUpper, double *dwork7,
+    double *mergedLower, double *dualLower, double *dualUpper, double *dwork8, double *stepScale,
+    double *scaleFactor, double *colValue, int *colRecord, int *rowType, int *colStart, int *colBeg,
+    int *colEnd, int *status, int *queue, int *queueMark, int *changedCols, int *colMark,
+    int *iwork1, int *elimList, int *colType, int *colCount, int *rowIndex, int *colIndex,
+    int *elimCount, int *statusCode, double *objConst, double bigBound, int *removedRows,
+    int passMask, int presolveMode, int scalingFlag, PresolveParams *params);
 
 /*
  * ifpres_cc - presolveDriver for hosts that pass every argument by address.
@@ -143,15 +142,14 @@ PRESOLVE_API void presolveDriver(
  */
 PRESOLVE_API void ifpres_cc(
     int *m, int *n, int *nonzeros, int *colFileCapacity, int *colIndexCapacity, double *cost,
-    double *rowShift, double *lower, double *upper, double *dwork1, double *dwork2,
-    double *dwork3, double *dwork4, double *dwork5, double *dwork6, double *mergedUpper,
-    double *dwork7, double *mergedLower, double *dualLower, double *dualUpper, double *dwork8,
-    double *stepScale, double *scaleFactor, double *colValue, int *colRecord, int *rowType,
-    int *colStart, int *colBeg, int *colEnd, int *status, int *queue, int *queueMark,
-    int *changedCols, int *colMark, int *iwork1, int *elimList, int *colType, int *colCount,
-    int *rowIndex, int *colIndex, int *elimCount, int *statusCode, double *objConst,
-    double *bigBound, int *removedRows, int *passMask, int *presolveMode, int *scalingFlag,
-    PresolveMessageCallback messageCallback);
+    double *rowShift, double *lower, double *upper, double *dwork1, double *dwork2, double *dwork3,
+    double *dwork4, double *dwork5, double *dwork6, double *mergedUpper, double *dwork7,
+    double *mergedLower, double *dualLower, double *dualUpper, double *dwork8, double *stepScale,
+    double *scaleFactor, double *colValue, int *colRecord, int *rowType, int *colStart, int *colBeg,
+    int *colEnd, int *status, int *queue, int *queueMark, int *changedCols, int *colMark,
+    int *iwork1, int *elimList, int *colType, int *colCount, int *rowIndex, int *colIndex,
+    int *elimCount, int *statusCode, double *objConst, double *bigBound, int *removedRows,
+    int *passMask, int *presolveMode, int *scalingFlag, PresolveMessageCallback messageCallback);
 
 /*
  * kt_pstsol - map a solution of the reduced problem back onto the full one.
@@ -183,11 +181,10 @@ PRESOLVE_API void kt_pstsol(const PresolveParams *params, const int *colStart, c
  * column bounds, -3 unbounded empty column.
  */
 PRESOLVE_API void permuteInactiveRows(int numRows, int numCols, int *storageEnd, double dropTol,
-                                      const double *cost, const double *lower,
-                                      const double *upper, double *colValue, int *colStart,
-                                      int *rowIndex, int *colCount, int *status, int *retStatus,
-                                      int *activeRows, int *activeCols, int *rowMap,
-                                      double infLimit, PresolveParams *params);
+                                      const double *cost, const double *lower, const double *upper,
+                                      double *colValue, int *colStart, int *rowIndex, int *colCount,
+                                      int *status, int *retStatus, int *activeRows, int *activeCols,
+                                      int *rowMap, double infLimit, PresolveParams *params);
 
 /* Version "major.minor.patch.build" and build date "Mmm dd yyyy". */
 PRESOLVE_API extern const char *const presolve_version;

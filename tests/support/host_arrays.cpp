@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include "interface/messages.h"
-#include "interface/problem.h"
-
 namespace presolve_test {
 
 namespace {
@@ -50,8 +47,8 @@ HostArrays::HostArrays(const LpData& lp, int capacityFactor) : m(lp.m), n(lp.n) 
   colRecord.assign(n + 1, 0);
   rowType.assign(m + 1, 0);
   colStart.assign(n + 1, 0);
-  for (auto* v : {&colBeg, &colEnd, &status, &queue, &queueMark, &changedCols, &colMark, &iwork1,
-                  &elimList})
+  for (auto* v :
+       {&colBeg, &colEnd, &status, &queue, &queueMark, &changedCols, &colMark, &iwork1, &elimList})
     v->assign(items + 1, 0);
   colType = lp.colType;
   colType.resize(items, 0);
@@ -82,10 +79,10 @@ void HostArrays::presolve(int passMask, int presolveMode, int scalingFlag, doubl
                  mergedLower.data(), dualLower.data(), dualUpper.data(), dwork8.data(),
                  stepScale.data(), scaleFactor.data(), colValue.data(), colRecord.data(),
                  rowType.data(), colStart.data(), colBeg.data(), colEnd.data(), status.data(),
-                 queue.data(), queueMark.data(), changedCols.data(), colMark.data(),
-                 iwork1.data(), elimList.data(), colType.data(), colCount.data(),
-                 rowIndex.data(), colIndex.data(), &elimCount, &statusCode, &objConst, bigBound,
-                 &removedRows, passMask, presolveMode, scalingFlag, &params);
+                 queue.data(), queueMark.data(), changedCols.data(), colMark.data(), iwork1.data(),
+                 elimList.data(), colType.data(), colCount.data(), rowIndex.data(), colIndex.data(),
+                 &elimCount, &statusCode, &objConst, bigBound, &removedRows, passMask, presolveMode,
+                 scalingFlag, &params);
   collectLinesInto(nullptr);
 }
 
@@ -94,81 +91,15 @@ void HostArrays::presolveByAddress(int passMask, int presolveMode, int scalingFl
   lines.clear();
   collectLinesInto(&lines);
   ifpres_cc(&m, &n, &nonzeros, &colFileCapacity, &colIndexCapacity, cost.data(), rowShift.data(),
-            lower.data(), upper.data(), dwork1.data(), dwork2.data(), dwork3.data(),
-            dwork4.data(), dwork5.data(), dwork6.data(), mergedUpper.data(), dwork7.data(),
-            mergedLower.data(), dualLower.data(), dualUpper.data(), dwork8.data(),
-            stepScale.data(), scaleFactor.data(), colValue.data(), colRecord.data(),
-            rowType.data(), colStart.data(), colBeg.data(), colEnd.data(), status.data(),
-            queue.data(), queueMark.data(), changedCols.data(), colMark.data(), iwork1.data(),
-            elimList.data(), colType.data(), colCount.data(), rowIndex.data(), colIndex.data(),
-            &elimCount, &statusCode, &objConst, &bigBound, &removedRows, &passMask,
-            &presolveMode, &scalingFlag, collectingCallback);
+            lower.data(), upper.data(), dwork1.data(), dwork2.data(), dwork3.data(), dwork4.data(),
+            dwork5.data(), dwork6.data(), mergedUpper.data(), dwork7.data(), mergedLower.data(),
+            dualLower.data(), dualUpper.data(), dwork8.data(), stepScale.data(), scaleFactor.data(),
+            colValue.data(), colRecord.data(), rowType.data(), colStart.data(), colBeg.data(),
+            colEnd.data(), status.data(), queue.data(), queueMark.data(), changedCols.data(),
+            colMark.data(), iwork1.data(), elimList.data(), colType.data(), colCount.data(),
+            rowIndex.data(), colIndex.data(), &elimCount, &statusCode, &objConst, &bigBound,
+            &removedRows, &passMask, &presolveMode, &scalingFlag, collectingCallback);
   collectLinesInto(nullptr);
-}
-
-void HostArrays::setUpBlock(int presolveMode) {
-  presolve::setDefaults(params);
-  params.presolveMode = presolveMode;
-  if (presolveMode == 1) params.impliedCap = params.infBound / 10.0;
-  params.numCols = n;
-  params.numRows = m;
-  params.numTotal = n + m;
-  params.numNonzeros = nnz;
-  params.maxRounds = 4;
-  params.messageCallback = collectingCallback;
-  collectLinesInto(&lines);
-  for (int i = 0; i < n + m; ++i) scaleFactor[i] = 1.0;
-}
-
-presolve::ProblemArrays HostArrays::view() {
-  using presolve::IntArray;
-  using presolve::RealArray;
-  presolve::ProblemArrays p;
-  p.params = &params;
-  p.m = m;
-  p.n = n;
-  p.colFileCapacity = colFileCapacity;
-  p.colIndexCapacity = colIndexCapacity;
-  p.cost = RealArray(cost.data());
-  p.rowShift = RealArray(rowShift.data());
-  p.lower = RealArray(lower.data());
-  p.upper = RealArray(upper.data());
-  p.dwork1 = RealArray(dwork1.data());
-  p.dwork2 = RealArray(dwork2.data());
-  p.dwork3 = RealArray(dwork3.data());
-  p.dwork4 = RealArray(dwork4.data());
-  p.dwork5 = RealArray(dwork5.data());
-  p.dwork6 = RealArray(dwork6.data());
-  p.dwork7 = RealArray(dwork7.data());
-  p.dwork8 = RealArray(dwork8.data());
-  p.mergedUpper = RealArray(mergedUpper.data());
-  p.mergedLower = RealArray(mergedLower.data());
-  p.dualLower = RealArray(dualLower.data());
-  p.dualUpper = RealArray(dualUpper.data());
-  p.stepScale = RealArray(stepScale.data());
-  p.scaleFactor = RealArray(scaleFactor.data());
-  p.colValue = RealArray(colValue.data());
-  p.colRecord = IntArray(colRecord.data());
-  p.rowType = IntArray(rowType.data());
-  p.colStart = IntArray(colStart.data());
-  p.colBeg = IntArray(colBeg.data());
-  p.colEnd = IntArray(colEnd.data());
-  p.status = IntArray(status.data());
-  p.queue = IntArray(queue.data());
-  p.queueMark = IntArray(queueMark.data());
-  p.changedCols = IntArray(changedCols.data());
-  p.colMark = IntArray(colMark.data());
-  p.iwork1 = IntArray(iwork1.data());
-  p.elimList = IntArray(elimList.data());
-  p.colType = IntArray(colType.data());
-  p.colCount = IntArray(colCount.data());
-  p.rowIndex = IntArray(rowIndex.data());
-  p.colIndex = IntArray(colIndex.data());
-  p.elimCount = &elimCount;
-  p.statusCode = &statusCode;
-  p.objConst = &objConst;
-  p.removedRows = &removedRows;
-  return p;
 }
 
 bool HostArrays::hasLine(const std::string& line) const {

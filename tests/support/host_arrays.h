@@ -28,12 +28,12 @@ struct Entry {
 struct LpData {
   int m = 0;
   int n = 0;
-  std::vector<Entry> entries;          // grouped by column on load
-  std::vector<double> cost;            // n
+  std::vector<Entry> entries;              // grouped by column on load
+  std::vector<double> cost;                // n
   std::vector<double> colLower, colUpper;  // n
   std::vector<double> rowLower, rowUpper;  // m
-  std::vector<double> rowShift;        // m (0 if empty)
-  std::vector<int> colType;            // n (0 if empty)
+  std::vector<double> rowShift;            // m (0 if empty)
+  std::vector<int> colType;                // n (0 if empty)
   double objConst = 0.0;
 };
 
@@ -43,8 +43,7 @@ class HostArrays {
   explicit HostArrays(const LpData& lp, int capacityFactor = 3);
 
   // Runs presolveDriver (or ifpres_cc) with the given settings; lines go to lines.
-  void presolve(int passMask, int presolveMode = 0, int scalingFlag = 0,
-                double bigBound = kInf);
+  void presolve(int passMask, int presolveMode = 0, int scalingFlag = 0, double bigBound = kInf);
   void presolveByAddress(int passMask, int presolveMode = 0, int scalingFlag = 0,
                          double bigBound = kInf);
 

@@ -1,10 +1,11 @@
 // Activity bookkeeping and shared helpers of the reduction passes.
+#include "reductions/activity.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "interface/messages.h"
-#include "reductions/activity.h"
 
 using presolve::IntArray;
 using presolve::RealArray;
@@ -69,10 +70,9 @@ TEST(UpdateActivity, InfiniteUpperToFinite) {
   std::vector<int> maxCount{1}, minCount{0};
   std::vector<double> maxSum{0.0}, minSum{0.0};
   int direction = 1;
-  presolve::updateActivity(params, 1, 1, 1e30, 5.0, IntArray(index.data()),
-                           RealArray(value.data()), IntArray(maxCount.data()),
-                           RealArray(maxSum.data()), IntArray(minCount.data()),
-                           RealArray(minSum.data()), direction);
+  presolve::updateActivity(params, 1, 1, 1e30, 5.0, IntArray(index.data()), RealArray(value.data()),
+                           IntArray(maxCount.data()), RealArray(maxSum.data()),
+                           IntArray(minCount.data()), RealArray(minSum.data()), direction);
   EXPECT_EQ(maxCount[0], 0);
   EXPECT_DOUBLE_EQ(maxSum[0], 15.0);
   EXPECT_EQ(direction, 1);
@@ -101,11 +101,10 @@ TEST(RemoveFromFile, LastActiveEntryOnlyShortensThePart) {
   std::vector<double> rowValue{5.0, 4.0};
   std::vector<int> colBeg{1}, colEnd{1}, rowBeg{1}, rowEnd{2};
   std::vector<double> shift{10.0};
-  presolve::removeFromFile(1, IntArray(rowIndex.data()), RealArray(colValue.data()),
-                           IntArray(colIndex.data()), RealArray(rowValue.data()),
-                           IntArray(colBeg.data()), IntArray(colEnd.data()),
-                           IntArray(rowBeg.data()), IntArray(rowEnd.data()),
-                           RealArray(shift.data()), 2.0, true);
+  presolve::removeFromFile(
+      1, IntArray(rowIndex.data()), RealArray(colValue.data()), IntArray(colIndex.data()),
+      RealArray(rowValue.data()), IntArray(colBeg.data()), IntArray(colEnd.data()),
+      IntArray(rowBeg.data()), IntArray(rowEnd.data()), RealArray(shift.data()), 2.0, true);
   EXPECT_EQ(rowEnd[0], 1);
   EXPECT_EQ(colIndex, (std::vector<int>{2, 1}));
   EXPECT_DOUBLE_EQ(shift[0], 2.0);
@@ -118,11 +117,10 @@ TEST(RemoveFromFile, EntryInsideThePartIsSwappedBehindIt) {
   std::vector<double> rowValue{4.0, 5.0, 6.0};
   std::vector<int> colBeg{1}, colEnd{1}, rowBeg{1}, rowEnd{3};
   std::vector<double> shift{0.0};
-  presolve::removeFromFile(1, IntArray(rowIndex.data()), RealArray(colValue.data()),
-                           IntArray(colIndex.data()), RealArray(rowValue.data()),
-                           IntArray(colBeg.data()), IntArray(colEnd.data()),
-                           IntArray(rowBeg.data()), IntArray(rowEnd.data()),
-                           RealArray(shift.data()), 0.0, false);
+  presolve::removeFromFile(
+      1, IntArray(rowIndex.data()), RealArray(colValue.data()), IntArray(colIndex.data()),
+      RealArray(rowValue.data()), IntArray(colBeg.data()), IntArray(colEnd.data()),
+      IntArray(rowBeg.data()), IntArray(rowEnd.data()), RealArray(shift.data()), 0.0, false);
   EXPECT_EQ(rowEnd[0], 2);
   EXPECT_EQ(colIndex, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(rowValue, (std::vector<double>{6.0, 5.0, 4.0}));
