@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include "presolve/presolve.h"
 #include "support/host_arrays.h"
@@ -21,6 +21,17 @@ void noteAllocation() {
 }
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns the allocator; its hooks see every allocation.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*,
+                                                                            std::size_t),
+                                                         void (*freeHook)(const volatile void*));
+namespace {
+void onMalloc(const volatile void*, std::size_t) { noteAllocation(); }
+void onFree(const volatile void*) {}
+const int hooksInstalled = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+}  // namespace
+#else
 // Every C++ allocation of the process goes through these while the test counts.
 void* operator new(std::size_t size) {
   noteAllocation();
@@ -33,9 +44,7 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-#if !defined(__SANITIZE_ADDRESS__)
-// C allocations too, by interposing the C allocator (the sanitizer build owns
-// these symbols itself, so there only C++ allocations are counted).
+// C allocations too, by interposing the C allocator.
 extern "C" void* __libc_malloc(std::size_t);
 extern "C" void* __libc_calloc(std::size_t, std::size_t);
 extern "C" void* __libc_realloc(void*, std::size_t);
@@ -73,23 +82,50 @@ LpData smallLp() {
   return lp;
 }
 
+bool allDigits(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 TEST(ExportedTexts, VersionHasFourNumbers) {
   ASSERT_NE(presolve_version, nullptr);
-  EXPECT_TRUE(std::regex_match(presolve_version, std::regex(R"(\d+\.\d+\.\d+\.\d+)")))
-      << presolve_version;
+  std::string text = presolve_version;
+  int parts = 0;
+  for (std::size_t start = 0;; ++parts) {
+    const std::size_t dot = text.find('.', start);
+    EXPECT_TRUE(allDigits(text.substr(start, dot - start))) << text;
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  EXPECT_EQ(parts + 1, 4) << text;
 }
 
 TEST(ExportedTexts, BuildDateIsMonthDayYear) {
   ASSERT_NE(presolve_build_date, nullptr);
-  EXPECT_EQ(std::strlen(presolve_build_date), 11u);
-  EXPECT_TRUE(std::regex_match(
-      presolve_build_date,
-      std::regex(R"((Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 1-3]\d \d{4})")))
-      << presolve_build_date;
+  const std::string date = presolve_build_date;
+  ASSERT_EQ(date.size(), 11u);
+  const std::string months = "JanFebMarAprMayJunJulAugSepOctNovDec";
+  EXPECT_EQ(months.find(date.substr(0, 3)) % 3, 0u) << date;
+  EXPECT_NE(months.find(date.substr(0, 3)), std::string::npos) << date;
+  EXPECT_EQ(date[3], ' ');
+  EXPECT_TRUE(date[4] == ' ' || (date[4] >= '1' && date[4] <= '3')) << date;
+  EXPECT_TRUE(allDigits(date.substr(5, 1))) << date;
+  EXPECT_EQ(date[6], ' ');
+  EXPECT_TRUE(allDigits(date.substr(7, 4))) << date;
 }
 
 int linesSeen = 0;
 void countLine(const char*) { ++linesSeen; }
+
+TEST(ExportedInterface, AllocationCounterSeesAllocations) {
+  allocationCount = 0;
+  counting = true;
+  std::vector<double>* probe = new std::vector<double>(100);
+  void* raw = std::malloc(64);
+  counting = false;
+  delete probe;
+  std::free(raw);
+  EXPECT_GE(allocationCount.load(), 2);
+}
 
 TEST(ExportedInterface, PresolveCallAllocatesNothing) {
   for (int mask : {0, PRESOLVE_DEFAULT_MASK, 0x17ff}) {
