@@ -1,10 +1,68 @@
-// Scaling step: not built yet (placeholder that changes nothing).
+// The scaling step: one call scales the current problem with one method,
+// applies this call's factors to costs, bounds and row shifts, and folds them
+// into the cumulative scale factors.
+#include "interface/messages.h"
 #include "interface/stages.h"
+#include "scaling/scaling_passes.h"
 
 namespace presolve {
+namespace {
 
-void runScaling(ProblemArrays& p, int /*method*/, int /*iterationLimit*/) {
+// Column j's variable is multiplied by F[j], row r is divided by F[n + r].
+void applyFactors(ProblemArrays& p) {
+  const double infBound = p.params->infBound;
+  RealArray factor = p.stepScale;
+  for (int j = 1; j <= p.n; ++j) {
+    p.cost[j] = p.cost[j] / factor[j];
+    if (p.upper[j] < infBound) p.upper[j] = p.upper[j] * factor[j];
+    if (p.lower[j] > -infBound) p.lower[j] = p.lower[j] * factor[j];
+  }
+  RealArray rowFactor = factor.from(p.n);
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  for (int r = 1; r <= p.m; ++r) {
+    p.rowShift[r] = p.rowShift[r] / rowFactor[r];
+    if (rowUpper[r] < infBound) rowUpper[r] = rowUpper[r] / rowFactor[r];
+    if (rowLower[r] > -infBound) rowLower[r] = rowLower[r] / rowFactor[r];
+  }
+  for (int i = 1; i <= p.n + p.m; ++i) p.scaleFactor[i] = factor[i] * p.scaleFactor[i];
+}
+
+}  // namespace
+
+void runScaling(ProblemArrays& p, int method, int iterationLimit) {
+  PresolveParams& params = *p.params;
+  emitLine(params, "%s", " ");
+  emitLine(params, "%s", "Process: scaling");
   for (int i = 1; i <= p.n + p.m; ++i) p.stepScale[i] = 1.0;
+
+  ScalingArrays s;
+  s.params = p.params;
+  s.n = p.n;
+  s.m = p.m;
+  s.colStart = p.colStart;
+  s.rowIndex = p.rowIndex;
+  s.colValue = p.colValue;
+  s.status = p.status;
+  s.factor = p.stepScale;
+  const double targetDeviation = 1.0;
+  const int limit = iterationLimit;
+
+  // The logarithms of the geometric passes live in the second half of the
+  // value storage (colValue from numNonzeros + 1), which the caller checked.
+  if (method == 2 || method == 4)
+    geometricMeanPasses(s, limit, targetDeviation, p.dwork7, p.changedCols, p.rowValue(),
+                        params.scaleDropTol);
+  if (method == 3 || method == 5)
+    leastSquaresScaling(s, limit, targetDeviation, p.dwork7, p.dwork1, p.dwork6, p.changedCols,
+                        params.scaleDropTol);
+  if (method >= 1 && method <= 3) {
+    equilibrateColumns(s);
+    equilibrateRows(s, p.dwork7);
+  }
+  // With any other method every factor is 1 and nothing changes.
+  applyFactors(p);
+  emitLine(params, "%s", "Scaling done...");
 }
 
 }  // namespace presolve
