@@ -1,8 +1,204 @@
-// ROWDUP: not built yet (placeholder that changes nothing).
+// ROWDUP: rows whose coefficients are proportional over the same columns.
+// The tighter bound on each side moves onto the higher-numbered row of a pair
+// and the lower-numbered row leaves; the columns that the removals leave with
+// a single entry are listed for the column singleton pass.
+#include <cmath>
+#include <utility>
+
+#include "reductions/duplicate_search.h"
 #include "reductions/passes.h"
 
 namespace presolve {
 
-void ROWDUP(ReductionContext& ctx) { ctx.queueCount = 0; }
+int bucketOfIndexSet(IntArray index, int first, int last, int bucketCount) {
+  // Reduced while summing, so long rows cannot overflow.
+  const long long modulus = bucketCount;
+  long long sum = 0;
+  for (int p = first; p <= last; ++p) sum = (sum + index[p]) % modulus;
+  return static_cast<int>(sum) + 1;
+}
+
+namespace {
+
+struct RowDuplicateSearch {
+  ReductionContext& c;
+  DuplicateSearchTally* tally;
+  // Work arrays lent by the loop.
+  IntArray colStamp;      // last scattered row that has the column
+  IntArray rowLink;       // next row of the same bucket
+  IntArray bucketHead;    // first row of each bucket; afterwards compaction marks
+  RealArray coefScatter;  // coefficients of the scattered row, by column
+
+  bool takesPart(int r) const { return c.rowStatus[r] > -2 && c.rowBeg[r] <= c.rowEnd[r]; }
+  int length(int r) const { return c.rowEnd[r] - c.rowBeg[r] + 1; }
+  int bucketOf(int r) const {
+    return bucketOfIndexSet(c.colIndex, c.rowBeg[r], c.rowEnd[r], c.n + c.m);
+  }
+
+  // True when candidate r2 has the scattered row's columns and coefficients
+  // proportional to them; ratio receives the scattered row's multiple of r2.
+  bool isMultipleOfScattered(int r, int r2, double& ratio) {
+    const int first = c.rowBeg[r2];
+    const double firstValue = c.rowValue[first];
+    if (colStamp[c.colIndex[first]] != r || std::fabs(firstValue) < c.params->zeroTol) {
+      if (tally != nullptr) ++tally->entriesCompared;
+      return false;
+    }
+    const double lambda = coefScatter[c.colIndex[first]] / firstValue;
+    const double tolerance = (std::fabs(lambda) + 1.0) * c.epsTol;
+    for (int p = first; p <= c.rowEnd[r2]; ++p) {
+      if (tally != nullptr) ++tally->entriesCompared;
+      const int col = c.colIndex[p];
+      if (colStamp[col] != r) return false;
+      if (!(std::fabs(coefScatter[col] / c.rowValue[p] - lambda) <= tolerance)) return false;
+    }
+    ratio = lambda;
+    return true;
+  }
+
+  // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
+  // onto r2 and writes r's record.  Returns false when r2's bounds cross.
+  bool transferBounds(int r, int r2, double lambda) {
+    const double infBound = c.infBound();
+    double lower2 = c.rowLower[r2];
+    if (lower2 > -infBound) lower2 += c.rowShift[r2];
+    double upper2 = c.rowUpper[r2];
+    if (upper2 < infBound) upper2 += c.rowShift[r2];
+    double lowerFromR = c.rowLower[r] > -infBound ? (c.rowLower[r] + c.rowShift[r]) / lambda
+                                                  : (lambda < 0 ? -c.rowLower[r] : c.rowLower[r]);
+    double upperFromR = c.rowUpper[r] < infBound ? (c.rowUpper[r] + c.rowShift[r]) / lambda
+                                                 : (lambda < 0 ? -c.rowUpper[r] : c.rowUpper[r]);
+    if (lambda < 0) std::swap(lowerFromR, upperFromR);
+
+    const double savedLower = c.rowLower[r];
+    const double savedUpper = c.rowUpper[r];
+    const double rowFactor = c.scaleFactor[c.n + r2];
+    c.rowUpper[r] = rowFactor > 0 ? lambda / rowFactor : lambda;
+    c.rowLower[r] = 0.0;
+    if (lowerFromR > lower2) {
+      c.rowLower[r] = 1.0;
+      lower2 = lowerFromR;
+      c.rowLower[r2] = lowerFromR - c.rowShift[r2];
+    }
+    if (upper2 > upperFromR) {
+      c.rowLower[r] += 2.0;
+      upper2 = upperFromR;
+      c.rowUpper[r2] = upperFromR - c.rowShift[r2];
+    }
+    if (lower2 > -infBound && lower2 - upper2 > (std::fabs(lower2) + 1.0) * c.params->feasTol) {
+      // Row r stays in the problem: give it back its own bounds.
+      c.rowLower[r] = savedLower;
+      c.rowUpper[r] = savedUpper;
+      return false;
+    }
+    return true;
+  }
+
+  // Takes the removed rows (elimList entries after firstRemoved) out of the
+  // column storage in one sweep per column, then lists the columns left with
+  // a single entry.
+  void compactColumns(int firstRemoved) {
+    for (int s = firstRemoved + 1; s <= *c.elimCount; ++s) {
+      const int r = c.elimList[s] - c.n;
+      for (int q = c.rowBeg[r]; q <= c.rowEnd[r]; ++q) {
+        const int col = c.colIndex[q];
+        if (bucketHead[col] < 0) continue;
+        bucketHead[col] = -1;
+        int k = c.colBeg[col];
+        while (k <= c.colEnd[col]) {
+          if (c.rowStatus[c.rowIndex[k]] <= -2) {
+            const int e = c.colEnd[col];
+            std::swap(c.rowIndex[k], c.rowIndex[e]);
+            std::swap(c.colValue[k], c.colValue[e]);
+            --c.colEnd[col];
+          } else {
+            ++k;
+          }
+        }
+      }
+    }
+    for (int s = firstRemoved + 1; s <= *c.elimCount; ++s) {
+      const int r = c.elimList[s] - c.n;
+      for (int q = c.rowBeg[r]; q <= c.rowEnd[r]; ++q) {
+        const int col = c.colIndex[q];
+        if (c.colBeg[col] == c.colEnd[col] && c.colMark[col] < 0) {
+          c.changedCols[++c.changedColCount] = col;
+          c.colMark[col] = 1;
+        }
+      }
+    }
+  }
+
+  void run() {
+    const int n = c.n;
+    const int m = c.m;
+    c.changedColCount = 0;
+    for (int j = 1; j <= n; ++j) {
+      colStamp[j] = 0;
+      c.colMark[j] = -1;
+    }
+    for (int h = 1; h <= n + m; ++h) bucketHead[h] = 0;
+
+    // Chains in ascending row order.
+    for (int r = m; r >= 1; --r) {
+      if (!takesPart(r)) continue;
+      if (tally != nullptr) ++tally->itemsHashed;
+      const int h = bucketOf(r);
+      rowLink[r] = bucketHead[h];
+      bucketHead[h] = r;
+    }
+
+    const int firstRemoved = *c.elimCount;
+    long removed = 0;
+    for (int r = 1; r <= m; ++r) {
+      if (!takesPart(r)) continue;
+      for (int p = c.rowBeg[r]; p <= c.rowEnd[r]; ++p) {
+        if (std::fabs(c.rowValue[p]) <= c.params->zeroTol) continue;
+        coefScatter[c.colIndex[p]] = c.rowValue[p];
+        colStamp[c.colIndex[p]] = r;
+      }
+      const int h = bucketOf(r);
+      bucketHead[h] = rowLink[bucketHead[h]];  // r heads its chain and leaves it
+
+      const int rowLength = length(r);
+      int partner = 0;
+      double lambda = 0.0;
+      for (int r2 = bucketHead[h]; r2 != 0; r2 = rowLink[r2]) {
+        if (tally != nullptr) ++tally->candidatesVisited;
+        if (r2 <= r || length(r2) != rowLength) continue;
+        if (tally != nullptr) ++tally->candidatesCompared;
+        if (isMultipleOfScattered(r, r2, lambda)) {
+          partner = r2;
+          break;
+        }
+      }
+      if (partner == 0) continue;
+      if (!transferBounds(r, partner, lambda)) {
+        c.rowStatus[partner] = 3;
+        c.stop(n + r, 4);
+        break;
+      }
+      if (tally != nullptr) ++tally->pairsFound;
+      ++removed;
+      c.pushElim(n + r);
+      c.rowStatus[r] = -12 - n - c.passNo - partner;
+    }
+
+    if (removed > 0) {
+      compactColumns(firstRemoved);
+      emitRemovalSummary(*c.params, "ROWDUP:", 0, removed);
+    }
+  }
+};
+
+}  // namespace
+
+void findDuplicateRows(ReductionContext& ctx, DuplicateSearchTally* tally) {
+  RowDuplicateSearch search{ctx,           tally,     ctx.queue, ctx.queue.from(ctx.n),
+                            ctx.queueMark, ctx.dwork2};
+  search.run();
+}
+
+void ROWDUP(ReductionContext& ctx) { findDuplicateRows(ctx, nullptr); }
 
 }  // namespace presolve
