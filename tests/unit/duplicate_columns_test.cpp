@@ -21,7 +21,7 @@ namespace {
 constexpr int kPassNo = 7;
 constexpr int kInteger = 2;
 
-struct ColumnSpec {
+struct ParallelColumn {
   double first, second;  // coefficients in rows 1 and 2
   double cost;
   double lower, upper;
@@ -29,12 +29,12 @@ struct ColumnSpec {
 };
 
 // Columns over rows 1 and 2, followed by a column 3 that lies in row 1 only.
-LpData parallelColumns(const std::vector<ColumnSpec>& cols) {
+LpData parallelColumns(const std::vector<ParallelColumn>& cols) {
   LpData lp;
   lp.m = 2;
   lp.n = static_cast<int>(cols.size()) + 1;
   for (int j = 1; j < lp.n; ++j) {
-    const ColumnSpec& c = cols[j - 1];
+    const ParallelColumn& c = cols[j - 1];
     lp.entries.push_back({1, j, c.first});
     lp.entries.push_back({2, j, c.second});
     lp.cost.push_back(c.cost);
@@ -175,12 +175,13 @@ TEST(DuplicateColumns, IntegerGoesIntoContinuousOnlyWhenTheSplitCanKeepItAtZero)
       {"continuous bounded above only; integer in [0, 1]", -kInf, 10, 1, false},
   };
   for (const Case& c : cases) {
-    const ColumnSpec integerColumn{1, 2, 1, 0, 1, kInteger};
-    const ColumnSpec continuousColumn{1, 2, 1, c.lowerK, c.upperK, 0};
+    const ParallelColumn integerColumn{1, 2, 1, 0, 1, kInteger};
+    const ParallelColumn continuousColumn{1, 2, 1, c.lowerK, c.upperK, 0};
     const bool integerFirst = c.integerIndex == 1;
     OncePassFixture f(
-        parallelColumns(integerFirst ? std::vector<ColumnSpec>{integerColumn, continuousColumn}
-                                     : std::vector<ColumnSpec>{continuousColumn, integerColumn}),
+        parallelColumns(integerFirst
+                            ? std::vector<ParallelColumn>{integerColumn, continuousColumn}
+                            : std::vector<ParallelColumn>{continuousColumn, integerColumn}),
         kPassNo);
     presolve::COLDBL(f.ctx);
     const int j = c.integerIndex;
@@ -201,7 +202,7 @@ TEST(DuplicateColumns, ContinuousColumnNeverGoesIntoAnIntegerOne) {
 TEST(DuplicateColumns, ColumnsWithFlagOneTakeNoPart) {
   for (int type : {1, 3}) {
     for (int flagged : {1, 2}) {
-      std::vector<ColumnSpec> cols{{1, 2, 3, 0, 1, 0}, {2, 4, 6, 0, 2, 0}};
+      std::vector<ParallelColumn> cols{{1, 2, 3, 0, 1, 0}, {2, 4, 6, 0, 2, 0}};
       cols[flagged - 1].type = type;
       OncePassFixture f(parallelColumns(cols), kPassNo);
       presolve::COLDBL(f.ctx);
