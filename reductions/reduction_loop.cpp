@@ -1,11 +1,13 @@
 // The reduction loop: preparation of the active parts, the row file and the
 // row activity bounds, then the cheap passes in iterations over queues of
 // changed items, then the expensive passes once each, and the stop report.
-#include "reductions/activity.h"
-#include "reductions/passes.h"
-#include "reductions/reduction_context.h"
 #include "interface/messages.h"
 #include "interface/stages.h"
+#include "reductions/activity.h"
+#include "reductions/activity_check.h"
+#include "reductions/passes.h"
+#include "reductions/queue_builder.h"
+#include "reductions/reduction_context.h"
 
 namespace presolve {
 
@@ -69,18 +71,9 @@ void emitRemovalSummary(PresolveParams& params, const char* passName, long colum
 
 namespace {
 
-// One kind of item as the queue builder sees it: its changed list with count
-// and marks, its status, its active parts, and (for the other kind) the index
-// array that names the items of the first kind.
-struct ItemKind {
-  IntArray list;
-  int* count;
-  IntArray mark;
-  IntArray status;
-  IntArray beg, end;
-  IntArray index;  // for each entry of this kind's file, the item of the other kind
-};
-
+// Walks a changed list: removed items and items whose mark equals passNo leave
+// it (mark -passNo, the last listed item takes the place); with queueThese the
+// items that stay are queued (singletons only for passes 1 and 2).
 void dropSettled(const ItemKind& kind, int passNo, IntArray queue, int* queueCount,
                  IntArray queueMark, int buildStamp, bool queueThese) {
   int p = 1;
@@ -100,8 +93,18 @@ void dropSettled(const ItemKind& kind, int passNo, IntArray queue, int* queueCou
   }
 }
 
-// Builds the queue of the next pass from the changed lists: the listed items of
-// kind A, and the A items next to listed items of kind B.
+}  // namespace
+
+ItemKind rowKind(ReductionContext& c) {
+  return ItemKind{c.changedRows, &c.changedRowCount, c.rowMark, c.rowStatus,
+                  c.rowBeg,      c.rowEnd,           c.colIndex};
+}
+
+ItemKind columnKind(ReductionContext& c) {
+  return ItemKind{c.changedCols, &c.changedColCount, c.colMark, c.colStatus,
+                  c.colBeg,      c.colEnd,           c.rowIndex};
+}
+
 void buildQueue(const ItemKind& a, const ItemKind& b, int passNo, IntArray queue, int* queueCount,
                 IntArray queueMark, int& buildStamp) {
   ++buildStamp;
@@ -119,6 +122,8 @@ void buildQueue(const ItemKind& a, const ItemKind& b, int passNo, IntArray queue
     }
   }
 }
+
+namespace {
 
 // Removes from a changed list every item whose mark is still 0.
 void dropUntouched(IntArray list, int& count, IntArray mark) {
@@ -220,10 +225,12 @@ void reportStop(ReductionContext& c) {
   emitLine(params, "%s",
            *c.statusCode == 3 ? "Dual infeasibility detected in presolve"
                               : "Primal infeasibility detected in presolve");
-  if (i > c.n) {
+  // A pass always names the item; the range test only keeps a faulty pass
+  // from writing outside the status array.
+  if (i > c.n && i <= c.n + c.m) {
     emitLine(params, "Presolve stopped in row %8ld", static_cast<long>(i - c.n));
     c.rowStatus[i - c.n] = 3;
-  } else {
+  } else if (i >= 1 && i <= c.n) {
     emitLine(params, "Presolve stopped in column %8ld", static_cast<long>(i));
     c.colStatus[i] = 3;
   }
@@ -246,12 +253,13 @@ void runReductions(ProblemArrays& p, int& mask) {
   const PresolveParams& params = *c.params;
   c.requeueLimit = params.boundSweeps;
   prepareReductionLoop(c);
+  PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
 
-  ItemKind rows{c.changedRows, &c.changedRowCount, c.rowMark, c.rowStatus,
-                c.rowBeg,      c.rowEnd,           c.colIndex};
-  ItemKind cols{c.changedCols, &c.changedColCount, c.colMark, c.colStatus,
-                c.colBeg,      c.colEnd,           c.rowIndex};
+  const ItemKind rows = rowKind(c);
+  const ItemKind cols = columnKind(c);
   auto listsEmpty = [&] { return c.changedColCount == 0 && c.changedRowCount == 0; };
+  // A pass that stopped left the stop index in queueCount; nothing may touch
+  // the queue count afterwards.
   auto stopped = [&] { return *c.statusCode > 0; };
   auto buildFor = [&](int passNo, bool overRows) {
     c.passNo = passNo;
@@ -265,7 +273,9 @@ void runReductions(ProblemArrays& p, int& mask) {
   auto runQueued = [&](int bit, void (*pass)(ReductionContext&)) {
     if ((mask & bit) != 0 && c.queueCount > 0) {
       pass(c);
-      return stopped();
+      if (stopped()) return true;
+      PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
+      return false;
     }
     discardQueue(c.queue, c.queueCount, c.queueMark);
     return false;
@@ -284,9 +294,12 @@ void runReductions(ProblemArrays& p, int& mask) {
       if ((halted = runQueued(PRESOLVE_ROW_ACTIVITY, ROWACT))) break;
       buildFor(4, false);
       if (listsEmpty()) break;
+      // Without the cheap dual check its column queue goes on to the dual
+      // check, which takes columns and rows.
       if ((mask & PRESOLVE_CHEAP_DUAL) != 0 && c.queueCount > 0) {
         CHEPDU(c);
         if ((halted = stopped())) break;
+        PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
       }
       c.passNo = 5;
       buildQueue(rows, cols, 5, c.queue.from(c.n), &c.rowQueueCount, c.queueMark.from(c.n),
@@ -297,10 +310,10 @@ void runReductions(ProblemArrays& p, int& mask) {
         dropUntouched(c.changedRows, c.changedRowCount, c.rowMark);
       }
       if ((mask & PRESOLVE_DUAL_CHECK) != 0 && c.queueCount + c.rowQueueCount > 0) {
-        // The dual check looks at every column and uses the queue as work space.
         int sweepBudget = params.dualSweeps;
         DUCHEK(c, sweepBudget);
         if ((halted = stopped())) break;
+        PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
       } else {
         discardQueue(c.queue, c.queueCount, c.queueMark);
         discardQueue(c.queue.from(c.n), c.rowQueueCount, c.queueMark.from(c.n));
@@ -309,16 +322,18 @@ void runReductions(ProblemArrays& p, int& mask) {
       if (listsEmpty()) break;
     }
   }
-  discardQueue(c.queue, c.queueCount, c.queueMark);
 
   if (!halted) {
+    discardQueue(c.queue, c.queueCount, c.queueMark);
     c.passNo = 7;
     if ((mask & PRESOLVE_DUPLICATES) != 0) {
       ROWDUP(c);
       halted = stopped();
-      // The duplicate search used the queue marks as bucket heads.
+      // The duplicate search used the queue marks as bucket heads; a stale
+      // head would keep COLSNG from queueing a new singleton.
       for (int i = 1; i <= c.n + c.m; ++i) c.queueMark[i] = -1;
       if (!halted && c.changedColCount > 0 && (mask & PRESOLVE_COL_SINGLETONS) != 0) {
+        PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
         c.queueCount = c.changedColCount;
         for (int pos = 1; pos <= c.changedColCount; ++pos) {
           const int j = c.changedCols[pos];
@@ -332,6 +347,7 @@ void runReductions(ProblemArrays& p, int& mask) {
     }
   }
   if (!halted && (mask & PRESOLVE_BOUND_CHECK) != 0) {
+    PRESOLVE_ASSERT_ACTIVITY_EXACT(c);
     c.passNo = 6;
     int sweepBudget = params.boundSweeps;
     BNDCHK(c, sweepBudget);

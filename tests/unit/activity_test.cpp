@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "interface/messages.h"
+#include "reductions/activity_check.h"
+#include "reductions/passes.h"
+#include "support/pass_harness.h"
 
 using presolve::IntArray;
 using presolve::RealArray;
@@ -93,6 +97,44 @@ TEST(UpdateActivity, MagnitudeEqualToInfBoundIsFinite) {
   EXPECT_DOUBLE_EQ(maxSum[0], 2.0 - params.infBound);
 }
 
+// One bound change on one entry, with the pairing the passes use: the
+// largest-activity arrays as A and the smallest as B, direction +1 for an
+// upper bound and -1 for a lower bound.
+TEST(UpdateActivity, MovesEachContributionToTheRightSide) {
+  struct Case {
+    const char* what;
+    double coefficient, oldBound, newBound;
+    int direction;
+    int maxCountChange, minCountChange;
+    double maxSumChange, minSumChange;
+  };
+  const Case cases[] = {
+      {"upper from infinite", 3.0, 1e30, 5.0, 1, -1, 0, 15.0, 0.0},
+      {"upper to infinite", 3.0, 5.0, 1e30, 1, 1, 0, -15.0, 0.0},
+      {"lower from infinite", 3.0, -1e30, 2.0, -1, 0, -1, 0.0, 6.0},
+      {"lower from infinite, negative coefficient", -2.0, -1e30, 1.0, -1, -1, 0, -2.0, 0.0},
+      {"finite upper, negative coefficient", -1.0, 4.0, 2.0, 1, 0, 0, 0.0, 2.0},
+  };
+  PresolveParams params = defaultBlock();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<int> index{1};
+    std::vector<double> value{c.coefficient};
+    std::vector<int> maxCount{2}, minCount{2};
+    std::vector<double> maxSum{1.0}, minSum{1.0};
+    int direction = c.direction;
+    presolve::updateActivity(params, 1, 1, c.oldBound, c.newBound, IntArray(index.data()),
+                             RealArray(value.data()), IntArray(maxCount.data()),
+                             RealArray(maxSum.data()), IntArray(minCount.data()),
+                             RealArray(minSum.data()), direction);
+    EXPECT_EQ(maxCount[0], 2 + c.maxCountChange);
+    EXPECT_EQ(minCount[0], 2 + c.minCountChange);
+    EXPECT_DOUBLE_EQ(maxSum[0], 1.0 + c.maxSumChange);
+    EXPECT_DOUBLE_EQ(minSum[0], 1.0 + c.minSumChange);
+    EXPECT_EQ(direction, c.direction) << "bigBound keeps the direction of its side";
+  }
+}
+
 TEST(RemoveFromFile, LastActiveEntryOnlyShortensThePart) {
   // Column 1 has one entry in row 1; row 1 holds columns 2 and 1 (1 last).
   std::vector<int> rowIndex{1};
@@ -124,6 +166,142 @@ TEST(RemoveFromFile, EntryInsideThePartIsSwappedBehindIt) {
   EXPECT_EQ(rowEnd[0], 2);
   EXPECT_EQ(colIndex, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(rowValue, (std::vector<double>{6.0, 5.0, 4.0}));
+}
+
+using presolve_test::kInf;
+using presolve_test::LpData;
+using presolve_test::PassHarness;
+
+LpData smallLp() {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 2.0}, {1, 2, -1.0}, {2, 2, 3.0}, {2, 3, 1.0}};
+  lp.colLower = {0.0, -kInf, 1.0};
+  lp.colUpper = {4.0, 2.0, kInf};
+  lp.rowLower = {-kInf, 0.0};
+  lp.rowUpper = {5.0, kInf};
+  return lp;
+}
+
+TEST(ActivityCheck, FreshBoundsMatch) {
+  PassHarness h(smallLp());
+  h.prepare();
+  EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 0.0), 0);
+}
+
+TEST(ActivityCheck, NamesTheRowWhoseBoundsDrifted) {
+  struct Spoil {
+    const char* what;
+    void (*apply)(presolve::ReductionContext&);
+    int row;
+  };
+  const Spoil spoils[] = {
+      {"a count", [](presolve::ReductionContext& c) { c.maxInfCount[2] += 1; }, 2},
+      {"a sum beyond rounding", [](presolve::ReductionContext& c) { c.minActivity[1] += 1e-3; }, 1},
+      {"a column bound changed without an update",
+       [](presolve::ReductionContext& c) { c.upper[1] = 3.0; }, 1},
+      {"a removed column still in the row file",
+       [](presolve::ReductionContext& c) { c.colStatus[3] = -5; }, 2},
+  };
+  for (const Spoil& spoil : spoils) {
+    SCOPED_TRACE(spoil.what);
+    PassHarness h(smallLp());
+    h.prepare();
+    spoil.apply(h.ctx);
+    EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-9), spoil.row);
+  }
+}
+
+TEST(ActivityCheck, RoundingWithinToleranceIsAccepted) {
+  PassHarness h(smallLp());
+  h.prepare();
+  h.ctx.maxActivity[1] += 1e-14;
+  EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-12), 0);
+}
+
+// A random LP built around a point x0 that lies on column bounds often, so
+// that rows come out singleton, redundant, forcing or none of these.
+struct RandomLp {
+  LpData lp;
+  std::vector<double> x0;  // a feasible point
+};
+
+RandomLp randomLp(unsigned seed) {
+  std::mt19937 random(seed);
+  auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+  LpData lp;
+  lp.m = 40;
+  lp.n = 30;
+  const double lowers[] = {0.0, -5.0, -kInf, 0.0, 1.5};
+  const double uppers[] = {1.0, 5.0, kInf, kInf, 7.25};
+  std::vector<double> x0(lp.n);
+  for (int j = 0; j < lp.n; ++j) {
+    const int kind = pick(5);
+    lp.colLower.push_back(lowers[kind]);
+    lp.colUpper.push_back(uppers[kind]);
+    lp.cost.push_back(pick(7) - 3.0);
+    const double lo = lowers[kind] > -kInf ? lowers[kind] : -2.0;
+    const double hi = uppers[kind] < kInf ? uppers[kind] : lo + 3.0;
+    x0[j] = pick(3) == 0 ? lo : (pick(2) == 0 ? hi : 0.5 * (lo + hi));
+  }
+  const double coefficients[] = {1.0, -1.0, 2.5, -0.3, 7.0, -4.0};
+  for (int r = 1; r <= lp.m; ++r) {
+    const int length = pick(3) == 0 ? 1 : 2 + pick(4);
+    double activity = 0.0;
+    std::vector<int> used;
+    for (int e = 0; e < length; ++e) {
+      const int j = 1 + pick(lp.n);
+      bool seen = false;
+      for (int u : used) seen = seen || u == j;
+      if (seen) continue;
+      used.push_back(j);
+      const double a = coefficients[pick(6)];
+      lp.entries.push_back({r, j, a});
+      activity += a * x0[j - 1];
+    }
+    const int kind = pick(4);
+    lp.rowLower.push_back(kind == 1 ? -kInf : activity - (kind == 0 ? 0.0 : pick(3)));
+    lp.rowUpper.push_back(kind == 2 ? kInf : activity + (kind == 0 ? 0.0 : pick(3)));
+  }
+  return RandomLp{lp, x0};
+}
+
+// After every pass of a sequence of removals, recomputing the activity bounds
+// from scratch gives what the passes maintained.  The reductions are also
+// sound: the feasible point x0 stays within the bounds of every column that
+// remains and is the value of every column that was fixed.
+TEST(ActivityInvariant, HoldsAcrossSequencesOfRemovals) {
+  int removedTotal = 0;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << " mode " << mode);
+      const RandomLp random = randomLp(seed);
+      PassHarness h(random.lp, mode);
+      h.prepare();
+      for (int round = 0; round < 3 && *h.ctx.statusCode == 0; ++round) {
+        h.queueSingletonRows(1);
+        presolve::ROWSNG(h.ctx);
+        ASSERT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-9), 0);
+        if (*h.ctx.statusCode != 0) break;
+        h.queueAllRows(3);
+        presolve::ROWACT(h.ctx);
+        ASSERT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-9), 0);
+      }
+      EXPECT_EQ(*h.ctx.statusCode, 0) << "the LP is feasible at x0";
+      removedTotal += *h.ctx.elimCount;
+      for (int j = 1; j <= h.ctx.n; ++j) {
+        const double x = random.x0[j - 1];
+        if (h.ctx.colStatus[j] <= -2) {
+          EXPECT_NEAR(h.ctx.lower[j], x, 1e-9) << "column " << j;
+        } else {
+          EXPECT_LE(h.ctx.lower[j], x + 1e-9) << "column " << j;
+          EXPECT_GE(h.ctx.upper[j], x - 1e-9) << "column " << j;
+        }
+      }
+    }
+  }
+  EXPECT_GT(removedTotal, 400) << "the sequences removed something to check";
 }
 
 }  // namespace
