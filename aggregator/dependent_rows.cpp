@@ -1,11 +1,500 @@
-// Dependent equality rows: not built yet (placeholder that changes nothing).
+// Removal of linearly dependent equality rows: the candidate subsystem, rows
+// settled by column singletons, the structural selection of a triangular set
+// of independent rows, the numeric left-looking factorization of the rest, the
+// final test of every open row against the factor, the consistency check of
+// the right-hand sides and the removal.
+//
+// Work arrays (all free while the aggregator runs):
+//   queueMark   columns: part start      rows: done
+//   changedCols columns: part length     rows: row count
+//   colMark     columns: initial length  rows: pattern mark
+//   iwork1      columns: column state    rows: bucket link (next)
+//   queue       columns: order           rows: pattern list
+//   dwork5      as ints: sort keys (1..n), bucket link (previous) in the row
+//               part, pivot list from n + m + 1
+//   dualUpper   as ints: deferred list (1..n), bucket heads from n + m + 1
+//   dwork8      rows: dense work column, later the right-hand side remainders
+//   dualLower   rows: test vector, later the accumulated magnitudes
+#include <cmath>
+
 #include "aggregator/aggregator_stages.h"
+#include "interface/messages.h"
+#include "reductions/activity.h"
 
 namespace presolve {
 
-void findDependentRows(ProblemArrays& p, int /*nnz*/, int /*workingCapacity*/,
-                       int /*removalCode*/) {
+namespace {
+
+// Values of done(i).
+constexpr int kOpen = 0;
+constexpr int kSettled = 1;
+constexpr int kNoProbe = -1;
+
+// Values of the column state cdone(j).
+constexpr int kColumnOpen = 0;
+constexpr int kRejected = -1;
+constexpr int kConsumed = 1;
+constexpr int kPivotColumn = 2;
+
+// A row outside every bucket has this previous link.
+constexpr int kOutOfBucket = -1;
+
+struct DependentRowSearch {
+  PresolveParams& params;
+  int n, m, nnz, capacity;
+  IntArray colBeg, colEnd, rowIndex;
+  RealArray colValue;
+  IntArray rowBeg, rowEnd, colIndex;
+  IntArray colStatus, rowStatus, rowType;
+  RealArray rowShift;
+  IntArray elimList;
+  int* elimCount;
+  int* statusCode;
+
+  // Rows.
+  IntArray done, rowCount, mark, bucketNext, bucketPrev, pattern;
+  RealArray dense, test;
+  // Columns.
+  IntArray partStart, partCount, initialCount, colState, sortKey, order, pivots, deferred;
+  IntArray bucketHead;
+
+  int candidates = 0;  // C
+  int accepted = 0;
+  int pivotCount = 0;
+  int deferredFirst = 1;
+  int deferredLast = 0;
+  int factorNext = 0;  // fp
+
+  DependentRowSearch(ProblemArrays& p, int nnzIn, int capacityIn)
+      : params(*p.params),
+        n(p.n),
+        m(p.m),
+        nnz(nnzIn),
+        capacity(capacityIn),
+        colBeg(p.colBeg),
+        colEnd(p.colEnd),
+        rowIndex(p.rowIndex),
+        colValue(p.colValue),
+        rowBeg(p.rowBeg()),
+        rowEnd(p.rowEnd()),
+        colIndex(p.colIndex),
+        colStatus(p.colStatus()),
+        rowStatus(p.rowStatus()),
+        rowType(p.rowType),
+        rowShift(p.rowShift),
+        elimList(p.elimList),
+        elimCount(p.elimCount),
+        statusCode(p.statusCode),
+        done(p.queueMark.from(p.n)),
+        rowCount(p.changedCols.from(p.n)),
+        mark(p.colMark.from(p.n)),
+        bucketNext(p.iwork1.from(p.n)),
+        bucketPrev(p.dwork5.as<int>().from(p.n)),
+        pattern(p.queue.from(p.n)),
+        dense(p.dwork8),
+        test(p.dualLower),
+        partStart(p.queueMark),
+        partCount(p.changedCols),
+        initialCount(p.colMark),
+        colState(p.iwork1),
+        sortKey(p.dwork5.as<int>()),
+        order(p.queue),
+        pivots(p.dwork5.as<int>().from(p.n + p.m)),
+        deferred(p.dualUpper.as<int>()),
+        bucketHead(p.dualUpper.as<int>().from(p.n + p.m)) {}
+
+  int partEnd(int j) const { return partStart[j] + partCount[j] - 1; }
+  int pivotRowOf(int t) const { return rowIndex[partStart[t]]; }
+  double pivotValueOf(int t) const { return colValue[partStart[t]]; }
+
+  void swapEntries(int a, int b) {
+    const int r = rowIndex[a];
+    const double v = colValue[a];
+    rowIndex[a] = rowIndex[b];
+    colValue[a] = colValue[b];
+    rowIndex[b] = r;
+    colValue[b] = v;
+  }
+
+  // Moves the entries first..last whose row has done == 0 to the front and
+  // returns how many there are; counts them into rowCount when asked.
+  int partitionOpenFirst(int first, int last, bool countRows) {
+    int scan = first;
+    int back = last;
+    while (scan <= back) {
+      const int r = rowIndex[scan];
+      if (done[r] == kOpen) {
+        if (countRows) ++rowCount[r];
+        ++scan;
+      } else {
+        swapEntries(scan, back);
+        --back;
+      }
+    }
+    return scan - first;
+  }
+
+  // --- Buckets of open rows by row count (doubly linked, head insertion).
+  void insertIntoBucket(int i, int bucket) {
+    bucketPrev[i] = 0;
+    bucketNext[i] = bucketHead[bucket];
+    if (bucketHead[bucket] != 0) bucketPrev[bucketHead[bucket]] = i;
+    bucketHead[bucket] = i;
+  }
+  void takeOutOfBucket(int i) {
+    if (bucketPrev[i] == kOutOfBucket) return;
+    const int next = bucketNext[i];
+    if (bucketPrev[i] == 0)
+      bucketHead[rowCount[i]] = next;
+    else
+      bucketNext[bucketPrev[i]] = next;
+    if (next != 0) bucketPrev[next] = bucketPrev[i];
+    bucketPrev[i] = kOutOfBucket;
+  }
+
+  void buildCandidateSubsystem();
+  void settleByColumnSingletons();
+  void selectStructurally();
+  bool factorizeNumerically();
+  bool processColumn(int k, int& pivotRow);
+  bool testOpenRows();
+  void removeDependentRows(int removalCode);
+};
+
+// Steps 1 and 2: candidates, their counts, columns partitioned so that the
+// entries in candidate rows come first.
+void DependentRowSearch::buildCandidateSubsystem() {
+  candidates = 0;
+  for (int i = 1; i <= m; ++i) {
+    rowCount[i] = 0;
+    const bool candidate = isActive(rowStatus[i]) && rowType[i] == 0;
+    done[i] = candidate ? kOpen : kSettled;
+    if (candidate) ++candidates;
+  }
+  for (int j = 1; j <= n; ++j) {
+    partStart[j] = colBeg[j];
+    partCount[j] = isActive(colStatus[j]) ? partitionOpenFirst(colBeg[j], colEnd[j], true) : 0;
+    colState[j] = kColumnOpen;
+    initialCount[j] = partCount[j];
+  }
+}
+
+// Steps 3 and 5: a row that holds a column no other open row holds is
+// independent; it leaves the subsystem with its columns' counts.
+void DependentRowSearch::settleByColumnSingletons() {
+  int queueEnd = 0;
+  for (int j = 1; j <= n; ++j)
+    if (partCount[j] == 1) order[++queueEnd] = j;
+  for (int front = 1; front <= queueEnd; ++front) {
+    const int j = order[front];
+    if (partCount[j] != 1) continue;
+    int row = 0;
+    for (int q = partStart[j]; q < partStart[j] + initialCount[j]; ++q) {
+      if (done[rowIndex[q]] == kOpen) {
+        row = rowIndex[q];
+        break;
+      }
+    }
+    if (row == 0) continue;
+    --candidates;
+    colState[j] = kPivotColumn;
+    done[row] = kSettled;
+    for (int q = rowBeg[row]; q <= rowEnd[row]; ++q) {
+      const int k = colIndex[q];
+      if (--partCount[k] == 1) order[++queueEnd] = k;
+    }
+  }
+  if (candidates == 0) return;
+  for (int j = 1; j <= n; ++j) {
+    if (colState[j] == kColumnOpen && partCount[j] != initialCount[j])
+      partitionOpenFirst(partStart[j], partStart[j] + initialCount[j] - 1, false);
+  }
+}
+
+// Steps 6 to 11: rows taken from the buckets fewest entries first; each gets
+// the shortest acceptable column as pivot and consumes all its columns, so the
+// accepted rows form a triangular system.
+void DependentRowSearch::selectStructurally() {
+  for (int b = 1; b <= n; ++b) bucketHead[b] = 0;
+  int smallest = n + 1;
+  for (int i = 1; i <= m; ++i) {
+    bucketPrev[i] = kOutOfBucket;
+    if (done[i] == kOpen && rowCount[i] > 0 && rowCount[i] <= n) {
+      insertIntoBucket(i, rowCount[i]);
+      if (rowCount[i] < smallest) smallest = rowCount[i];
+    }
+  }
+  int b = smallest;
+  while (b <= n) {
+    if (bucketHead[b] == 0) {
+      ++b;
+      continue;
+    }
+    const int i = bucketHead[b];
+    int pivotCol = 0;
+    for (;;) {
+      int best = 0;
+      for (int q = rowBeg[i]; q <= rowEnd[i]; ++q) {
+        const int k = colIndex[q];
+        if (colState[k] == kColumnOpen && (best == 0 || partCount[k] < partCount[best])) best = k;
+      }
+      if (best == 0) break;
+      double largest = 0.0;
+      int at = 0;
+      for (int q = partEnd(best); q >= partStart[best]; --q) {
+        const double a = std::fabs(colValue[q]);
+        if (a > largest) largest = a;
+        if (at == 0 && rowIndex[q] == i) at = q;
+      }
+      const double threshold = std::fmax(0.01 * largest, params.absPivotTol);
+      if (at != 0 && std::fabs(colValue[at]) >= threshold) {
+        swapEntries(at, partStart[best]);
+        pivotCol = best;
+        break;
+      }
+      colState[best] = kRejected;
+    }
+    // Row i leaves its bucket whether or not it got a pivot: its columns are
+    // consumed below, so it could never get one later.
+    takeOutOfBucket(i);
+    for (int q = rowBeg[i]; q <= rowEnd[i]; ++q) {
+      const int k = colIndex[q];
+      if (colState[k] > kColumnOpen) continue;
+      colState[k] = kConsumed;
+      for (int e = partStart[k]; e <= partEnd(k); ++e) {
+        const int other = rowIndex[e];
+        if (other == i || bucketPrev[other] == kOutOfBucket) continue;
+        takeOutOfBucket(other);
+        if (rowCount[other] > 1) {
+          --rowCount[other];
+          insertIntoBucket(other, rowCount[other]);
+          if (rowCount[other] < b) b = rowCount[other];
+        }
+      }
+    }
+    if (pivotCol != 0) {
+      ++accepted;
+      done[i] = kSettled;
+      colState[pivotCol] = kPivotColumn;
+      pivots[++pivotCount] = pivotCol;
+    }
+  }
+}
+
+// Step 17: builds the factor column of column k in the factor area.  Returns
+// false when the factor area is exhausted (statusCode -2).  pivotRow is the
+// row of the new pivot, 0 when the column gives none.
+bool DependentRowSearch::processColumn(int k, int& pivotRow) {
+  pivotRow = 0;
+  int patternCount = 0;
+  for (int q = partStart[k]; q <= partEnd(k); ++q) {
+    const int i = rowIndex[q];
+    dense[i] = colValue[q];
+    mark[i] = 1;
+    pattern[++patternCount] = i;
+    --rowCount[i];
+  }
+  for (int s = 1; s <= pivotCount; ++s) {
+    const int t = pivots[s];
+    const int pt = pivotRowOf(t);
+    if (mark[pt] != 1) continue;
+    const double mu = dense[pt] / pivotValueOf(t);
+    for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
+      const int r = rowIndex[q];
+      if (mark[r] == 1) {
+        dense[r] -= mu * colValue[q];
+      } else {
+        dense[r] = -mu * colValue[q];
+        mark[r] = 1;
+        pattern[++patternCount] = r;
+      }
+    }
+  }
+  if (capacity < m + factorNext) {
+    *statusCode = -2;
+    return false;
+  }
+  partStart[k] = factorNext;
+  double largest = 0.0;
+  for (int s = 1; s <= patternCount; ++s) {
+    const int r = pattern[s];
+    const double w = dense[r];
+    if (done[r] <= kOpen && std::fabs(w) > params.zeroTol) {
+      rowIndex[factorNext] = r;
+      colValue[factorNext] = w;
+      ++factorNext;
+      if (std::fabs(w) > largest) largest = std::fabs(w);
+    }
+    mark[r] = 0;
+  }
+  partCount[k] = factorNext - partStart[k];
+  const double dropBelow = largest * params.depDropTol;
+  for (int q = partStart[k]; q < factorNext; ++q)
+    if (std::fabs(colValue[q]) < dropBelow) colValue[q] = 0.0;
+  if (largest <= params.depZeroTol) return true;
+  const double threshold = std::fmax(0.01 * largest, params.absPivotTol);
+  int chosen = 0;
+  for (int q = partStart[k]; q < factorNext; ++q) {
+    const double a = std::fabs(colValue[q]);
+    if (a <= threshold) continue;
+    if (chosen == 0) {
+      chosen = q;
+      continue;
+    }
+    const int count = rowCount[rowIndex[q]];
+    const int chosenCount = rowCount[rowIndex[chosen]];
+    if (count < chosenCount || (count == chosenCount && a > std::fabs(colValue[chosen])))
+      chosen = q;
+  }
+  if (chosen == 0) return true;
+  pivotRow = rowIndex[chosen];
+  pivots[++pivotCount] = k;
+  ++accepted;
+  done[pivotRow] = kSettled;
+  swapEntries(chosen, partStart[k]);
+  return true;
+}
+
+// Steps 13 to 19: columns fewest open entries first, each probing one open
+// row; the columns not used go to the deferred list.
+bool DependentRowSearch::factorizeNumerically() {
+  for (int j = 1; j <= n; ++j) {
+    order[j] = j;
+    sortKey[j] = colState[j] == kPivotColumn || partCount[j] < 0 ? 0 : partCount[j];
+  }
+  if (n >= 1) heapSortByKey(n, order, sortKey);
+  for (int i = 1; i <= m; ++i) {
+    rowCount[i] = rowEnd[i] - rowBeg[i] + 1;
+    mark[i] = 0;
+  }
+  int remaining = candidates - accepted;
+  factorNext = nnz + 1;
+  int next = 1;
+  while (next <= n && sortKey[order[next]] == 0) ++next;
+  while (next <= n && remaining > 0 && accepted < candidates) {
+    const int k = order[next++];
+    int probe = 0;
+    for (int q = partStart[k]; q <= partEnd(k); ++q) {
+      if (done[rowIndex[q]] == kOpen) {
+        probe = rowIndex[q];
+        break;
+      }
+    }
+    if (probe == 0) {
+      deferred[++deferredLast] = k;
+      continue;
+    }
+    --remaining;
+    int pivotRow = 0;
+    if (!processColumn(k, pivotRow)) return false;
+    if (pivotRow == 0) {
+      done[probe] = kNoProbe;
+      factorNext = partStart[k];
+    }
+  }
+  while (next <= n) deferred[++deferredLast] = order[next++];
+  return true;
+}
+
+// Final test: every open row is combined with the pivot rows so that all
+// pivot columns cancel; a deferred column that does not cancel gives one more
+// pivot, otherwise the row is dependent.
+bool DependentRowSearch::testOpenRows() {
+  for (int i = 1; i <= m; ++i) test[i] = 0.0;
+  for (int i = 1; i <= m; ++i) {
+    if (done[i] > kOpen) continue;
+    for (;;) {
+      test[i] = 1.0;
+      for (int s = pivotCount; s >= 1; --s) {
+        const int t = pivots[s];
+        double sum = 0.0;
+        for (int q = partStart[t] + 1; q <= partEnd(t); ++q) sum += test[rowIndex[q]] * colValue[q];
+        test[pivotRowOf(t)] = -sum / pivotValueOf(t);
+      }
+      int pivotRow = 0;
+      for (int pos = deferredFirst; pos <= deferredLast; ++pos) {
+        const int k = deferred[pos];
+        double s = 0.0;
+        for (int q = partStart[k]; q <= partEnd(k); ++q) s += test[rowIndex[q]] * colValue[q];
+        if (std::fabs(s) <= params.depZeroTol) continue;
+        deferred[pos] = deferred[deferredFirst];
+        ++deferredFirst;
+        if (!processColumn(k, pivotRow)) return false;
+        if (pivotRow != 0) break;
+        factorNext = partStart[k];
+      }
+      // The test vector is nonzero only on row i and the pivot rows.
+      for (int s = 1; s <= pivotCount; ++s) test[pivotRowOf(pivots[s])] = 0.0;
+      test[i] = 0.0;
+      if (pivotRow == 0 || pivotRow == i) break;
+    }
+  }
+  return true;
+}
+
+// Steps 5 to 8 of the removal: the line, the remainders of the right-hand
+// sides, the removal with its record and the parking of the entries.
+void DependentRowSearch::removeDependentRows(int removalCode) {
+  const int dependent = candidates - accepted;
+  emitLine(params, "%7ld%s", static_cast<long>(dependent), " rows dependent");
+  if (dependent <= 0) return;
+  RealArray remainder = dense;
+  RealArray magnitude = test;
+  for (int i = 1; i <= m; ++i) {
+    remainder[i] = rowShift[i];
+    magnitude[i] = std::fabs(rowShift[i]);
+  }
+  for (int s = 1; s <= pivotCount; ++s) {
+    const int t = pivots[s];
+    const double b = remainder[pivotRowOf(t)];
+    if (std::fabs(b) <= params.zeroTol) continue;
+    const double ratio = b / pivotValueOf(t);
+    for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
+      const double d = ratio * colValue[q];
+      remainder[rowIndex[q]] -= d;
+      magnitude[rowIndex[q]] += std::fabs(d);
+    }
+  }
+  for (int i = 1; i <= m; ++i) {
+    if (done[i] > kOpen) continue;
+    elimList[++*elimCount] = n + i;
+    rowStatus[i] = -2 - removalCode;
+    const double tol = std::fmax((std::fabs(rowShift[i]) + 1.0) * params.feasTol,
+                                 0.5 * params.depRhsTol * magnitude[i]);
+    if (std::fabs(remainder[i]) > tol) {
+      emitLine(params, "Inconsistent row: %8ld   RHS: %12.5e   Expected RHS: %12.5e",
+               static_cast<long>(i), rowShift[i], remainder[i]);
+      rowStatus[i] = 3;
+      *statusCode = 4;
+    }
+    for (int q = rowBeg[i]; q <= rowEnd[i]; ++q) {
+      const int k = colIndex[q];
+      for (int e = colBeg[k]; e <= colEnd[k]; ++e) {
+        if (rowIndex[e] != i) continue;
+        swapEntries(e, colEnd[k]);
+        --colEnd[k];
+        break;
+      }
+    }
+  }
+  if (*statusCode == 4) emitLine(params, "%s", "Primal infeasibility detected");
+}
+
+}  // namespace
+
+void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode) {
   *p.statusCode = 0;
+  DependentRowSearch s(p, nnz, workingCapacity);
+  s.buildCandidateSubsystem();
+  if (s.candidates > 0) s.settleByColumnSingletons();
+  if (s.candidates > 0) {
+    s.selectStructurally();
+    if (s.accepted < s.candidates) {
+      if (!s.factorizeNumerically()) return;
+      if (s.accepted < s.candidates && !s.testOpenRows()) return;
+    }
+  }
+  s.removeDependentRows(removalCode);
 }
 
 }  // namespace presolve
