@@ -10,12 +10,27 @@
 
 namespace presolve {
 
+namespace {
+
+// Spreads an index over 64 bits (the splitmix64 finalizer).
+unsigned long long spreadIndex(int index) {
+  unsigned long long x = static_cast<unsigned long long>(index) + 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// A plain sum of the indices would keep every set of a few members among a
+// few rows inside a small range of buckets (a model with 25 rows has at most
+// 25 * 26 / 2 sums for any number of columns), so chains would grow with the
+// model.  Summing spread indices (modulo 2^64) keeps the value a function of
+// the set alone while filling all buckets.
 int bucketOfIndexSet(IntArray index, int first, int last, int bucketCount) {
-  // Reduced while summing, so long rows cannot overflow.
-  const long long modulus = bucketCount;
-  long long sum = 0;
-  for (int p = first; p <= last; ++p) sum = (sum + index[p]) % modulus;
-  return static_cast<int>(sum) + 1;
+  unsigned long long sum = 0;
+  for (int p = first; p <= last; ++p) sum += spreadIndex(index[p]);
+  return static_cast<int>(sum % static_cast<unsigned long long>(bucketCount)) + 1;
 }
 
 namespace {

@@ -293,3 +293,31 @@ TEST(DuplicateColumns, SameRowCountOverOtherRowsIsNoPair) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DuplicateColumns, ChainWorkStaysLinearWhenIndexSumsCrowd) {
+  // 3000 columns over distinct triples of 60 rows (as in a model with few rows
+  // and many columns): a plain index sum would crowd them into few buckets.
+  LpData lp;
+  lp.m = 60;
+  std::vector<std::vector<int>> triples;
+  for (int i = 1; i <= lp.m && triples.size() < 3000; ++i)
+    for (int j = i + 1; j <= lp.m && triples.size() < 3000; ++j)
+      for (int k = j + 1; k <= lp.m && triples.size() < 3000; ++k) triples.push_back({i, j, k});
+  lp.n = static_cast<int>(triples.size());
+  for (int j = 1; j <= lp.n; ++j)
+    for (int r : triples[j - 1]) lp.entries.push_back({r, j, 1.0});
+  lp.cost.assign(lp.n, 1);
+  lp.colLower.assign(lp.n, 0);
+  lp.colUpper.assign(lp.n, 1);
+  lp.rowLower.assign(lp.m, -kInf);
+  lp.rowUpper.assign(lp.m, 2);
+  OncePassFixture f(lp, kPassNo);
+  presolve::DuplicateSearchTally tally;
+  presolve::findDuplicateColumns(f.ctx, &tally);
+  EXPECT_EQ(tally.pairsFound, 0);
+  EXPECT_LE(tally.candidatesVisited, 2L * lp.n);
+}
+
+}  // namespace

@@ -289,3 +289,49 @@ TEST(DuplicateRows, NothingFoundChangesNothingButTheLists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BucketOfIndexSet, DependsOnTheSetOnlyAndStaysInRange) {
+  std::vector<int> a{3, 17, 5, 1000000};
+  std::vector<int> b{1000000, 5, 3, 17};
+  for (int buckets : {1, 2, 7, 1000}) {
+    const int ha = presolve::bucketOfIndexSet(presolve::IntArray(a.data()), 1, 4, buckets);
+    EXPECT_EQ(ha, presolve::bucketOfIndexSet(presolve::IntArray(b.data()), 1, 4, buckets));
+    EXPECT_GE(ha, 1);
+    EXPECT_LE(ha, buckets);
+  }
+}
+
+// Distinct triples of few indices: their index sums crowd into a few values.
+std::vector<std::vector<int>> crowdedTriples(int indexCount, int tripleCount) {
+  std::vector<std::vector<int>> triples;
+  for (int i = 1; i <= indexCount && static_cast<int>(triples.size()) < tripleCount; ++i)
+    for (int j = i + 1; j <= indexCount && static_cast<int>(triples.size()) < tripleCount; ++j)
+      for (int k = j + 1; k <= indexCount && static_cast<int>(triples.size()) < tripleCount; ++k)
+        triples.push_back({i, j, k});
+  return triples;
+}
+
+TEST(DuplicateRows, ChainWorkStaysLinearWhenIndexSumsCrowd) {
+  // 3000 rows over distinct triples of 60 columns: a plain index sum would give
+  // them fewer than 180 buckets and about 25000 chain steps.
+  LpData lp;
+  lp.n = 60;
+  const auto triples = crowdedTriples(lp.n, 3000);
+  lp.m = static_cast<int>(triples.size());
+  for (int r = 1; r <= lp.m; ++r)
+    for (int c : triples[r - 1]) lp.entries.push_back({r, c, 1.0});
+  lp.colLower.assign(lp.n, 0);
+  lp.colUpper.assign(lp.n, 1);
+  lp.rowLower.assign(lp.m, -kInf);
+  lp.rowUpper.assign(lp.m, 2);
+  OncePassFixture f(lp, kPassNo);
+  presolve::DuplicateSearchTally tally;
+  presolve::findDuplicateRows(f.ctx, &tally);
+  EXPECT_EQ(tally.pairsFound, 0);
+  EXPECT_EQ(tally.itemsHashed, lp.m);
+  EXPECT_LE(tally.candidatesVisited, 2L * lp.m);
+}
+
+}  // namespace
