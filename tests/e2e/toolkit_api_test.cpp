@@ -1,0 +1,210 @@
+// The C++ API: rejection of invalid input with its message, the reduced LP
+// and its maps, and postsolve back to original units.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "postsolve_probe.h"
+#include "tools/toolkit/checker.h"
+#include "tools/toolkit/clp_bridge.h"
+#include "tools/toolkit/presolve_api.h"
+
+namespace presolve::toolkit {
+namespace {
+
+// minimise x0 + 2 x1 + 3 x2
+//   r0: x0 + x1       >= 2
+//   r1:      x1 + x2  <= 4
+//   r2: x0 +      x2  in [1, 10]
+//   0 <= x0 <= 4, 0 <= x1 <= 4, x2 = 1 (fixed)
+LinearProgram smallLp() {
+  LinearProgram lp;
+  lp.name = "small";
+  lp.numRows = 3;
+  lp.numCols = 3;
+  lp.colStart = {0, 2, 4, 6};
+  lp.rowIndex = {0, 2, 0, 1, 1, 2};
+  lp.value = {1, 1, 1, 1, 1, 1};
+  lp.colLower = {0, 0, 1};
+  lp.colUpper = {4, 4, 1};
+  lp.cost = {1, 2, 3};
+  lp.rowLower = {2, -kInfinity, 1};
+  lp.rowUpper = {kInfinity, 4, 10};
+  lp.objOffset = 0.5;
+  return lp;
+}
+
+struct RejectionCase {
+  const char* what;
+  std::function<void(LinearProgram&, PresolveSettings&)> spoil;
+  const char* message;
+};
+
+class Rejection : public ::testing::TestWithParam<RejectionCase> {};
+
+TEST_P(Rejection, IsReportedBeforeTheLibraryRuns) {
+  LinearProgram lp = smallLp();
+  PresolveSettings settings;
+  bool libraryTalked = false;
+  settings.onMessage = [&libraryTalked](const char*) { libraryTalked = true; };
+  GetParam().spoil(lp, settings);
+  try {
+    presolveProblem(lp, settings);
+    FAIL() << "accepted: " << GetParam().what;
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), GetParam().message);
+  }
+  EXPECT_FALSE(libraryTalked);
+}
+
+const double kNaN = std::nan("");
+
+INSTANTIATE_TEST_SUITE_P(
+    InvalidInput, Rejection,
+    ::testing::Values(
+        RejectionCase{"row index out of range",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowIndex[3] = 3; },
+                      "column C1 has row index 3 out of range 0..2"},
+        RejectionCase{"negative row index",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowIndex[0] = -1; },
+                      "column C0 has row index -1 out of range 0..2"},
+        RejectionCase{"NaN coefficient",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.value[4] = kNaN; },
+                      "column C2 has a non-finite coefficient in row R1"},
+        RejectionCase{"NaN cost", [](LinearProgram& lp, PresolveSettings&) { lp.cost[1] = kNaN; },
+                      "column C1 has a non-finite cost"},
+        RejectionCase{"NaN bound",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowUpper[2] = kNaN; },
+                      "row R2 has a NaN bound"},
+        RejectionCase{"lower above upper",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.colLower[0] = 5; },
+                      "column C0 has lower bound 5 above upper bound 4"},
+        RejectionCase{"row lower above upper",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowLower[2] = 11; },
+                      "row R2 has lower bound 11 above upper bound 10"},
+        RejectionCase{"lower bound +infinity",
+                      [](LinearProgram& lp, PresolveSettings&) {
+                        lp.colLower[1] = kInfinity;
+                        lp.colUpper[1] = kInfinity;
+                      },
+                      "column C1 has lower bound +infinity"},
+        RejectionCase{"upper bound -infinity",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowUpper[1] = -kInfinity; },
+                      "row R1 has upper bound -infinity"},
+        RejectionCase{"cost length",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.cost.pop_back(); },
+                      "cost has 2 entries, expected 3"},
+        RejectionCase{"row bound length",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowLower.push_back(0); },
+                      "rowLower has 4 entries, expected 3"},
+        RejectionCase{"value length",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.value.pop_back(); },
+                      "rowIndex has 6 entries but value has 5"},
+        RejectionCase{"column starts end",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.colStart[3] = 5; },
+                      "colStart[numCols] is 5 but the matrix has 6 entries"},
+        RejectionCase{"column starts decrease",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.colStart[1] = 5; },
+                      "colStart decreases at column C1"},
+        RejectionCase{"repeated entry",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.rowIndex[1] = 0; },
+                      "column C0 has two entries in row R0"},
+        RejectionCase{"names length",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.colNames = {"a"}; },
+                      "colNames has 1 entries, expected 3"},
+        RejectionCase{"infinite offset",
+                      [](LinearProgram& lp, PresolveSettings&) { lp.objOffset = kInfinity; },
+                      "objective offset is not finite"},
+        RejectionCase{"presolve mode", [](LinearProgram&, PresolveSettings& s) { s.mode = 3; },
+                      "presolve mode must be 0, 1 or 2, got 3"},
+        RejectionCase{"big bound", [](LinearProgram&, PresolveSettings& s) { s.bigBound = -1; },
+                      "big bound must be positive and finite, got -1.000000"}));
+
+TEST(PassFlags, MaskRoundTripsAndDefaultsMatchTheLibrary) {
+  EXPECT_EQ(PassFlags().toMask(), PRESOLVE_DEFAULT_MASK);
+  for (int mask : {0, 0x17FF, 0x1, 0x80, 0x1000, 0x3A5})
+    EXPECT_EQ(PassFlags::fromMask(mask).toMask(), mask);
+}
+
+TEST(Presolve, ReducedLpFoldsShiftsAndMapsBack) {
+  LinearProgram lp = smallLp();
+  PresolveSettings settings;
+  settings.passMask = 0;  // the driver alone: fixes x2, keeps every row
+  settings.scaling = false;
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_EQ(out.status, PRESOLVE_STATUS_DONE);
+  EXPECT_FALSE(out.messages.empty());
+  // x2 fixed at 1 leaves; its entries move into the row bounds.
+  EXPECT_EQ(out.reducedColToOriginal, (std::vector<int>{0, 1}));
+  EXPECT_EQ(out.reducedRowToOriginal, (std::vector<int>{0, 1, 2}));
+  const LinearProgram& red = out.reduced;
+  EXPECT_EQ(red.numCols, 2);
+  EXPECT_EQ(red.numRows, 3);
+  EXPECT_DOUBLE_EQ(red.objOffset, 3.5);
+  EXPECT_EQ(red.rowLower[0], 2);
+  EXPECT_EQ(red.rowUpper[0], kInfinity);
+  EXPECT_EQ(red.rowLower[1], -kInfinity);
+  EXPECT_DOUBLE_EQ(red.rowUpper[1], 3);
+  EXPECT_DOUBLE_EQ(red.rowLower[2], 0);
+  EXPECT_DOUBLE_EQ(red.rowUpper[2], 9);
+  EXPECT_EQ(red.numNonzeros(), 4);
+}
+
+TEST(Presolve, PostsolveRejectsWrongLengthsAndNaN) {
+  const PresolveOutcome out = presolveProblem(smallLp(), PresolveSettings());
+  ASSERT_TRUE(out.postsolver.valid());
+  const int cols = out.reduced.numCols, rows = out.reduced.numRows;
+  LpSolution s;
+  s.colValue.assign(cols, 0.0);
+  s.reducedCost.assign(cols, 0.0);
+  s.rowDual.assign(rows + 1, 0.0);
+  EXPECT_THROW(out.postsolver.recover(s), std::invalid_argument);
+  s.rowDual.assign(rows, 0.0);
+  if (cols > 0) {
+    s.colValue[0] = std::nan("");
+    EXPECT_THROW(out.postsolver.recover(s), std::invalid_argument);
+    s.colValue[0] = 0.0;
+  }
+  s.colBasic.assign(cols, 0);  // row part missing
+  EXPECT_THROW(out.postsolver.recover(s), std::invalid_argument);
+}
+
+TEST(Presolve, NoReducedProblemMeansNoPostsolver) {
+  const PresolveOutcome out;
+  EXPECT_FALSE(out.postsolver.valid());
+  EXPECT_THROW(out.postsolver.recover(LpSolution()), std::logic_error);
+}
+
+// The whole round trip on a tiny LP, in each configuration.
+class RoundTrip : public ::testing::TestWithParam<int> {};
+
+TEST_P(RoundTrip, SolvesAndVerifiesOnTheOriginal) {
+  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
+  const LinearProgram lp = smallLp();
+  PresolveSettings settings;
+  settings.scaling = GetParam() != 2;
+  if (GetParam() == 1) {
+    settings.passMask = 0x17FF;
+    settings.mode = 1;
+  }
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_TRUE(out.hasReducedProblem());
+  const SolveResult reduced = solveWithClp(out.reduced);
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal);
+  const LpSolution original = out.postsolver.recover(reduced.solution);
+  const CheckReport check = checkSolution(lp, original);
+  EXPECT_TRUE(isOptimalWithinTolerance(check))
+      << check.primalInfeasibility << " " << check.dualInfeasibility << " "
+      << check.complementarity;
+  // min x0 + 2 x1 with x0 + x1 >= 2: x0 = 2, x1 = 0; plus 3 x2 = 3 and the offset.
+  EXPECT_NEAR(check.objective, 2.0 + 3.0 + 0.5, 1e-9);
+  EXPECT_NEAR(original.colValue[2], 1.0, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configurations, RoundTrip, ::testing::Values(0, 1, 2));
+
+}  // namespace
+}  // namespace presolve::toolkit

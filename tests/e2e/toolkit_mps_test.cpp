@@ -1,0 +1,253 @@
+// MPS input and output: the bound types, RANGES, OBJSENSE and objective
+// constants of hand-written files, free format, gzip, clear errors for bad
+// files, a write/read round trip, and every test model read with the sizes
+// Clp reports for the same file.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <ClpSimplex.hpp>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "tools/toolkit/mps_io.h"
+
+namespace presolve::toolkit {
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    char pattern[] = "/tmp/presolve_mps_XXXXXX";
+    path_ = mkdtemp(pattern);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  std::string file(const std::string& name, const std::string& text) const {
+    const std::string p = path_ + "/" + name;
+    std::ofstream(p) << text;
+    return p;
+  }
+  std::string gzFile(const std::string& name, const std::string& text) const {
+    const std::string p = path_ + "/" + name;
+    gzFile_s* out = gzopen(p.c_str(), "wb");
+    gzwrite(out, text.data(), static_cast<unsigned>(text.size()));
+    gzclose(out);
+    return p;
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Every row type with RANGES of both signs, every common bound type, a
+// negative upper bound, an objective constant and OBJSENSE MAX.
+const char* const kFixedFormat =
+    "NAME          BOUNDS\n"
+    "OBJSENSE\n"
+    "    MAX\n"
+    "ROWS\n"
+    " N  OBJ\n"
+    " L  LIM1\n"
+    " G  LIM2\n"
+    " E  EQ1\n"
+    " E  EQ2\n"
+    " L  FREE1\n"
+    "COLUMNS\n"
+    "    XUP       OBJ             1.0   LIM1            1.0\n"
+    "    XLO       OBJ             2.0   LIM2            1.0\n"
+    "    XFX       EQ1             1.0   EQ2             1.0\n"
+    "    XFR       OBJ            -1.0   LIM1            1.0\n"
+    "    XMI       LIM2            1.0   FREE1           1.0\n"
+    "    XPL       EQ1             1.0\n"
+    "    XBV       OBJ             1.0   EQ2             1.0\n"
+    "    XNEG      LIM1            1.0\n"
+    "    XLI       OBJ             3.0   FREE1           1.0\n"
+    "RHS\n"
+    "    RHS       OBJ             7.5   LIM1            4.0\n"
+    "    RHS       LIM2            1.0   EQ1             2.0\n"
+    "    RHS       EQ2             3.0\n"
+    "RANGES\n"
+    "    RNG       LIM1            2.0   LIM2            3.0\n"
+    "    RNG       EQ1             1.5   EQ2            -2.0\n"
+    "BOUNDS\n"
+    " UP BND       XUP             6.0\n"
+    " LO BND       XLO            -3.0\n"
+    " FX BND       XFX             1.25\n"
+    " FR BND       XFR\n"
+    " MI BND       XMI\n"
+    " PL BND       XPL\n"
+    " BV BND       XBV\n"
+    " UP BND       XNEG           -2.0\n"
+    " LI BND       XLI             1\n"
+    " UI BND       XLI             9\n"
+    "ENDATA\n";
+
+TEST(MpsRead, FixedFormatWithEveryBoundTypeRangesAndObjSense) {
+  TempDir dir;
+  const LinearProgram lp = readMpsFile(dir.file("bounds.mps", kFixedFormat));
+  EXPECT_EQ(lp.name, "BOUNDS");
+  ASSERT_EQ(lp.numRows, 5);
+  ASSERT_EQ(lp.numCols, 9);
+  EXPECT_EQ(lp.numNonzeros(), 11);
+  EXPECT_TRUE(lp.maximize);
+  // Stored as minimisation: costs and constant negated; constant = -RHS.
+  EXPECT_EQ(lp.cost[0], -1.0);
+  EXPECT_EQ(lp.cost[1], -2.0);
+  EXPECT_EQ(lp.cost[3], 1.0);
+  EXPECT_EQ(lp.objOffset, 7.5);
+  struct Bound {
+    const char* name;
+    double lower, upper;
+  };
+  const Bound cols[] = {{"XUP", 0, 6},
+                        {"XLO", -3, kInfinity},
+                        {"XFX", 1.25, 1.25},
+                        {"XFR", -kInfinity, kInfinity},
+                        {"XMI", -kInfinity, kInfinity},
+                        {"XPL", 0, kInfinity},
+                        {"XBV", 0, 1},
+                        {"XNEG", -kInfinity, -2},
+                        {"XLI", 1, 9}};
+  for (int j = 0; j < 9; ++j) {
+    SCOPED_TRACE(cols[j].name);
+    EXPECT_EQ(lp.colNames[j], cols[j].name);
+    EXPECT_EQ(lp.colLower[j], cols[j].lower);
+    EXPECT_EQ(lp.colUpper[j], cols[j].upper);
+  }
+  EXPECT_TRUE(lp.isInteger[6]);
+  EXPECT_TRUE(lp.isInteger[8]);
+  EXPECT_FALSE(lp.isInteger[0]);
+  const Bound rows[] = {
+      {"LIM1", 2, 4}, {"LIM2", 1, 4}, {"EQ1", 2, 3.5}, {"EQ2", 1, 3}, {"FREE1", -kInfinity, 0}};
+  for (int r = 0; r < 5; ++r) {
+    SCOPED_TRACE(rows[r].name);
+    EXPECT_EQ(lp.rowNames[r], rows[r].name);
+    EXPECT_EQ(lp.rowLower[r], rows[r].lower);
+    EXPECT_EQ(lp.rowUpper[r], rows[r].upper);
+  }
+}
+
+TEST(MpsRead, FreeFormatLongNamesAndGzip) {
+  const std::string text =
+      "NAME free_problem\n"
+      "OBJSENSE MAXIMIZE\n"
+      "ROWS\n"
+      " N cost_row\n"
+      " G row_with_a_long_name\n"
+      "COLUMNS\n"
+      " a_long_column_name cost_row 1 row_with_a_long_name 1\n"
+      " b cost_row 1 row_with_a_long_name 2\n"
+      "RHS\n"
+      " rhs row_with_a_long_name 3\n"
+      "BOUNDS\n"
+      " FR bnd a_long_column_name\n"
+      " LO bnd b -5\n"
+      "ENDATA\n";
+  TempDir dir;
+  for (const std::string& path : {dir.file("free.mps", text), dir.gzFile("free.mps.gz", text)}) {
+    SCOPED_TRACE(path);
+    const LinearProgram lp = readMpsFile(path);
+    EXPECT_EQ(lp.numRows, 1);
+    ASSERT_EQ(lp.numCols, 2);
+    EXPECT_TRUE(lp.maximize);
+    EXPECT_EQ(lp.colNames[0], "a_long_column_name");
+    EXPECT_EQ(lp.rowNames[0], "row_with_a_long_name");
+    EXPECT_EQ(lp.colLower[0], -kInfinity);
+    EXPECT_EQ(lp.colLower[1], -5.0);
+    EXPECT_EQ(lp.rowLower[0], 3.0);
+    EXPECT_EQ(lp.value[1], 2.0);
+  }
+}
+
+TEST(MpsRead, BadFilesNameTheFileAndTheProblem) {
+  TempDir dir;
+  struct Case {
+    std::string path;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {dir.path() + "/missing.mps", "cannot open file"},
+      {dir.file("garbage.mps", "this is not\nan MPS file\n"), "not a valid MPS file"},
+      {dir.file("unknown_row.mps",
+                "NAME X\nROWS\n N OBJ\n L R1\nCOLUMNS\n    X1  OBJ  1.0  R9  1.0\nENDATA\n"),
+       "not a valid MPS file"},
+      {dir.file("empty.mps", ""), "not a valid MPS file"},
+      {dir.path(), "cannot open file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      readMpsFile(c.path);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      const std::string what = e.what();
+      EXPECT_EQ(what.rfind(c.path + ": ", 0), 0u) << what;
+      EXPECT_NE(what.find(c.expected), std::string::npos) << what;
+    }
+  }
+}
+
+TEST(MpsWrite, RoundTripKeepsTheProgram) {
+  TempDir dir;
+  const LinearProgram lp = readMpsFile(dir.file("bounds.mps", kFixedFormat));
+  const std::string out = dir.path() + "/written.mps";
+  writeMpsFile(lp, out);
+  const LinearProgram back = readMpsFile(out);
+  EXPECT_EQ(back.numRows, lp.numRows);
+  EXPECT_EQ(back.numCols, lp.numCols);
+  EXPECT_EQ(back.colStart, lp.colStart);
+  EXPECT_EQ(back.rowIndex, lp.rowIndex);
+  EXPECT_EQ(back.value, lp.value);
+  EXPECT_EQ(back.colLower, lp.colLower);
+  EXPECT_EQ(back.colUpper, lp.colUpper);
+  EXPECT_EQ(back.rowLower, lp.rowLower);
+  EXPECT_EQ(back.rowUpper, lp.rowUpper);
+  EXPECT_EQ(back.cost, lp.cost);
+  EXPECT_EQ(back.objOffset, lp.objOffset);
+  EXPECT_EQ(back.maximize, lp.maximize);
+  EXPECT_EQ(back.colNames, lp.colNames);
+  EXPECT_EQ(back.rowNames, lp.rowNames);
+}
+
+TEST(MpsWrite, UnwritablePathIsAnError) {
+  const LinearProgram lp;
+  EXPECT_THROW(writeMpsFile(lp, "/nonexistent-folder/out.mps"), std::runtime_error);
+}
+
+std::vector<std::string> modelsIn(const std::string& folder) {
+  std::vector<std::string> files;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.find(".mps") != std::string::npos) files.push_back(folder + "/" + name);
+  }
+  closedir(dir);
+  return files;
+}
+
+TEST(MpsRead, EveryTestModelReadsWithClpsSizes) {
+  const std::string data = PRESOLVE_TEST_DATA_DIR;
+  std::vector<std::string> files = modelsIn(data + "/netlib");
+  const std::vector<std::string> infeas = modelsIn(data + "/infeas");
+  files.insert(files.end(), infeas.begin(), infeas.end());
+  if (files.empty()) GTEST_SKIP() << "no test models in " << data;
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    LinearProgram lp;
+    ASSERT_NO_THROW(lp = readMpsFile(file));
+    ClpSimplex clp;
+    clp.setLogLevel(0);
+    ASSERT_EQ(clp.readMps(file.c_str(), true, false), 0);
+    EXPECT_EQ(lp.numRows, clp.numberRows());
+    EXPECT_EQ(lp.numCols, clp.numberColumns());
+    EXPECT_EQ(lp.numNonzeros(), clp.getNumElements());
+  }
+}
+
+}  // namespace
+}  // namespace presolve::toolkit

@@ -1,0 +1,180 @@
+// Clp bridge: LinearProgram to ClpSimplex and back, status translation,
+// basis hand-over for warm starts.
+#include "tools/toolkit/clp_bridge.h"
+
+#include <ClpSimplex.hpp>
+#include <ClpSolve.hpp>
+#include <CoinFinite.hpp>
+#include <chrono>
+#include <cmath>
+
+namespace presolve::toolkit {
+
+const char* solveStatusText(SolveStatus status) {
+  switch (status) {
+    case SolveStatus::kOptimal:
+      return "optimal";
+    case SolveStatus::kInfeasible:
+      return "infeasible";
+    case SolveStatus::kUnbounded:
+      return "unbounded";
+    default:
+      return "error";
+  }
+}
+
+namespace {
+
+double toClp(double v) {
+  if (v == kInfinity) return COIN_DBL_MAX;
+  if (v == -kInfinity) return -COIN_DBL_MAX;
+  return v;
+}
+
+void loadInto(ClpSimplex& model, const LinearProgram& lp) {
+  std::vector<double> colLower(lp.numCols), colUpper(lp.numCols);
+  std::vector<double> rowLower(lp.numRows), rowUpper(lp.numRows);
+  for (int j = 0; j < lp.numCols; ++j) {
+    colLower[j] = toClp(lp.colLower[j]);
+    colUpper[j] = toClp(lp.colUpper[j]);
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    rowLower[r] = toClp(lp.rowLower[r]);
+    rowUpper[r] = toClp(lp.rowUpper[r]);
+  }
+  std::vector<CoinBigIndex> starts(lp.colStart.begin(), lp.colStart.end());
+  model.loadProblem(lp.numCols, lp.numRows, starts.data(), lp.rowIndex.data(), lp.value.data(),
+                    colLower.data(), colUpper.data(), lp.cost.data(), rowLower.data(),
+                    rowUpper.data());
+  // Clp reports c.x - offset.
+  model.setObjectiveOffset(-lp.objOffset);
+  model.setLogLevel(0);
+}
+
+// Programs without rows: every column goes to the bound its cost prefers.
+SolveResult solveWithoutRows(const LinearProgram& lp) {
+  SolveResult result;
+  result.status = SolveStatus::kOptimal;
+  LpSolution& s = result.solution;
+  s.colValue.assign(lp.numCols, 0.0);
+  s.reducedCost = lp.cost;
+  s.colBasic.assign(lp.numCols, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double c = lp.cost[j], lo = lp.colLower[j], up = lp.colUpper[j];
+    double x;
+    if (c > 0)
+      x = lo;
+    else if (c < 0)
+      x = up;
+    else
+      x = std::isfinite(lo) ? lo : (std::isfinite(up) ? up : 0.0);
+    if (!std::isfinite(x)) {
+      result.status = SolveStatus::kUnbounded;
+      result.detail = "column " + lp.colName(j) + " is unbounded";
+      x = 0.0;
+    }
+    s.colValue[j] = x;
+  }
+  result.objective = objectiveValue(lp, s.colValue);
+  return result;
+}
+
+}  // namespace
+
+SolveResult solveWithClp(const LinearProgram& lp) {
+  const auto start = std::chrono::steady_clock::now();
+  if (lp.numRows == 0) {
+    SolveResult result = solveWithoutRows(lp);
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
+  }
+  ClpSimplex model;
+  loadInto(model, lp);
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::useDual);
+  model.initialSolve(options);
+  SolveResult result;
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.iterations = model.numberIterations();
+  result.detail = "Clp status " + std::to_string(model.status()) + ", secondary " +
+                  std::to_string(model.secondaryStatus());
+  switch (model.status()) {
+    case 0:
+      result.status = SolveStatus::kOptimal;
+      break;
+    case 1:
+      result.status = SolveStatus::kInfeasible;
+      break;
+    case 2:
+      result.status = SolveStatus::kUnbounded;
+      break;
+    default:
+      result.status = SolveStatus::kError;
+  }
+  LpSolution& s = result.solution;
+  const double* x = model.primalColumnSolution();
+  const double* activity = model.primalRowSolution();
+  const double* y = model.dualRowSolution();
+  const double* d = model.dualColumnSolution();
+  s.colValue.assign(x, x + lp.numCols);
+  s.reducedCost.assign(d, d + lp.numCols);
+  s.rowActivity.assign(activity, activity + lp.numRows);
+  s.rowDual.assign(y, y + lp.numRows);
+  s.colBasic.resize(lp.numCols);
+  s.rowBasic.resize(lp.numRows);
+  for (int j = 0; j < lp.numCols; ++j)
+    s.colBasic[j] = model.getColumnStatus(j) == ClpSimplex::basic ? 1 : 0;
+  for (int r = 0; r < lp.numRows; ++r)
+    s.rowBasic[r] = model.getRowStatus(r) == ClpSimplex::basic ? 1 : 0;
+  result.objective = objectiveValue(lp, s.colValue);
+  return result;
+}
+
+namespace {
+
+// Clp's status for a nonbasic item with value v in [lo, up].
+ClpSimplex::Status nonbasicStatus(double v, double lo, double up) {
+  const bool hasLower = std::isfinite(lo), hasUpper = std::isfinite(up);
+  if (hasLower && hasUpper && lo == up) return ClpSimplex::isFixed;
+  if (hasLower && hasUpper)
+    return std::fabs(v - lo) <= std::fabs(up - v) ? ClpSimplex::atLowerBound
+                                                  : ClpSimplex::atUpperBound;
+  if (hasLower) return ClpSimplex::atLowerBound;
+  if (hasUpper) return ClpSimplex::atUpperBound;
+  return ClpSimplex::isFree;
+}
+
+}  // namespace
+
+int warmStartIterations(const LinearProgram& lp, const LpSolution& solution) {
+  if (solution.colBasic.size() != static_cast<size_t>(lp.numCols) ||
+      solution.rowBasic.size() != static_cast<size_t>(lp.numRows) ||
+      solution.colValue.size() != static_cast<size_t>(lp.numCols))
+    return -1;
+  if (lp.numRows == 0) return 0;
+  ClpSimplex model;
+  loadInto(model, lp);
+  const std::vector<double> activity = rowActivities(lp, solution.colValue);
+  model.createStatus();
+  double* x = model.primalColumnSolution();
+  double* rowValue = model.primalRowSolution();
+  for (int j = 0; j < lp.numCols; ++j) {
+    x[j] = solution.colValue[j];
+    model.setColumnStatus(j, solution.colBasic[j]
+                                 ? ClpSimplex::basic
+                                 : nonbasicStatus(x[j], lp.colLower[j], lp.colUpper[j]));
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    rowValue[r] = activity[r];
+    model.setRowStatus(r, solution.rowBasic[r]
+                              ? ClpSimplex::basic
+                              : nonbasicStatus(activity[r], lp.rowLower[r], lp.rowUpper[r]));
+  }
+  model.primal();
+  if (model.status() != 0) return -1;
+  return model.numberIterations();
+}
+
+}  // namespace presolve::toolkit

@@ -1,0 +1,343 @@
+// MPS reading and writing over CoinMpsIO, with its messages captured so that
+// errors name the file and the problem instead of going to standard output.
+#include "tools/toolkit/mps_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <CoinFileIO.hpp>
+#include <CoinFinite.hpp>
+#include <CoinMessageHandler.hpp>
+#include <CoinMpsIO.hpp>
+#include <CoinPackedMatrix.hpp>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+namespace presolve::toolkit {
+namespace {
+
+// Keeps CoinMpsIO's messages instead of printing them.
+class CapturingHandler : public CoinMessageHandler {
+ public:
+  int print() override {
+    lines.emplace_back(messageBuffer());
+    return 0;
+  }
+  CoinMessageHandler* clone() const override { return new CapturingHandler(*this); }
+  std::vector<std::string> lines;
+};
+
+std::string upperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The whole text of a file, gzip or plain.
+std::string readWholeFile(const std::string& path) {
+  std::unique_ptr<CoinFileInput> input(CoinFileInput::create(path));
+  std::string text;
+  char buffer[4096];
+  int got;
+  while ((got = input->read(buffer, sizeof(buffer))) > 0)
+    text.append(buffer, static_cast<size_t>(got));
+  return text;
+}
+
+// What the header says about the objective sense.  CoinMpsIO ignores
+// OBJSENSE MAX and rejects the one-line form "OBJSENSE MAX" of free MPS, so
+// the section is read here and taken out of the text handed to CoinMpsIO.
+struct ObjectiveSense {
+  bool found = false;
+  bool maximize = false;
+  bool oneLine = false;
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) eol = text.size();
+    lines.push_back(text.substr(at, eol - at));
+    at = eol + 1;
+  }
+  return lines;
+}
+
+std::string firstWord(const std::string& line, size_t index = 0) {
+  std::istringstream words(line);
+  std::string word;
+  for (size_t i = 0; i <= index; ++i)
+    if (!(words >> word)) return "";
+  return upperCase(word);
+}
+
+// Scans the lines before ROWS; removes the OBJSENSE section from `lines`.
+ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines) {
+  ObjectiveSense sense;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string first = firstWord(lines[i]);
+    if (first.empty() || first[0] == '*') continue;
+    if (first == "ROWS") break;
+    if (first != "OBJSENSE") continue;
+    sense.found = true;
+    std::string word = firstWord(lines[i], 1);
+    size_t last = i;
+    if (word.empty() && i + 1 < lines.size()) {
+      word = firstWord(lines[i + 1]);
+      last = i + 1;
+    } else {
+      sense.oneLine = true;
+    }
+    sense.maximize = word == "MAX" || word == "MAXIMIZE" || word == "MAXIMISE";
+    lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(last) + 1);
+    break;
+  }
+  return sense;
+}
+
+// The NAME card with FREE appended, which makes CoinMpsIO read free format.
+void markFreeFormat(std::vector<std::string>& lines) {
+  for (std::string& line : lines) {
+    const std::string first = firstWord(line);
+    if (first.empty() || first[0] == '*') continue;
+    if (first == "NAME") {
+      line = firstWord(line, 1).empty() ? "NAME PROBLEM FREE" : line + " FREE";
+    } else {
+      lines.insert(lines.begin(), "NAME PROBLEM FREE");
+    }
+    return;
+  }
+}
+
+// A temporary plain-text copy for CoinMpsIO; removed with the object.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::vector<std::string>& lines) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string pattern = std::string(dir != nullptr && *dir ? dir : "/tmp") + "/presolve_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = mkstemp(name.data());
+    if (fd < 0) throw std::runtime_error("cannot create a temporary file in " + pattern);
+    close(fd);
+    path_ = name.data();
+    std::ofstream out(path_, std::ios::trunc);
+    for (const std::string& line : lines) out << line << '\n';
+    if (!out) throw std::runtime_error("cannot write the temporary file " + path_);
+  }
+  ~TemporaryFile() { std::remove(path_.c_str()); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string joinErrors(const std::vector<std::string>& lines) {
+  std::string text;
+  int shown = 0;
+  for (const std::string& line : lines) {
+    // CoinMpsIO's error lines carry an 'E' after the message number, e.g. "Coin6002E".
+    if (line.size() > 9 && line.compare(0, 4, "Coin") == 0 && line[8] == 'E') {
+      if (shown++ < 3) text += (text.empty() ? "" : "; ") + line.substr(10);
+    }
+  }
+  if (text.empty() && !lines.empty()) text = lines.back();
+  return text;
+}
+
+// CoinMpsIO's card reader prints a few remarks (e.g. about OBJSENSE, which is
+// handled here) with printf; keep them off standard output, which may carry
+// JSON.  Restores standard output when it goes out of scope.
+class QuietStandardOutput {
+ public:
+  QuietStandardOutput() {
+    std::fflush(stdout);
+    saved_ = dup(STDOUT_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && devNull >= 0) dup2(devNull, STDOUT_FILENO);
+    if (devNull >= 0) close(devNull);
+  }
+  ~QuietStandardOutput() {
+    std::fflush(stdout);
+    if (saved_ >= 0) {
+      dup2(saved_, STDOUT_FILENO);
+      close(saved_);
+    }
+  }
+  QuietStandardOutput(const QuietStandardOutput&) = delete;
+  QuietStandardOutput& operator=(const QuietStandardOutput&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
+
+namespace {
+
+// One CoinMpsIO read; returns its error count and keeps its messages.
+int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string& path) {
+  handler.lines.clear();
+  handler.setLogLevel(1);
+  reader.passInMessageHandler(&handler);
+  QuietStandardOutput quiet;
+  // Read the file as named: no extension guessing.
+  return reader.readMps(path.c_str(), "");
+}
+
+}  // namespace
+
+LinearProgram readMpsFile(const std::string& path) {
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    throw std::runtime_error(path + ": cannot open file (no such regular file)");
+  std::string text;
+  try {
+    text = readWholeFile(path);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": cannot read file: " + e.what());
+  } catch (...) {
+    throw std::runtime_error(path + ": cannot read file");
+  }
+  std::vector<std::string> lines = splitLines(text);
+  text.clear();
+  const ObjectiveSense objSense = takeObjectiveSense(lines);
+
+  // First as the file stands (fixed format, or free format that CoinMpsIO
+  // recognises), then explicitly as free format.
+  CapturingHandler handler;
+  auto reader = std::make_unique<CoinMpsIO>();
+  int errors;
+  if (objSense.found) {
+    const TemporaryFile copy(lines);
+    errors = readWithCoin(*reader, handler, copy.path());
+  } else {
+    errors = readWithCoin(*reader, handler, path);
+  }
+  if (errors != 0) {
+    std::string what = joinErrors(handler.lines);
+    if (what.empty()) what = std::to_string(errors) + " errors";
+    markFreeFormat(lines);
+    const TemporaryFile freeCopy(lines);
+    reader = std::make_unique<CoinMpsIO>();
+    if (readWithCoin(*reader, handler, freeCopy.path()) != 0)
+      throw std::runtime_error(path + ": not a valid MPS file: " + what);
+  }
+  LinearProgram lp;
+  lp.name = reader->getProblemName() != nullptr ? reader->getProblemName() : "";
+  lp.numRows = reader->getNumRows();
+  lp.numCols = reader->getNumCols();
+  const double inf = reader->getInfinity();
+  CoinPackedMatrix matrix(*reader->getMatrixByCol());
+  matrix.removeGaps();
+  if (!matrix.isColOrdered()) matrix.reverseOrdering();
+  const CoinBigIndex* starts = matrix.getVectorStarts();
+  const int* lengths = matrix.getVectorLengths();
+  lp.colStart.assign(lp.numCols + 1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (CoinBigIndex k = starts[j]; k < starts[j] + lengths[j]; ++k) {
+      lp.rowIndex.push_back(matrix.getIndices()[k]);
+      lp.value.push_back(matrix.getElements()[k]);
+    }
+    lp.colStart[j + 1] = static_cast<int>(lp.value.size());
+  }
+  auto toLower = [inf](double v) { return v <= -inf ? -kInfinity : v; };
+  auto toUpper = [inf](double v) { return v >= inf ? kInfinity : v; };
+  const bool maximize = objSense.maximize;
+  const double sense = maximize ? -1.0 : 1.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    lp.colLower.push_back(toLower(reader->getColLower()[j]));
+    lp.colUpper.push_back(toUpper(reader->getColUpper()[j]));
+    lp.cost.push_back(sense * reader->getObjCoefficients()[j]);
+    lp.isInteger.push_back(reader->isInteger(j) ? 1 : 0);
+    lp.colNames.emplace_back(reader->columnName(j));
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    lp.rowLower.push_back(toLower(reader->getRowLower()[r]));
+    lp.rowUpper.push_back(toUpper(reader->getRowUpper()[r]));
+    lp.rowNames.emplace_back(reader->rowName(r));
+  }
+  // CoinMpsIO returns the objective row's RHS; the constant is its negative.
+  lp.objOffset = -sense * reader->objectiveOffset();
+  lp.maximize = maximize;
+  try {
+    validateLinearProgram(lp);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+  return lp;
+}
+
+void writeMpsFile(const LinearProgram& lp, const std::string& path) {
+  validateLinearProgram(lp);
+  std::vector<int> lengths(lp.numCols);
+  for (int j = 0; j < lp.numCols; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
+  CoinPackedMatrix matrix(true, lp.numRows, lp.numCols, static_cast<CoinBigIndex>(lp.value.size()),
+                          lp.value.data(), lp.rowIndex.data(), lp.colStart.data(), lengths.data());
+  const double inf = COIN_DBL_MAX;
+  auto finite = [inf](double v) { return v == kInfinity ? inf : (v == -kInfinity ? -inf : v); };
+  std::vector<double> colLower(lp.numCols), colUpper(lp.numCols), cost(lp.numCols);
+  std::vector<double> rowLower(lp.numRows), rowUpper(lp.numRows);
+  const double sense = lp.maximize ? -1.0 : 1.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    colLower[j] = finite(lp.colLower[j]);
+    colUpper[j] = finite(lp.colUpper[j]);
+    cost[j] = sense * lp.cost[j];
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    rowLower[r] = finite(lp.rowLower[r]);
+    rowUpper[r] = finite(lp.rowUpper[r]);
+  }
+  std::vector<char> integrality(lp.numCols, 0);
+  for (int j = 0; j < lp.numCols && !lp.isInteger.empty(); ++j) integrality[j] = lp.isInteger[j];
+  std::vector<std::string> colNames, rowNames;
+  for (int j = 0; j < lp.numCols; ++j) colNames.push_back(lp.colName(j));
+  for (int r = 0; r < lp.numRows; ++r) rowNames.push_back(lp.rowName(r));
+
+  CoinMpsIO writer;
+  CapturingHandler handler;
+  writer.passInMessageHandler(&handler);
+  writer.setMpsData(matrix, inf, colLower.data(), colUpper.data(), cost.data(), integrality.data(),
+                    rowLower.data(), rowUpper.data(), colNames, rowNames);
+  writer.setProblemName(lp.name.empty() ? "PROBLEM" : lp.name.c_str());
+  writer.setObjectiveOffset(-sense * lp.objOffset);
+  // Extra precision so that a read back gives the same numbers.
+  const std::string plainPath = path;
+  int errors = 0;
+  try {
+    errors = writer.writeMps(plainPath.c_str(), 0, 1, 2);
+  } catch (...) {
+    errors = -1;
+  }
+  if (errors != 0) throw std::runtime_error(path + ": cannot write MPS file");
+  {
+    std::ifstream probe(plainPath);
+    if (!probe) throw std::runtime_error(path + ": cannot write MPS file");
+  }
+  if (lp.maximize) {
+    // CoinMpsIO writes no OBJSENSE: insert the section after the NAME card.
+    std::ifstream in(plainPath);
+    std::stringstream all;
+    all << in.rdbuf();
+    in.close();
+    std::string text = all.str();
+    const size_t eol = text.find('\n');
+    const size_t at = eol == std::string::npos ? text.size() : eol + 1;
+    text.insert(at, "OBJSENSE\n    MAX\n");
+    std::ofstream out(plainPath, std::ios::trunc);
+    out << text;
+    if (!out) throw std::runtime_error(path + ": cannot write MPS file");
+  }
+}
+
+}  // namespace presolve::toolkit

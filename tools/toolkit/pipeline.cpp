@@ -1,0 +1,219 @@
+// Pipeline: presolve, solve, postsolve, check, reference; reports.
+#include "tools/toolkit/pipeline.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+
+namespace presolve::toolkit {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Reported objective in the file's sense.
+double reported(const LinearProgram& lp, double minimisationObjective) {
+  return lp.maximize ? -minimisationObjective : minimisationObjective;
+}
+
+}  // namespace
+
+PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& settings,
+                           const PipelineOptions& options, PresolveOutcome* keep) {
+  PipelineReport report;
+  report.problem = lp.name;
+  report.rows = lp.numRows;
+  report.cols = lp.numCols;
+  report.nnz = lp.numNonzeros();
+
+  if (options.solve && options.referenceSolve) {
+    const SolveResult reference = solveWithClp(lp);
+    report.referenceStatus = solveStatusText(reference.status);
+    report.referenceSeconds = reference.seconds;
+    if (reference.status == SolveStatus::kOptimal)
+      report.referenceObjective = reported(lp, reference.objective);
+  }
+
+  PresolveOutcome outcome;
+  try {
+    outcome = presolveProblem(lp, settings);
+  } catch (const std::exception& e) {
+    report.error = e.what();
+    report.statusSource = "presolve";
+    return report;
+  }
+  report.presolveStatus = outcome.status;
+  report.presolveSeconds = outcome.presolveSeconds;
+  if (outcome.hasReducedProblem()) {
+    report.reducedRows = outcome.reduced.numRows;
+    report.reducedCols = outcome.reduced.numCols;
+    report.reducedNnz = outcome.reduced.numNonzeros();
+  }
+  if (options.solve) {
+    report.statusSource = "presolve";
+    switch (outcome.status) {
+      case PRESOLVE_STATUS_DONE:
+      case PRESOLVE_STATUS_EMPTY: {
+        report.statusSource = "solver";
+        const SolveResult reduced = solveWithClp(outcome.reduced);
+        report.solveSeconds = reduced.seconds;
+        report.solveIterations = reduced.iterations;
+        report.status = solveStatusText(reduced.status);
+        if (reduced.status != SolveStatus::kOptimal) {
+          if (reduced.status == SolveStatus::kError) report.error = reduced.detail;
+          break;
+        }
+        try {
+          const auto start = std::chrono::steady_clock::now();
+          const LpSolution original = outcome.postsolver.recover(reduced.solution);
+          report.postsolveSeconds = secondsSince(start);
+          report.check = checkSolution(lp, original, options.measureWarmStart);
+          report.checked = true;
+          report.objective = reported(lp, report.check.objective);
+        } catch (const std::exception& e) {
+          report.status = "error";
+          report.error = std::string("postsolve: ") + e.what();
+        }
+        break;
+      }
+      case PRESOLVE_STATUS_DUAL_INFEASIBLE:
+        // No dual solution exists: the primal is unbounded or infeasible.
+        report.status = "unbounded";
+        break;
+      case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
+        report.status = "infeasible";
+        break;
+      default:
+        report.status = "error";
+        report.error = std::string("presolve ended with ") + presolveStatusText(outcome.status);
+    }
+    report.verified =
+        report.status == "optimal" && report.checked && isOptimalWithinTolerance(report.check) &&
+        (!options.referenceSolve || objectivesAgree(report.objective, report.referenceObjective));
+  }
+  if (keep != nullptr) *keep = std::move(outcome);
+  return report;
+}
+
+namespace {
+
+std::string jsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20) {
+          char buffer[8];
+          std::snprintf(buffer, sizeof(buffer), "\\u%04x", static_cast<unsigned>(c));
+          out += buffer;
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buffer[32];
+  std::snprintf(buffer, sizeof(buffer), "%.17g", value);
+  return buffer;
+}
+
+}  // namespace
+
+std::string toJson(const PipelineReport& r, bool solve) {
+  std::ostringstream out;
+  out << "{\"problem\":" << jsonString(r.problem) << ",\"rows\":" << r.rows
+      << ",\"cols\":" << r.cols << ",\"nnz\":" << r.nnz
+      << ",\"presolve_status\":" << r.presolveStatus << ",\"reduced_rows\":" << r.reducedRows
+      << ",\"reduced_cols\":" << r.reducedCols << ",\"reduced_nnz\":" << r.reducedNnz
+      << ",\"presolve_seconds\":" << jsonNumber(r.presolveSeconds);
+  if (solve) {
+    const bool checked = r.checked;
+    out << ",\"status\":" << jsonString(r.status) << ",\"objective\":" << jsonNumber(r.objective)
+        << ",\"reference_status\":" << jsonString(r.referenceStatus)
+        << ",\"reference_objective\":" << jsonNumber(r.referenceObjective)
+        << ",\"solve_seconds\":" << jsonNumber(r.solveSeconds)
+        << ",\"solve_iterations\":" << r.solveIterations
+        << ",\"reference_seconds\":" << jsonNumber(r.referenceSeconds)
+        << ",\"postsolve_seconds\":" << jsonNumber(r.postsolveSeconds)
+        << ",\"primal_infeasibility\":"
+        << (checked ? jsonNumber(r.check.primalInfeasibility) : "null")
+        << ",\"dual_infeasibility\":" << (checked ? jsonNumber(r.check.dualInfeasibility) : "null")
+        << ",\"complementarity\":" << (checked ? jsonNumber(r.check.complementarity) : "null")
+        << ",\"basic_count\":" << (checked ? std::to_string(r.check.basicCount) : "null")
+        << ",\"warm_start_iterations\":"
+        << (checked ? std::to_string(r.check.warmStartIterations) : "null")
+        << ",\"verified\":" << (r.verified ? "true" : "false");
+    if (!r.error.empty()) out << ",\"error\":" << jsonString(r.error);
+  }
+  out << "}";
+  return out.str();
+}
+
+std::string toText(const PipelineReport& r, bool solve) {
+  char line[256];
+  std::string out;
+  auto add = [&out, &line]() { out += line; };
+  std::snprintf(line, sizeof(line), "Problem %s\n", r.problem.c_str());
+  add();
+  std::snprintf(line, sizeof(line), "  %-10s %10s %10s\n", "", "original", "reduced");
+  add();
+  std::snprintf(line, sizeof(line), "  %-10s %10d %10d\n", "rows", r.rows, r.reducedRows);
+  add();
+  std::snprintf(line, sizeof(line), "  %-10s %10d %10d\n", "columns", r.cols, r.reducedCols);
+  add();
+  std::snprintf(line, sizeof(line), "  %-10s %10ld %10ld\n", "nonzeros", r.nnz, r.reducedNnz);
+  add();
+  std::snprintf(line, sizeof(line), "  presolve status %d (%s), %.3f s\n", r.presolveStatus,
+                presolveStatusText(r.presolveStatus), r.presolveSeconds);
+  add();
+  if (!solve) return out;
+  std::snprintf(line, sizeof(line), "  status %s (from the %s)\n", r.status.c_str(),
+                r.statusSource.c_str());
+  add();
+  if (!r.error.empty()) {
+    out += "  error: " + r.error + "\n";
+  }
+  std::snprintf(line, sizeof(line), "  objective           %.12g\n", r.objective);
+  add();
+  std::snprintf(line, sizeof(line), "  reference objective %.12g (Clp on the original: %s)\n",
+                r.referenceObjective, r.referenceStatus.c_str());
+  add();
+  std::snprintf(line, sizeof(line),
+                "  solve %.3f s (%d iterations), postsolve %.3f s, reference %.3f s\n",
+                r.solveSeconds, r.solveIterations, r.postsolveSeconds, r.referenceSeconds);
+  add();
+  if (r.checked) {
+    std::snprintf(line, sizeof(line),
+                  "  on the original: primal infeasibility %.2e, dual infeasibility %.2e, "
+                  "complementarity %.2e (relative)\n",
+                  r.check.primalInfeasibility, r.check.dualInfeasibility, r.check.complementarity);
+    add();
+    std::snprintf(line, sizeof(line), "  basic items %d, warm-start iterations %d\n",
+                  r.check.basicCount, r.check.warmStartIterations);
+    add();
+  }
+  std::snprintf(line, sizeof(line), "  verified: %s\n", r.verified ? "yes" : "no");
+  add();
+  return out;
+}
+
+}  // namespace presolve::toolkit

@@ -1,0 +1,452 @@
+// The C++ API: array allocation around presolveDriver, extraction of the
+// reduced LP, and the postsolver that calls kt_pstsol and unscales.
+#include "tools/toolkit/presolve_api.h"
+
+#include <chrono>
+#include <climits>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace presolve::toolkit {
+
+int PassFlags::toMask() const {
+  int mask = 0;
+  if (rowSingletons) mask |= PRESOLVE_ROW_SINGLETONS;
+  if (colSingletons) mask |= PRESOLVE_COL_SINGLETONS;
+  if (rowActivity) mask |= PRESOLVE_ROW_ACTIVITY;
+  if (cheapDual) mask |= PRESOLVE_CHEAP_DUAL;
+  if (dualCheck) mask |= PRESOLVE_DUAL_CHECK;
+  if (boundCheck) mask |= PRESOLVE_BOUND_CHECK;
+  if (duplicates) mask |= PRESOLVE_DUPLICATES;
+  if (doubletonRows) mask |= PRESOLVE_DOUBLETON_ROWS;
+  if (elimination) mask |= PRESOLVE_ELIMINATION;
+  if (dependentRows) mask |= PRESOLVE_DEPENDENT_ROWS;
+  if (sparser) mask |= PRESOLVE_SPARSER;
+  if (pinnedDualRows) mask |= PRESOLVE_PINNED_DUAL_ROWS;
+  return mask;
+}
+
+PassFlags PassFlags::fromMask(int mask) {
+  PassFlags f;
+  f.rowSingletons = (mask & PRESOLVE_ROW_SINGLETONS) != 0;
+  f.colSingletons = (mask & PRESOLVE_COL_SINGLETONS) != 0;
+  f.rowActivity = (mask & PRESOLVE_ROW_ACTIVITY) != 0;
+  f.cheapDual = (mask & PRESOLVE_CHEAP_DUAL) != 0;
+  f.dualCheck = (mask & PRESOLVE_DUAL_CHECK) != 0;
+  f.boundCheck = (mask & PRESOLVE_BOUND_CHECK) != 0;
+  f.duplicates = (mask & PRESOLVE_DUPLICATES) != 0;
+  f.doubletonRows = (mask & PRESOLVE_DOUBLETON_ROWS) != 0;
+  f.elimination = (mask & PRESOLVE_ELIMINATION) != 0;
+  f.dependentRows = (mask & PRESOLVE_DEPENDENT_ROWS) != 0;
+  f.sparser = (mask & PRESOLVE_SPARSER) != 0;
+  f.pinnedDualRows = (mask & PRESOLVE_PINNED_DUAL_ROWS) != 0;
+  return f;
+}
+
+const char* presolveStatusText(int status) {
+  switch (status) {
+    case PRESOLVE_STATUS_DONE:
+      return "done";
+    case PRESOLVE_STATUS_EMPTY:
+      return "everything removed";
+    case PRESOLVE_STATUS_DUAL_INFEASIBLE:
+      return "dual infeasible";
+    case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
+      return "primal infeasible";
+    case PRESOLVE_STATUS_NO_BLOCK_OR_SPACE:
+      return "out of space";
+    default:
+      return "unknown status";
+  }
+}
+
+// What postsolve needs of one presolve: the column storage, statuses, record
+// slots, scale factors and the stack, plus the maps of the reduced LP.
+class PostsolveState {
+ public:
+  PresolveParams params{};
+  int n = 0, m = 0;
+  int elimCount = 0;
+  int scaled = 0;
+  std::vector<int> colStart, rowIndex, status, colRecord, elimList;
+  std::vector<double> colValue, upper, lower, rowShift, cost, scaleFactor;
+  std::vector<int> colMap, rowMap;  // reduced -> original, 0-based
+
+  size_t bytes() const {
+    return sizeof(*this) +
+           sizeof(int) * (colStart.capacity() + rowIndex.capacity() + status.capacity() +
+                          colRecord.capacity() + elimList.capacity() + colMap.capacity() +
+                          rowMap.capacity()) +
+           sizeof(double) * (colValue.capacity() + upper.capacity() + lower.capacity() +
+                             rowShift.capacity() + cost.capacity() + scaleFactor.capacity());
+  }
+};
+
+Postsolver::Postsolver() = default;
+Postsolver::~Postsolver() = default;
+Postsolver::Postsolver(Postsolver&&) noexcept = default;
+Postsolver& Postsolver::operator=(Postsolver&&) noexcept = default;
+
+size_t Postsolver::memoryBytes() const { return state_ ? state_->bytes() : 0; }
+
+namespace {
+
+// The library's callback has no user pointer: the sink of the running call
+// is kept per thread.
+struct MessageSink {
+  std::vector<std::string>* lines = nullptr;
+  const std::function<void(const char*)>* live = nullptr;
+};
+thread_local MessageSink currentSink;
+
+void collectMessage(const char* line) {
+  if (currentSink.lines != nullptr) currentSink.lines->emplace_back(line);
+  if (currentSink.live != nullptr && *currentSink.live) (*currentSink.live)(line);
+}
+
+// Library side of a bound: infinite ones become +-bigBound.
+double libraryLower(double value, double bigBound) {
+  return value <= -0.9 * bigBound ? -bigBound : value;
+}
+double libraryUpper(double value, double bigBound) {
+  return value >= 0.9 * bigBound ? bigBound : value;
+}
+double hostLower(double value, double infBound) { return value <= -infBound ? -kInfinity : value; }
+double hostUpper(double value, double infBound) { return value >= infBound ? kInfinity : value; }
+
+void validateSettings(const PresolveSettings& settings) {
+  if (!std::isfinite(settings.bigBound) || settings.bigBound <= 0.0)
+    throw std::invalid_argument("big bound must be positive and finite, got " +
+                                std::to_string(settings.bigBound));
+  if (settings.mode < 0 || settings.mode > 2)
+    throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
+                                std::to_string(settings.mode));
+}
+
+void requireFiniteValues(const char* name, const std::vector<double>& values) {
+  for (size_t k = 0; k < values.size(); ++k)
+    if (!std::isfinite(values[k]))
+      throw std::invalid_argument(std::string(name) + "[" + std::to_string(k) +
+                                  "] is not a finite number");
+}
+
+}  // namespace
+
+// Owns every array of one presolveDriver call.
+class PresolveRunner {
+ public:
+  PresolveRunner(const LinearProgram& lp, const PresolveSettings& settings)
+      : lp_(lp), settings_(settings) {}
+
+  PresolveOutcome run();
+
+ private:
+  void allocate();
+  void extractReduced(PresolveOutcome& outcome);
+  void keepForPostsolve(PresolveOutcome& outcome);
+
+  const LinearProgram& lp_;
+  const PresolveSettings& settings_;
+  int n_ = 0, m_ = 0, nnz_ = 0, colFileCapacity_ = 0, colIndexCapacity_ = 0;
+  // Kept for postsolve.
+  std::vector<double> cost_, rowShift_, lower_, upper_, scaleFactor_, colValue_;
+  std::vector<int> colRecord_, colStart_, status_, elimList_, colCount_, colBeg_, rowIndex_;
+  // Work arrays, released after the call: one pool of each type.
+  std::vector<double> realPool_;
+  std::vector<int> intPool_;
+  PresolveParams params_{};
+  int elimCount_ = 0, statusCode_ = 0, removedRows_ = 0, nonzeros_ = 0;
+  double objConst_ = 0.0;
+};
+
+void PresolveRunner::allocate() {
+  const size_t items = static_cast<size_t>(n_) + static_cast<size_t>(m_);
+  const size_t itemLen = items > 0 ? items : 1;
+  const size_t colLen = n_ > 0 ? static_cast<size_t>(n_) : 1;
+  const size_t rowLen = m_ > 0 ? static_cast<size_t>(m_) : 1;
+  const double big = settings_.bigBound;
+
+  cost_.assign(lp_.cost.begin(), lp_.cost.end());
+  cost_.resize(colLen, 0.0);
+  rowShift_.assign(rowLen, 0.0);
+  lower_.assign(itemLen, 0.0);
+  upper_.assign(itemLen, 0.0);
+  for (int j = 0; j < n_; ++j) {
+    lower_[j] = libraryLower(lp_.colLower[j], big);
+    upper_[j] = libraryUpper(lp_.colUpper[j], big);
+  }
+  for (int r = 0; r < m_; ++r) {
+    lower_[n_ + r] = libraryLower(lp_.rowLower[r], big);
+    upper_[n_ + r] = libraryUpper(lp_.rowUpper[r], big);
+  }
+  scaleFactor_.assign(itemLen, 1.0);
+  colValue_.assign(static_cast<size_t>(colFileCapacity_), 0.0);
+  rowIndex_.assign(static_cast<size_t>(colFileCapacity_), 0);
+  colStart_.assign(colLen + 1, 1);
+  for (int j = 0; j < n_; ++j) {
+    colStart_[j] = lp_.colStart[j] + 1;
+    for (int k = lp_.colStart[j]; k < lp_.colStart[j + 1]; ++k) {
+      rowIndex_[k] = lp_.rowIndex[k] + 1;
+      colValue_[k] = lp_.value[k];
+    }
+  }
+  colStart_[n_] = nnz_ + 1;
+  colRecord_.assign(colLen, 0);
+  status_.assign(itemLen, 0);
+  elimList_.assign(itemLen, 0);
+  colCount_.assign(colLen, 0);
+  colBeg_.assign(itemLen, 0);
+
+  // dwork1..8, dualLower, dualUpper, stepScale: n+m; mergedUpper, mergedLower: n.
+  realPool_.assign(11 * itemLen + 2 * colLen, 0.0);
+  // rowType m; colEnd, queue, queueMark, changedCols, colMark, iwork1, colType: n+m;
+  // colIndex: colIndexCapacity.
+  intPool_.assign(rowLen + 7 * itemLen + static_cast<size_t>(colIndexCapacity_), 0);
+}
+
+PresolveOutcome PresolveRunner::run() {
+  validateSettings(settings_);
+  validateLinearProgram(lp_);
+  n_ = lp_.numCols;
+  m_ = lp_.numRows;
+  const long nnz = lp_.numNonzeros();
+  if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
+    throw std::invalid_argument("problem too large for the library's 32-bit counts");
+  nnz_ = static_cast<int>(nnz);
+  colFileCapacity_ = nnz_ > 0 ? 3 * nnz_ : 1;
+  colIndexCapacity_ = nnz_ > 0 ? 2 * nnz_ : 1;
+  allocate();
+
+  const size_t itemLen = status_.size();
+  const size_t colLen = colRecord_.size();
+  double* real = realPool_.data();
+  auto takeReal = [&real](size_t len) {
+    double* p = real;
+    real += len;
+    return p;
+  };
+  double* dwork[8];
+  for (auto& w : dwork) w = takeReal(itemLen);
+  double* dualLower = takeReal(itemLen);
+  double* dualUpper = takeReal(itemLen);
+  double* stepScale = takeReal(itemLen);
+  double* mergedUpper = takeReal(colLen);
+  double* mergedLower = takeReal(colLen);
+  int* ints = intPool_.data();
+  auto takeInt = [&ints](size_t len) {
+    int* p = ints;
+    ints += len;
+    return p;
+  };
+  int* rowType = takeInt(m_ > 0 ? static_cast<size_t>(m_) : 1);
+  int* colEnd = takeInt(itemLen);
+  int* queue = takeInt(itemLen);
+  int* queueMark = takeInt(itemLen);
+  int* changedCols = takeInt(itemLen);
+  int* colMark = takeInt(itemLen);
+  int* iwork1 = takeInt(itemLen);
+  int* colType = takeInt(itemLen);
+  int* colIndex = takeInt(static_cast<size_t>(colIndexCapacity_));
+  if (!lp_.isInteger.empty())
+    for (int j = 0; j < n_; ++j) colType[j] = lp_.isInteger[j] ? 2 : 0;
+
+  PresolveOutcome outcome;
+  nonzeros_ = nnz_;
+  objConst_ = lp_.objOffset;
+  params_.printLevel = 0;
+  params_.messageCallback = collectMessage;
+  const MessageSink saved = currentSink;
+  currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
+  const auto start = std::chrono::steady_clock::now();
+  presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
+                 rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
+                 dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
+                 dualUpper, dwork[7], stepScale, scaleFactor_.data(), colValue_.data(),
+                 colRecord_.data(), rowType, colStart_.data(), colBeg_.data(), colEnd,
+                 status_.data(), queue, queueMark, changedCols, colMark, iwork1, elimList_.data(),
+                 colType, colCount_.data(), rowIndex_.data(), colIndex, &elimCount_, &statusCode_,
+                 &objConst_, settings_.bigBound, &removedRows_, settings_.passMask, settings_.mode,
+                 settings_.scaling ? 1 : 0, &params_);
+  outcome.presolveSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  currentSink = saved;
+  params_.messageCallback = nullptr;
+  realPool_ = std::vector<double>();
+  intPool_ = std::vector<int>();
+
+  outcome.status = statusCode_;
+  if (outcome.hasReducedProblem()) {
+    extractReduced(outcome);
+    keepForPostsolve(outcome);
+  }
+  return outcome;
+}
+
+void PresolveRunner::extractReduced(PresolveOutcome& outcome) {
+  const double infBound = params_.infBound;
+  LinearProgram& red = outcome.reduced;
+  red.name = lp_.name;
+  red.maximize = lp_.maximize;
+  red.objOffset = objConst_;
+  std::vector<int> newRow(static_cast<size_t>(m_), -1);
+  for (int r = 0; r < m_; ++r) {
+    if (status_[n_ + r] < -1) continue;
+    newRow[r] = static_cast<int>(outcome.reducedRowToOriginal.size());
+    outcome.reducedRowToOriginal.push_back(r);
+    const double shift = rowShift_[r];
+    const double lo = lower_[n_ + r], up = upper_[n_ + r];
+    red.rowLower.push_back(lo <= -infBound ? -kInfinity : lo + shift);
+    red.rowUpper.push_back(up >= infBound ? kInfinity : up + shift);
+    if (!lp_.rowNames.empty()) red.rowNames.push_back(lp_.rowNames[r]);
+  }
+  red.colStart.assign(1, 0);
+  for (int j = 0; j < n_; ++j) {
+    if (status_[j] < -1) continue;
+    outcome.reducedColToOriginal.push_back(j);
+    // Active part: colCount[j] positions from colBeg[j] (1-based).
+    const int begin = colBeg_[j] - 1;
+    for (int k = begin; k < begin + colCount_[j]; ++k) {
+      const int r = rowIndex_[k] - 1;
+      if (r < 0 || r >= m_ || newRow[r] < 0)
+        throw std::runtime_error("presolve left column " + lp_.colName(j) +
+                                 " with an active entry in removed row " +
+                                 (r >= 0 && r < m_ ? lp_.rowName(r) : std::to_string(r + 1)));
+      red.rowIndex.push_back(newRow[r]);
+      red.value.push_back(colValue_[k]);
+    }
+    red.colStart.push_back(static_cast<int>(red.value.size()));
+    red.colLower.push_back(hostLower(lower_[j], infBound));
+    red.colUpper.push_back(hostUpper(upper_[j], infBound));
+    red.cost.push_back(cost_[j]);
+    if (!lp_.isInteger.empty()) red.isInteger.push_back(lp_.isInteger[j]);
+    if (!lp_.colNames.empty()) red.colNames.push_back(lp_.colNames[j]);
+  }
+  red.numRows = static_cast<int>(outcome.reducedRowToOriginal.size());
+  red.numCols = static_cast<int>(outcome.reducedColToOriginal.size());
+}
+
+void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
+  auto state = std::make_unique<PostsolveState>();
+  state->params = params_;
+  state->n = n_;
+  state->m = m_;
+  state->elimCount = elimCount_;
+  state->scaled = settings_.scaling ? 1 : 0;
+  // Postsolve reads the column storage only: positions 1..colStart[n+1]-1.
+  const size_t stored = static_cast<size_t>(colStart_[n_] - 1);
+  rowIndex_.resize(stored);
+  colValue_.resize(stored);
+  rowIndex_.shrink_to_fit();
+  colValue_.shrink_to_fit();
+  elimList_.resize(static_cast<size_t>(elimCount_ > 0 ? elimCount_ : 1));
+  elimList_.shrink_to_fit();
+  state->colStart = std::move(colStart_);
+  state->rowIndex = std::move(rowIndex_);
+  state->colValue = std::move(colValue_);
+  state->status = std::move(status_);
+  state->colRecord = std::move(colRecord_);
+  state->elimList = std::move(elimList_);
+  state->upper = std::move(upper_);
+  state->lower = std::move(lower_);
+  state->rowShift = std::move(rowShift_);
+  state->cost = std::move(cost_);
+  state->scaleFactor = std::move(scaleFactor_);
+  state->colMap = outcome.reducedColToOriginal;
+  state->rowMap = outcome.reducedRowToOriginal;
+  outcome.postsolver.state_ = std::move(state);
+}
+
+PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
+  PresolveRunner runner(lp, settings);
+  return runner.run();
+}
+
+LpSolution Postsolver::recover(const LpSolution& reduced) const {
+  if (!state_) throw std::logic_error("no reduced problem to postsolve (presolve did not finish)");
+  const PostsolveState& s = *state_;
+  const size_t cols = s.colMap.size(), rows = s.rowMap.size();
+  auto requireLength = [](const char* name, size_t actual, size_t expected) {
+    if (actual != expected)
+      throw std::invalid_argument(std::string(name) + " has " + std::to_string(actual) +
+                                  " entries, the reduced LP needs " + std::to_string(expected));
+  };
+  requireLength("colValue", reduced.colValue.size(), cols);
+  requireLength("reducedCost", reduced.reducedCost.size(), cols);
+  requireLength("rowDual", reduced.rowDual.size(), rows);
+  const bool haveBasis = !reduced.colBasic.empty() || !reduced.rowBasic.empty();
+  if (haveBasis) {
+    requireLength("colBasic", reduced.colBasic.size(), cols);
+    requireLength("rowBasic", reduced.rowBasic.size(), rows);
+  }
+  requireFiniteValues("colValue", reduced.colValue);
+  requireFiniteValues("reducedCost", reduced.reducedCost);
+  requireFiniteValues("rowDual", reduced.rowDual);
+
+  const int n = s.n, m = s.m;
+  const size_t items = s.status.size();
+  const double infBound = s.params.infBound;
+  // kt_pstsol rewrites bounds, shifts and costs: work on copies.
+  std::vector<double> upper = s.upper, lower = s.lower, rowShift = s.rowShift, cost = s.cost;
+  std::vector<int> status = s.status;
+  std::vector<double> primal(items, 0.0), rowDual(rowShift.size(), 0.0),
+      reducedCost(cost.size(), 0.0);
+  std::vector<int> basis(items, 0), stackPos(items, 0);
+  std::vector<double> rowActivity(rowShift.size(), 0.0);
+  std::vector<double> workValues(static_cast<size_t>(s.elimCount > 0 ? s.elimCount : 1), 0.0);
+
+  for (size_t c = 0; c < cols; ++c) {
+    const int j = s.colMap[c];
+    primal[j] = reduced.colValue[c];
+    reducedCost[j] = reduced.reducedCost[c];
+    bool basic;
+    if (haveBasis) {
+      basic = reduced.colBasic[c] != 0;
+    } else {
+      const double x = primal[j];
+      const bool atLower = lower[j] > -infBound && x - lower[j] <= 1e-9 * (1.0 + std::fabs(x));
+      const bool atUpper = upper[j] < infBound && upper[j] - x <= 1e-9 * (1.0 + std::fabs(x));
+      basic = !atLower && !atUpper && std::fabs(reducedCost[j]) <= 1e-9;
+    }
+    status[j] = basic ? 1 : 0;
+  }
+  for (size_t c = 0; c < rows; ++c) {
+    const int r = s.rowMap[c];
+    rowDual[r] = reduced.rowDual[c];
+    const bool basic = haveBasis ? reduced.rowBasic[c] != 0 : std::fabs(rowDual[r]) <= 1e-9;
+    status[n + r] = basic ? 1 : 0;
+    // kt_pstsol takes the shift of a surviving row to include its finite lower bound.
+    if (lower[n + r] > -infBound) rowShift[r] += lower[n + r];
+  }
+
+  kt_pstsol(&s.params, s.colStart.data(), s.rowIndex.data(), s.colValue.data(), status.data(),
+            status.data() + n, s.colRecord.data(), upper.data(), lower.data(), upper.data() + n,
+            lower.data() + n, rowShift.data(), cost.data(), primal.data(), rowDual.data(),
+            reducedCost.data(), basis.data(), stackPos.data(), rowActivity.data(),
+            s.scaleFactor.data(), s.scaled, s.elimList.data(), s.elimCount, workValues.data());
+
+  // Column j's variable was multiplied by F[j], row r divided by F[n+r]:
+  // x = x'/F_j, activity = value'*F_r, y = y'/F_r, d = d'*F_j.
+  LpSolution out;
+  out.colValue.resize(n);
+  out.reducedCost.resize(n);
+  out.colBasic.resize(n);
+  for (int j = 0; j < n; ++j) {
+    const double f = std::fabs(s.scaleFactor[j]);
+    out.colValue[j] = primal[j] / f;
+    out.reducedCost[j] = reducedCost[j] * f;
+    out.colBasic[j] = basis[j] == 1 ? 1 : 0;
+  }
+  out.rowActivity.resize(m);
+  out.rowDual.resize(m);
+  out.rowBasic.resize(m);
+  for (int r = 0; r < m; ++r) {
+    const double f = std::fabs(s.scaleFactor[n + r]);
+    out.rowActivity[r] = primal[n + r] * f;
+    out.rowDual[r] = rowDual[r] / f;
+    out.rowBasic[r] = basis[n + r] == 1 ? 1 : 0;
+  }
+  return out;
+}
+
+}  // namespace presolve::toolkit

@@ -1,0 +1,106 @@
+// The C++ API over the exported presolve interface: takes an ordinary LP,
+// allocates every array the library needs, runs presolveDriver, and hands
+// back the reduced LP with its maps and a postsolver that maps a solution of
+// the reduced LP back onto the original one, in original units.
+#ifndef PRESOLVE_TOOLS_PRESOLVE_API_H
+#define PRESOLVE_TOOLS_PRESOLVE_API_H
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "presolve/presolve.h"
+#include "tools/toolkit/linear_program.h"
+
+namespace presolve::toolkit {
+
+// The passes as named flags; toMask/fromMask convert to the library's bits.
+struct PassFlags {
+  bool rowSingletons = true;
+  bool colSingletons = true;
+  bool rowActivity = true;
+  bool cheapDual = true;
+  bool dualCheck = true;
+  bool boundCheck = true;
+  bool duplicates = true;
+  bool doubletonRows = false;
+  bool elimination = true;
+  bool dependentRows = false;
+  bool sparser = false;
+  bool pinnedDualRows = false;
+
+  int toMask() const;
+  static PassFlags fromMask(int mask);
+};
+
+struct PresolveSettings {
+  int passMask = PRESOLVE_DEFAULT_MASK;  // raw mask; setPasses writes it from flags
+  int mode = 0;                          // presolve mode 0, 1 or 2
+  bool scaling = true;
+  double bigBound = 1e30;
+  // Called with every library line as it is emitted (the lines are also
+  // collected in PresolveOutcome::messages).
+  std::function<void(const char*)> onMessage;
+
+  void setPasses(const PassFlags& flags) { passMask = flags.toMask(); }
+  PassFlags passes() const { return PassFlags::fromMask(passMask); }
+};
+
+class PostsolveState;
+
+// Maps solutions of the reduced LP back onto the original LP.  It keeps the
+// elimination record and the scale factors of one presolve; recover() may
+// be called any number of times.
+class Postsolver {
+ public:
+  Postsolver();
+  ~Postsolver();
+  Postsolver(Postsolver&&) noexcept;
+  Postsolver& operator=(Postsolver&&) noexcept;
+
+  bool valid() const { return state_ != nullptr; }
+
+  // `reduced` is a solution of the reduced LP in its own (scaled) units and
+  // the toolkit's sign conventions: colValue and reducedCost per reduced
+  // column, rowDual per reduced row (rowActivity is not read), and
+  // optionally colBasic/rowBasic (1 basic, 0 nonbasic).  Without a basis one
+  // is derived from the values (an item is nonbasic when its value sits at a
+  // bound).  Returns values, row activities, duals, reduced costs and basis
+  // of every original column and row in original units.  Throws
+  // std::invalid_argument on mismatched lengths or NaN, std::logic_error
+  // when the presolve left nothing to postsolve.
+  LpSolution recover(const LpSolution& reduced) const;
+
+  // Bytes held for postsolve.
+  size_t memoryBytes() const;
+
+ private:
+  friend class PresolveRunner;
+  std::unique_ptr<PostsolveState> state_;
+};
+
+struct PresolveOutcome {
+  int status = 0;  // statusCode of presolveDriver
+  std::vector<std::string> messages;
+  LinearProgram reduced;                  // defined when status is 0 or 2
+  std::vector<int> reducedColToOriginal;  // reduced column -> original column
+  std::vector<int> reducedRowToOriginal;  // reduced row -> original row
+  double presolveSeconds = 0.0;           // the library call alone
+  Postsolver postsolver;
+
+  bool hasReducedProblem() const {
+    return status == PRESOLVE_STATUS_DONE || status == PRESOLVE_STATUS_EMPTY;
+  }
+};
+
+// Presolves `lp`.  The program and the settings are validated first
+// (std::invalid_argument with a clear message; the library is not called).
+PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings);
+
+// Text of a statusCode ("done", "empty", "dual infeasible", ...).
+const char* presolveStatusText(int status);
+
+}  // namespace presolve::toolkit
+
+#endif
