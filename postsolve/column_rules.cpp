@@ -1,0 +1,322 @@
+// Column rules of postsolve: fixed columns, columns of forcing rows, columns
+// eliminated through a row, columns of the cheap dual check and merged
+// columns; each is followed by the distribution of the column's value.
+#include <cmath>
+
+#include "postsolve/postsolve_state.h"
+
+namespace presolve {
+namespace {
+
+// C1: a column fixed at a value; passes that fixed it above its old lower
+// bound left that bound in upper[j], so the pair is put back in order.
+void undoFixedColumn(PostsolveState& s, int j) {
+  const double value = s.lower[j];
+  if (s.lower[j] > s.upper[j]) {
+    s.lower[j] = s.upper[j];
+    s.upper[j] = value;
+  }
+  s.primal[j] = value;
+  s.reducedCost[j] = s.reducedCostOf(j);
+  s.basisStatus[j] = 0;
+}
+
+// C2: a column fixed by a forcing row.  The first one met (the last pushed)
+// opens the pending state that the forcing row closes.
+void undoForcedColumn(PostsolveState& s, int j, int k) {
+  s.primal[j] = s.lower[j];
+  const double mu = s.forcingMultiplier;
+  if (mu < s.zeroTol && mu > -s.zeroTol) {
+    s.forcingMultiplier = s.upper[j];
+    if (s.scaled > 0) s.forcingMultiplier /= s.scaleFactor[j];
+    s.forcingEnd = k;
+  }
+  s.reducedCost[j] = s.reducedCostOf(j);
+  s.basisStatus[j] = 0;
+}
+
+// After a column singleton elimination through a two-entry equality that
+// tightened the bounds of the row's other column q: when q is nonbasic at a
+// bound that came from column j, q becomes basic and j takes its place at
+// that bound.  The row's dual then moves by q's reduced cost over q's
+// coefficient, so that the basic q has reduced cost 0 and j carries the
+// reduced cost that belongs to its bound (the tightened bound of q does not
+// exist in the full problem).  A basic q keeps j basic, which keeps the
+// basis square.
+void adjustTransferBasis(PostsolveState& s, int j, int r, double pivot) {
+  const int word = s.colRecord[j];
+  const int q = word / 4;
+  const int flags = word % 4;
+  if (flags == 0 || q < 1 || q > s.n || q == j || s.basisStatus[q] != 0) return;
+  const double aboveLower = s.primal[q] - s.lower[q];
+  const double belowUpper = s.upper[q] - s.primal[q];
+  if (((flags & 1) != 0 && aboveLower < belowUpper) ||
+      ((flags & 2) != 0 && belowUpper < aboveLower))
+    s.basisStatus[q] = 1;
+  s.basisStatus[j] = 1 - s.basisStatus[q];
+  if (s.basisStatus[q] != 1) return;
+  const double otherCoefficient = s.coefficientIn(q, r);
+  if (otherCoefficient == 0.0) return;
+  const double shift = s.reducedCost[q] / otherCoefficient;
+  s.rowDual[r] += shift;
+  s.reducedCost[q] = 0.0;
+  s.reducedCost[j] -= pivot * shift;
+}
+
+// C3: a column eliminated through the row that follows it on the stack.  The
+// row's dual makes the column's reduced cost 0, and the row equation gives
+// the column's value.  Returns false for a record without its pivot.
+bool undoEliminatedColumn(PostsolveState& s, int j, int k, int code) {
+  if (k + 1 > s.elimCount || !s.isRowItem(s.elimList[k + 1])) return false;
+  const int r = s.elimList[k + 1] - s.n;
+  double pivot = 0.0;
+  bool pivotFound = false;
+  double rest = s.cost[j];
+  for (int p = s.colStart[j]; p < s.colStart[j + 1]; ++p) {
+    if (!pivotFound && s.rowIndex[p] == r) {
+      pivot = s.colValue[p];
+      pivotFound = true;
+    } else {
+      rest -= s.rowDual[s.rowIndex[p]] * s.colValue[p];
+    }
+  }
+  if (pivot == 0.0) return false;
+  s.rowDual[r] = rest / pivot;
+  s.primal[j] = (s.rowShift[r] - s.rowActivity[r]) / pivot;
+  s.reducedCost[j] = 0.0;
+  s.basisStatus[j] = 1;
+  s.basisStatus[s.n + r] = 0;
+  if (s.finiteLower(s.rowLower[r])) {
+    s.primal[s.n + r] = s.rowLower[r];
+    s.rowShift[r] -= s.rowLower[r];
+  } else {
+    s.primal[s.n + r] = 0.0;
+  }
+  // The distribution of the column's value adds this back.
+  s.rowShift[r] -= pivot * s.primal[j];
+  if (code == 2) adjustTransferBasis(s, j, r, pivot);
+  return true;
+}
+
+// C4: a column of the cheap dual check.  With following rows (an infinite
+// target) the value is the bound that those rows tightened last, and the row
+// that tightened it last becomes nonbasic in place of the column.
+void undoDominatedColumn(PostsolveState& s, int j, int k) {
+  double lo = s.lower[j];
+  double hi = s.upper[j];
+  if (lo > hi) {
+    s.lower[j] = hi;
+    s.upper[j] = lo;
+  }
+  int side = 0;
+  int last = 0;
+  int end = k;
+  for (int p = k + 1; p <= s.elimCount; ++p) {
+    const int item = s.elimList[p];
+    if (!s.isRowItem(item) || s.rowStatus[item - s.n] != -6) break;
+    end = p;
+    const int r = item - s.n;
+    const double a = s.coefficientIn(j, r);
+    s.workValues[p - k] = a;
+    s.basisStatus[item] = 1;
+    if (a == 0.0) continue;
+    const double base = s.rowShift[r] - s.rowActivity[r];
+    if (s.finiteLower(s.rowLower[r])) {
+      const double t = (base + s.rowLower[r]) / a;
+      if (a > 0.0 && t > lo) {
+        lo = t;
+        side = 1;
+        last = r;
+      }
+      if (a < 0.0 && t < hi) {
+        hi = t;
+        side = 2;
+        last = r;
+      }
+    }
+    if (s.finiteUpper(s.rowUpper[r])) {
+      const double t = (base + s.rowUpper[r]) / a;
+      if (a > 0.0 && t < hi) {
+        hi = t;
+        side = 2;
+        last = r;
+      }
+      if (a < 0.0 && t > lo) {
+        lo = t;
+        side = 1;
+        last = r;
+      }
+    }
+  }
+  double value;
+  if (side != 0) {
+    value = side == 1 ? lo : hi;
+    s.basisStatus[s.n + last] = 0;
+    s.basisStatus[j] = 1;
+  } else {
+    value = lo;
+    if (lo < -s.infBound) value = hi;
+    if (value > s.infBound) value = 0.0;
+    s.basisStatus[j] = 0;
+  }
+  s.primal[j] = value;
+  s.reducedCost[j] = s.reducedCostOf(j);
+  for (int p = k + 1; p <= end; ++p) {
+    const int r = s.elimList[p] - s.n;
+    const double a = s.workValues[p - k];
+    s.primal[s.n + r] += a * value;
+    s.rowShift[r] -= a * value;
+  }
+}
+
+// A column's factor counts only when positive.
+double columnFactor(const PostsolveState& s, int j) {
+  const double f = s.scaleFactor[j];
+  return f > 0.0 ? f : 1.0;
+}
+
+void takeColumnToUnscaled(PostsolveState& s, int j) {
+  const double f = columnFactor(s, j);
+  if (s.finiteLower(s.lower[j])) s.lower[j] /= f;
+  if (s.finiteUpper(s.upper[j])) s.upper[j] /= f;
+  s.cost[j] *= f;
+  s.primal[j] /= f;
+  s.reducedCost[j] *= f;
+}
+
+void takeColumnToScaled(PostsolveState& s, int j) {
+  const double f = columnFactor(s, j);
+  if (s.finiteLower(s.lower[j])) s.lower[j] *= f;
+  if (s.finiteUpper(s.upper[j])) s.upper[j] *= f;
+  s.cost[j] /= f;
+  s.primal[j] *= f;
+  s.reducedCost[j] /= f;
+}
+
+// C5: column j was merged into column j2 as x_j2 + lambda x_j.  The merged
+// value is split so that both parts keep their own bounds, and the bounds,
+// costs and reduced costs of both columns are restored.
+void undoMergedColumn(PostsolveState& s, int j, int j2) {
+  const double lambda = s.cost[j];
+  if (s.scaled > 0) {
+    takeColumnToUnscaled(s, j2);
+    takeColumnToUnscaled(s, j);
+  }
+
+  // Bounds of lambda x_j (partLower, partUpper) and of x_j2 (keptLower, keptUpper).
+  const int word = s.colRecord[j];
+  double partLower, keptLower, partUpper, keptUpper;
+  if (word == 4 || word == 12) {
+    partLower = -s.bigBound;
+    keptLower = s.lower[j];
+  } else {
+    partLower = s.lower[j];
+    keptLower = s.finiteLower(s.lower[j2]) && s.finiteLower(s.lower[j]) ? s.lower[j2] - s.lower[j]
+                                                                        : -s.bigBound;
+  }
+  if (word == 8 || word == 12) {
+    partUpper = s.bigBound;
+    keptUpper = s.upper[j];
+  } else {
+    partUpper = s.upper[j];
+    keptUpper = s.finiteUpper(s.upper[j2]) && s.finiteUpper(s.upper[j]) ? s.upper[j2] - s.upper[j]
+                                                                        : s.bigBound;
+  }
+
+  // Split: mark 0 when lambda x_j sits at a bound, 1 when x_j2 does, -1 when
+  // both parts are free.
+  const double merged = s.primal[j2];
+  double part;
+  int mark;
+  if (s.finiteLower(partLower)) {
+    part = partLower;
+    mark = 0;
+  } else if (s.finiteUpper(partUpper)) {
+    part = partUpper;
+    mark = 0;
+  } else if (s.finiteLower(keptLower)) {
+    part = merged - keptLower;
+    mark = 1;
+  } else if (s.finiteUpper(keptUpper)) {
+    part = merged - keptUpper;
+    mark = 1;
+  } else {
+    part = 0.0;
+    mark = -1;
+  }
+  if (keptLower > merged - part) {
+    part = merged - keptLower;
+    mark = 1;
+  }
+  if (merged - part > keptUpper) {
+    part = merged - keptUpper;
+    mark = 1;
+  }
+
+  s.lower[j2] = keptLower;
+  s.upper[j2] = keptUpper;
+  if (lambda < 0.0) {
+    s.lower[j] = -partUpper;
+    s.upper[j] = -partLower;
+  } else {
+    s.lower[j] = partLower;
+    s.upper[j] = partUpper;
+  }
+  const double magnitude = std::fabs(lambda);
+  if (s.finiteLower(s.lower[j])) s.lower[j] /= magnitude;
+  if (s.finiteUpper(s.upper[j])) s.upper[j] /= magnitude;
+  s.primal[j] = part / lambda;
+  s.reducedCost[j] = lambda * s.reducedCost[j2];
+  s.cost[j] = s.cost[j2] * lambda;
+  s.primal[j2] = merged - part;
+
+  s.basisStatus[j] = s.basisStatus[j2];
+  if (mark == 1) {
+    s.basisStatus[j2] = 0;
+  } else {
+    s.basisStatus[j] = 0;
+  }
+
+  if (s.scaled > 0) {
+    takeColumnToScaled(s, j2);
+    takeColumnToScaled(s, j);
+    part *= columnFactor(s, j2);
+  }
+
+  // Column j2's contribution so far stood for both parts; the distribution
+  // of column j's value then adds its own part back.
+  for (int p = s.colStart[j2]; p < s.colStart[j2 + 1]; ++p) {
+    const int r = s.rowIndex[p];
+    if (s.stackPos[j] < s.stackPos[s.n + r]) {
+      s.rowShift[r] -= part * s.colValue[p];
+    } else {
+      s.rowActivity[r] -= part * s.colValue[p];
+    }
+  }
+}
+
+}  // namespace
+
+void undoColumnRemoval(PostsolveState& s, int j, int k) {
+  const long status = s.colStatus[j];
+  const long mergePartner = -19 - status;
+  bool handled = true;
+  if (status == -3 || status == -7 || status == -8) {
+    undoFixedColumn(s, j);
+  } else if (status == -5) {
+    undoForcedColumn(s, j, k);
+  } else if (status == -4 || status == -10) {
+    handled = undoEliminatedColumn(s, j, k, static_cast<int>(-2 - status));
+  } else if (status == -6) {
+    undoDominatedColumn(s, j, k);
+  } else if (mergePartner >= 1 && mergePartner <= s.n && mergePartner != j) {
+    const double lambda = s.cost[j];
+    handled = lambda != 0.0;
+    if (handled) undoMergedColumn(s, j, static_cast<int>(mergePartner));
+  } else {
+    handled = false;
+  }
+  if (handled) s.distributeColumnValue(j);
+}
+
+}  // namespace presolve

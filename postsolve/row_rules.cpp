@@ -1,0 +1,123 @@
+// Row rules of postsolve: the value and basis status of a removed row, the
+// dual of a forcing row, the dual that a singleton row takes over from its
+// column and the dual that a duplicate row takes over from its partner.
+#include "postsolve/postsolve_state.h"
+
+namespace presolve {
+namespace {
+
+// R1: value of the row; a dependent row sits at its right-hand side, which
+// its shift carries folded in.
+void setRemovedRowValue(PostsolveState& s, int r) {
+  s.basisStatus[s.n + r] = 1;
+  if (s.rowStatus[r] == -11) {
+    if (s.finiteLower(s.rowLower[r])) {
+      s.primal[s.n + r] = s.rowLower[r];
+      s.rowShift[r] -= s.rowLower[r];
+    } else {
+      s.primal[s.n + r] = 0.0;
+    }
+  } else {
+    s.primal[s.n + r] = s.rowActivity[r] - s.rowShift[r];
+  }
+}
+
+// R2: the forcing row's dual is the extreme ratio of its columns' reduced
+// costs in the direction of the multiplier (0 if none has the right sign);
+// the columns' reduced costs then lose it.  The column whose ratio gave the
+// dual is left with reduced cost 0 and becomes basic in place of the row, so
+// that no basic item carries a nonzero dual.
+void closeForcingRow(PostsolveState& s, int r, int k) {
+  const double mu = s.forcingMultiplier;
+  const int end = s.forcingEnd;
+  double dual = 0.0;
+  int dualColumn = 0;
+  for (int p = k + 1; p <= end; ++p) {
+    const int j = s.elimList[p];
+    const double a = s.isColumnItem(j) ? s.coefficientIn(j, r) : 0.0;
+    s.workValues[p - k] = a;
+    if (a > s.zeroTol || a < -s.zeroTol) {
+      const double ratio = s.reducedCost[j] / a;
+      if (mu * ratio > mu * dual) {
+        dual = ratio;
+        dualColumn = j;
+      }
+    }
+  }
+  s.rowDual[r] = dual;
+  for (int p = k + 1; p <= end; ++p) {
+    const int j = s.elimList[p];
+    if (s.isColumnItem(j)) s.reducedCost[j] -= s.workValues[p - k] * dual;
+  }
+  if (dualColumn != 0) {
+    s.basisStatus[dualColumn] = 1;
+    s.basisStatus[s.n + r] = 0;
+  }
+  s.forcingMultiplier = 0.0;
+  s.forcingEnd = 0;
+}
+
+// R3, one side: when the column's reduced cost has the sign that makes this
+// side of the row binding, the row takes the reduced cost over as its dual
+// and becomes nonbasic in place of the column.
+void takeOverReducedCost(PostsolveState& s, int r, int j, double& coefficientSlot,
+                         bool wantNegative) {
+  const bool nonzero = coefficientSlot > s.zeroTol || coefficientSlot < -s.zeroTol;
+  const bool signMatches = wantNegative ? s.reducedCost[j] < 0.0 : s.reducedCost[j] > 0.0;
+  if (!nonzero || !signMatches) return;
+  if (s.basisStatus[j] == 0) {
+    s.basisStatus[s.n + r] = 0;
+    s.basisStatus[j] = 1;
+  }
+  if (s.scaled > 0) coefficientSlot /= s.scaleFactor[j];
+  s.rowDual[r] = s.reducedCost[j] / coefficientSlot;
+  s.reducedCost[j] = 0.0;
+}
+
+void undoSingletonRow(PostsolveState& s, int r, int j) {
+  takeOverReducedCost(s, r, j, s.rowUpper[r], true);
+  takeOverReducedCost(s, r, j, s.rowLower[r], false);
+  s.rowLower[r] = s.primal[s.n + r];
+  s.rowUpper[r] = s.primal[s.n + r];
+}
+
+// R4: a duplicate row takes over its partner's dual when the partner's side
+// that it tightened is the side the dual says is binding.
+void undoDuplicateRow(PostsolveState& s, int r, int r2) {
+  const double side = s.rowLower[r];
+  const double partnerDual = s.rowDual[r2];
+  const bool movePositive = (side > 2.5 || side < 1.5) && partnerDual > 0.0;
+  const bool moveNegative = side > 1.5 && partnerDual < 0.0;
+  if (side > 0.5 && (movePositive || moveNegative)) {
+    s.basisStatus[s.n + r] = s.basisStatus[s.n + r2];
+    s.basisStatus[s.n + r2] = 1;
+    if (s.scaled > 0) {
+      s.rowDual[r2] *= s.scaleFactor[s.n + r2];
+      s.rowUpper[r] /= s.scaleFactor[s.n + r];
+    }
+    s.rowDual[r] = s.rowDual[r2] / s.rowUpper[r];
+    if (s.scaled > 0) s.rowDual[r] /= s.scaleFactor[s.n + r];
+    s.rowDual[r2] = 0.0;
+  }
+  s.rowLower[r] = s.primal[s.n + r];
+  s.rowUpper[r] = s.primal[s.n + r];
+}
+
+}  // namespace
+
+void undoRowRemoval(PostsolveState& s, int r, int k) {
+  setRemovedRowValue(s, r);
+  if (s.forcingMultiplier > s.zeroTol || s.forcingMultiplier < -s.zeroTol) closeForcingRow(s, r, k);
+  // Composite codes name a partner item; long keeps the arithmetic exact for
+  // any status value.
+  const long status = s.rowStatus[r];
+  const long singletonColumn = -13 - status;
+  const long duplicatePartner = -19 - static_cast<long>(s.n) - status;
+  if (singletonColumn >= 1 && singletonColumn <= s.n) {
+    undoSingletonRow(s, r, static_cast<int>(singletonColumn));
+  } else if (duplicatePartner >= 1 && duplicatePartner <= s.m) {
+    undoDuplicateRow(s, r, static_cast<int>(duplicatePartner));
+  }
+}
+
+}  // namespace presolve
