@@ -18,6 +18,7 @@
 #include <cmath>
 
 #include "aggregator/aggregator_stages.h"
+#include "aggregator/stage_statistics.h"
 #include "interface/messages.h"
 #include "reductions/activity.h"
 
@@ -64,6 +65,7 @@ struct DependentRowSearch {
   int deferredFirst = 1;
   int deferredLast = 0;
   int factorNext = 0;  // fp
+  DependentRowStatistics stats;
 
   DependentRowSearch(ProblemArrays& p, int nnzIn, int capacityIn)
       : params(*p.params),
@@ -197,6 +199,7 @@ void DependentRowSearch::settleByColumnSingletons() {
     }
     if (row == 0) continue;
     --candidates;
+    ++stats.settledBySingletons;
     colState[j] = kPivotColumn;
     done[row] = kSettled;
     for (int q = rowBeg[row]; q <= rowEnd[row]; ++q) {
@@ -274,6 +277,7 @@ void DependentRowSearch::selectStructurally() {
     }
     if (pivotCol != 0) {
       ++accepted;
+      ++stats.settledStructurally;
       done[i] = kSettled;
       colState[pivotCol] = kPivotColumn;
       pivots[++pivotCount] = pivotCol;
@@ -328,6 +332,7 @@ bool DependentRowSearch::processColumn(int k, int& pivotRow) {
     mark[r] = 0;
   }
   partCount[k] = factorNext - partStart[k];
+  if (factorNext - nnz - 1 > stats.factorEntries) stats.factorEntries = factorNext - nnz - 1;
   const double dropBelow = largest * params.depDropTol;
   for (int q = partStart[k]; q < factorNext; ++q)
     if (std::fabs(colValue[q]) < dropBelow) colValue[q] = 0.0;
@@ -386,7 +391,9 @@ bool DependentRowSearch::factorizeNumerically() {
     }
     --remaining;
     int pivotRow = 0;
+    ++stats.numericColumns;
     if (!processColumn(k, pivotRow)) return false;
+    if (pivotRow != 0) ++stats.numericPivots;
     if (pivotRow == 0) {
       done[probe] = kNoProbe;
       factorNext = partStart[k];
@@ -404,6 +411,7 @@ bool DependentRowSearch::testOpenRows() {
   for (int i = 1; i <= m; ++i) {
     if (done[i] > kOpen) continue;
     for (;;) {
+      ++stats.testedRows;
       test[i] = 1.0;
       for (int s = pivotCount; s >= 1; --s) {
         const int t = pivots[s];
@@ -420,7 +428,10 @@ bool DependentRowSearch::testOpenRows() {
         deferred[pos] = deferred[deferredFirst];
         ++deferredFirst;
         if (!processColumn(k, pivotRow)) return false;
-        if (pivotRow != 0) break;
+        if (pivotRow != 0) {
+          ++stats.finalTestPivots;
+          break;
+        }
         factorNext = partStart[k];
       }
       // The test vector is nonzero only on row i and the pivot rows.
@@ -436,6 +447,7 @@ bool DependentRowSearch::testOpenRows() {
 // sides, the removal with its record and the parking of the entries.
 void DependentRowSearch::removeDependentRows(int removalCode) {
   const int dependent = candidates - accepted;
+  stats.dependent = dependent;
   emitLine(params, "%7ld%s", static_cast<long>(dependent), " rows dependent");
   if (dependent <= 0) return;
   RealArray remainder = dense;
@@ -482,19 +494,29 @@ void DependentRowSearch::removeDependentRows(int removalCode) {
 
 }  // namespace
 
-void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode) {
+void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode,
+                       DependentRowStatistics* statistics) {
   *p.statusCode = 0;
   DependentRowSearch s(p, nnz, workingCapacity);
   s.buildCandidateSubsystem();
-  if (s.candidates > 0) s.settleByColumnSingletons();
-  if (s.candidates > 0) {
-    s.selectStructurally();
-    if (s.accepted < s.candidates) {
-      if (!s.factorizeNumerically()) return;
-      if (s.accepted < s.candidates && !s.testOpenRows()) return;
+  s.stats.candidates = s.candidates;
+  auto search = [&s, removalCode] {
+    if (s.candidates > 0) s.settleByColumnSingletons();
+    if (s.candidates > 0) {
+      s.selectStructurally();
+      if (s.accepted < s.candidates) {
+        if (!s.factorizeNumerically()) return;
+        if (s.accepted < s.candidates && !s.testOpenRows()) return;
+      }
     }
-  }
-  s.removeDependentRows(removalCode);
+    s.removeDependentRows(removalCode);
+  };
+  search();
+  if (statistics != nullptr) *statistics = s.stats;
+}
+
+void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode) {
+  findDependentRows(p, nnz, workingCapacity, removalCode, nullptr);
 }
 
 }  // namespace presolve

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "aggregator/aggregator_stages.h"
+#include "aggregator/stage_statistics.h"
 #include "interface/messages.h"
 
 namespace presolve {
@@ -28,6 +29,7 @@ struct Sparser {
   IntArray colStatus, rowStatus, rowType;
   RealArray rowShift;
   IntArray position, state;
+  SparserStatistics stats;
 
   explicit Sparser(ProblemArrays& p)
       : params(*p.params),
@@ -141,10 +143,15 @@ int Sparser::sweep() {
     }
     for (int e = colBeg[shortest]; e <= colEnd[shortest]; ++e) {
       const int k = rowIndex[e];
+      ++stats.partnersExamined;
       if (k == i || state[i] + state[k] >= 2 || rowLen(i) > rowLen(k)) continue;
+      ++stats.subsetTests;
       if (!containsRow(k, i)) continue;
       double mu = 0.0;
-      if (findMultiplier(k, mu)) removed += addMultiple(k, i, mu);
+      if (findMultiplier(k, mu)) {
+        ++stats.rowsCombined;
+        removed += addMultiple(k, i, mu);
+      }
     }
     for (int q = rowBeg[i]; q <= rowEnd[i]; ++q) position[colIndex[q]] = 0;
     state[i] = kUsed;
@@ -199,7 +206,7 @@ void Sparser::rebuildColumnFile() {
 
 }  // namespace
 
-void sparsifyRows(ProblemArrays& p, double stoppingRatio) {
+void sparsifyRows(ProblemArrays& p, double stoppingRatio, SparserStatistics* statistics) {
   Sparser s(p);
   long remaining = 0;
   for (int i = 1; i <= p.m; ++i) {
@@ -210,12 +217,19 @@ void sparsifyRows(ProblemArrays& p, double stoppingRatio) {
   long total = 0;
   for (;;) {
     const long removed = s.sweep();
+    ++s.stats.sweeps;
     remaining -= removed;
     total += removed;
     if (static_cast<double>(removed) / static_cast<double>(remaining + 1) <= stoppingRatio) break;
   }
   if (total > 0) s.rebuildColumnFile();
   emitLine(*p.params, "%7ld%s", total, " nonzeros eliminated");
+  s.stats.nonzerosRemoved = total;
+  if (statistics != nullptr) *statistics = s.stats;
+}
+
+void sparsifyRows(ProblemArrays& p, double stoppingRatio) {
+  sparsifyRows(p, stoppingRatio, nullptr);
 }
 
 }  // namespace presolve
