@@ -82,7 +82,10 @@ void undoSingletonRow(PostsolveState& s, int r, int j) {
 }
 
 // R4: a duplicate row takes over its partner's dual when the partner's side
-// that it tightened is the side the dual says is binding.
+// that it tightened is the side the dual says is binding.  In a scaled
+// problem the record holds lambda / F[r2] with lambda the ratio of the scaled
+// rows; the partner's dual is divided by F[r2] so that the two factors of r2
+// cancel and the moved dual is y2 / lambda in the scaled problem.
 void undoDuplicateRow(PostsolveState& s, int r, int r2) {
   const double side = s.rowLower[r];
   const double partnerDual = s.rowDual[r2];
@@ -92,7 +95,7 @@ void undoDuplicateRow(PostsolveState& s, int r, int r2) {
     s.basisStatus[s.n + r] = s.basisStatus[s.n + r2];
     s.basisStatus[s.n + r2] = 1;
     if (s.scaled > 0) {
-      s.rowDual[r2] *= s.scaleFactor[s.n + r2];
+      s.rowDual[r2] /= s.scaleFactor[s.n + r2];
       s.rowUpper[r] /= s.scaleFactor[s.n + r];
     }
     s.rowDual[r] = s.rowDual[r2] / s.rowUpper[r];

@@ -316,6 +316,31 @@ TEST(PostsolveDuplicateRow, TightenedSideTakesTheDualInTheFullProblem) {
   EXPECT_DOUBLE_EQ(s.rowDual[0], -0.5);
 }
 
+// The same pair in a scaled problem: the stored rows are the scaled ones
+// (ratio 2 between them), the row factors are 3 and 5, and the record holds
+// the ratio divided by r2's factor.  The moved dual is the partner's scaled
+// dual over the scaled ratio.
+TEST(PostsolveDuplicateRow, ScaledRecordMovesTheDualInScaledUnits) {
+  const LpData lp = makeLp(2, 2, {{1, 1, 2}, {1, 2, 2}, {2, 1, 1}, {2, 2, 1}}, {-1, -1}, {0, 0},
+                           {10, 1}, {-kInf, -kInf}, {4, 3});
+  PostsolveRecord rec(lp);
+  rec.scaled = 1;
+  rec.scaleFactor(2 + 1) = 3.0;
+  rec.scaleFactor(2 + 2) = 5.0;
+  rec.status(2 + 1) = -19 - 2 - 2;
+  rec.rowLower(1) = 2;
+  rec.rowUpper(1) = 2.0 / 5.0;
+  rec.rowUpper(2) = 2.0;
+  rec.push({2 + 1});
+  rec.solvedColumn(1, 1.0, 0.0, 1);
+  rec.solvedColumn(2, 1.0, 0.0, 0);
+  rec.solvedRow(2, -1.0, 0);
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_DOUBLE_EQ(s.rowDual[0], -0.5);
+  EXPECT_EQ(s.rowDual[1], 0.0);
+}
+
 // ---------------------------------------------------------------------------
 // C2 and R2: forcing rows.
 
