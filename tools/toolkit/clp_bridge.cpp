@@ -25,6 +25,8 @@ const char* solveStatusText(SolveStatus status) {
 
 namespace {
 
+constexpr double kClpTolerance = 1e-9;
+
 double toClp(double v) {
   if (v == kInfinity) return COIN_DBL_MAX;
   if (v == -kInfinity) return -COIN_DBL_MAX;
@@ -49,6 +51,11 @@ void loadInto(ClpSimplex& model, const LinearProgram& lp) {
   // Clp reports c.x - offset.
   model.setObjectiveOffset(-lp.objOffset);
   model.setLogLevel(0);
+  // Clp applies its tolerances (1e-7 by default) in its own scaled space;
+  // the checker measures 1e-6 relative on the unscaled original, which
+  // models such as cycle miss with the defaults.  Ask for a margin.
+  model.setPrimalTolerance(kClpTolerance);
+  model.setDualTolerance(kClpTolerance);
 }
 
 // Programs without rows: every column goes to the bound its cost prefers.

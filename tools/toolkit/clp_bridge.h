@@ -24,7 +24,8 @@ struct SolveResult {
   LpSolution solution;  // toolkit sign conventions (linear_program.h)
 };
 
-// Solves `lp` from scratch with Clp's dual simplex, without Clp's presolve.
+// Solves `lp` from scratch with Clp's dual simplex, without Clp's presolve,
+// with primal and dual tolerances 1e-9.
 // A program without rows is solved directly (each column at its cheaper bound).
 SolveResult solveWithClp(const LinearProgram& lp);
 
