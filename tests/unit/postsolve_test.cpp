@@ -341,6 +341,31 @@ TEST(PostsolveDuplicateRow, ScaledRecordMovesTheDualInScaledUnits) {
   EXPECT_EQ(s.rowDual[1], 0.0);
 }
 
+// A pair merged before the first scaling: the record holds the ratio 2 of the
+// unscaled rows (r1's factor is then 1), r2 was divided by 4 afterwards.  The
+// moved dual is r1's dual, -0.5, in the scaled problem too.
+TEST(PostsolveDuplicateRow, PairMergedBeforeScalingMovesTheScaledDual) {
+  const double keptFactor = 4.0;
+  const LpData scaledLp =
+      makeLp(2, 2, {{1, 1, 2}, {1, 2, 2}, {2, 1, 1 / keptFactor}, {2, 2, 1 / keptFactor}}, {-1, -1},
+             {0, 0}, {10, 1}, {-kInf, -kInf}, {4, 3 / keptFactor});
+  PostsolveRecord rec(scaledLp);
+  rec.scaled = 1;
+  rec.scaleFactor(2 + 2) = keptFactor;
+  rec.status(2 + 1) = -19 - 2 - 2;
+  rec.rowLower(1) = 2;
+  rec.rowUpper(1) = 2.0;
+  rec.rowUpper(2) = 2 / keptFactor;
+  rec.push({2 + 1});
+  rec.solvedColumn(1, 1.0, 0.0, 1);
+  rec.solvedColumn(2, 1.0, 0.0, 0);
+  rec.solvedRow(2, -1.0 * keptFactor, 0);
+  const FullSolution s = rec.run();
+  EXPECT_DOUBLE_EQ(s.rowDual[0], -0.5);
+  EXPECT_EQ(s.rowDual[1], 0.0);
+  EXPECT_TRUE(isOptimalFor(scaledLp, s));
+}
+
 // ---------------------------------------------------------------------------
 // C2 and R2: forcing rows.
 
