@@ -60,11 +60,14 @@ void closeForcingRow(PostsolveState& s, int r, int k) {
 // R3, one side: when the column's reduced cost has the sign that makes this
 // side of the row binding, the row takes the reduced cost over as its dual
 // and becomes nonbasic in place of the column.
+bool isNonzero(const PostsolveState& s, double value) {
+  return value > s.zeroTol || value < -s.zeroTol;
+}
+
 void takeOverReducedCost(PostsolveState& s, int r, int j, double& coefficientSlot,
                          bool wantNegative) {
-  const bool nonzero = coefficientSlot > s.zeroTol || coefficientSlot < -s.zeroTol;
   const bool signMatches = wantNegative ? s.reducedCost[j] < 0.0 : s.reducedCost[j] > 0.0;
-  if (!nonzero || !signMatches) return;
+  if (!isNonzero(s, coefficientSlot) || !signMatches) return;
   if (s.basisStatus[j] == 0) {
     s.basisStatus[s.n + r] = 0;
     s.basisStatus[j] = 1;
@@ -74,9 +77,20 @@ void takeOverReducedCost(PostsolveState& s, int r, int j, double& coefficientSlo
   s.reducedCost[j] = 0.0;
 }
 
-void undoSingletonRow(PostsolveState& s, int r, int j) {
+void undoSingletonRow(PostsolveState& s, int r, int j, int k) {
+  const bool setBound = isNonzero(s, s.rowUpper[r]) || isNonzero(s, s.rowLower[r]);
   takeOverReducedCost(s, r, j, s.rowUpper[r], true);
   takeOverReducedCost(s, r, j, s.rowLower[r], false);
+  // A column that this row fixed (it follows the row on the stack) sits at
+  // the bound the row implied, so the row is at one of its bounds.  With a
+  // reduced cost of exactly zero neither test above swaps them, and the
+  // column would stay nonbasic at a value that may lie inside its own
+  // bounds; the row takes the nonbasic place instead.
+  if (setBound && s.basisStatus[j] == 0 && s.basisStatus[s.n + r] == 1 &&
+      !isNonzero(s, s.reducedCost[j]) && k + 1 <= s.elimCount && s.stackPos[j] == k + 1) {
+    s.basisStatus[s.n + r] = 0;
+    s.basisStatus[j] = 1;
+  }
   s.rowLower[r] = s.primal[s.n + r];
   s.rowUpper[r] = s.primal[s.n + r];
 }
@@ -117,7 +131,7 @@ void undoRowRemoval(PostsolveState& s, int r, int k) {
   const long singletonColumn = -13 - status;
   const long duplicatePartner = -19 - static_cast<long>(s.n) - status;
   if (singletonColumn >= 1 && singletonColumn <= s.n) {
-    undoSingletonRow(s, r, static_cast<int>(singletonColumn));
+    undoSingletonRow(s, r, static_cast<int>(singletonColumn), k);
   } else if (duplicatePartner >= 1 && duplicatePartner <= s.m) {
     undoDuplicateRow(s, r, static_cast<int>(duplicatePartner));
   }

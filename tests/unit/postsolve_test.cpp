@@ -231,6 +231,41 @@ TEST(PostsolveSingletonRow, EqualityFixingItsColumnFollowsTheColumn) {
   EXPECT_EQ(s.basis, (std::vector<int>{1, 0}));
 }
 
+TEST(PostsolveSingletonRow, ColumnFixedWithZeroReducedCostBecomesBasic) {
+  // min 0x, 2x = 4 with x free: the row fixed x at 2, inside x's own bounds.
+  // The row, at its bound, is the nonbasic one.
+  const LpData lp = makeLp(1, 1, {{1, 1, 2}}, {0}, {-kInf}, {kInf}, {4}, {4});
+  PostsolveRecord rec(lp);
+  rec.status(2) = -14;
+  rec.rowUpper(1) = 2.0;
+  rec.rowLower(1) = 2.0;
+  rec.status(1) = -3;
+  rec.lower(1) = 2.0;
+  rec.upper(1) = 2.0;
+  rec.push({2, 1});
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_TRUE(isConsistentBasis(lp, s));
+  EXPECT_EQ(s.basis, (std::vector<int>{1, 0}));
+  EXPECT_EQ(s.rowDual[0], 0.0);
+}
+
+TEST(PostsolveSingletonRow, SurvivingColumnWithZeroReducedCostKeepsItsStatus) {
+  // The row only raised x's lower bound; x survived.  Nothing tells whether
+  // x sits at the bound from this row, so the statuses stay.
+  const LpData lp = makeLp(1, 1, {{1, 1, 2}}, {0}, {0}, {10}, {4}, {kInf});
+  PostsolveRecord rec(lp);
+  rec.status(2) = -14;
+  rec.rowLower(1) = 2.0;
+  rec.rowUpper(1) = 0.0;
+  rec.lower(1) = 2.0;
+  rec.push({2});
+  rec.solvedColumn(1, 2.0, 0.0, 0);
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_EQ(s.basis, (std::vector<int>{0, 1}));
+}
+
 TEST(PostsolveSingletonRow, BothSlotsZeroKeepsDualZero) {
   const LpData lp = makeLp(1, 1, {{1, 1, 2}}, {3}, {0}, {10}, {-kInf}, {40});
   PostsolveRecord rec(lp);
