@@ -1,0 +1,128 @@
+// State of the elimination core and its operations: substitution of variables
+// through equality rows (two-entry rows first, then free and implied free
+// columns), the elimination step, and the compression of the column and row
+// files that the step needs while entries are added and removed.
+//
+// While the core runs, colEnd and rowEnd hold the counts of the active parts
+// (count(j), count(i)); the finish turns them back into end positions.  The
+// column file is laid out as: parked area, active area, free space, and the
+// eliminated blocks below `top` (one pivot row block plus pivot column each).
+#ifndef PRESOLVE_AGGREGATOR_ELIMINATION_CORE_H
+#define PRESOLVE_AGGREGATOR_ELIMINATION_CORE_H
+
+#include "interface/problem.h"
+
+namespace presolve {
+
+// Bucket links of the free-column phase (a link >= 0 is the next column of the
+// bucket, 0 ending it).
+constexpr int kBucketTakenOut = -1;  // taken out, may come back on a count change
+constexpr int kBucketNever = -2;     // never a candidate
+constexpr int kBucketEmptied = -3;   // column became empty
+
+enum class EliminationPhase { Doubleton, DoubletonFinished, FreeColumns };
+
+struct EliminationCore {
+  PresolveParams* params = nullptr;
+  int n = 0;
+  int m = 0;
+
+  // Column file.  colCount aliases colEnd while the core runs.
+  IntArray colBeg, colCount, rowIndex;
+  RealArray colValue;
+  int workingCapacity = 0;  // usable length of rowIndex and colValue
+  int parkedEnd = 0;        // end of the parked area (its entries lie below)
+  int top = 0;              // lowest position of the eliminated blocks
+
+  // Row file.  rowCount aliases rowEnd while the core runs.
+  IntArray rowBeg, rowCount, colIndex;
+  int rowFileCapacity = 0;
+
+  // Active columns and rows, doubly linked in storage order (0 ends a list).
+  IntArray colNext, colPrev, rowNext, rowPrev;
+  int firstCol = 0, lastCol = 0, firstRow = 0, lastRow = 0;
+
+  // The problem.
+  IntArray colStatus, rowStatus, colType, colRecord, rowType;
+  RealArray upper, lower, rowUpper, rowLower, rowShift, cost;
+  double* objConst = nullptr;
+  int* statusCode = nullptr;
+
+  // Doubleton stack with its in-stack marks; pushes stop once the row that
+  // emptied the stack is being handled.
+  IntArray stack, stackMark;
+  int stackCount = 0;
+  bool pushesAllowed = true;
+
+  // Per-row work of one step: mark (row is in the pivot column), multiplier,
+  // fill counter (reused as the write position of the row's new entries).
+  IntArray rowMark, fillCount;
+  RealArray multiplier;
+  // Per column: number of entries of a pivot row column that are not fill-in.
+  IntArray oldCount;
+
+  // Candidate buckets of the free-column phase, by count (1..m).
+  IntArray bucketHead, bucketNext, bucketPrev;
+  int bucket = 1;
+
+  // Activity bounds of the free-column phase (finite part and infinite count).
+  RealArray minActivity, maxActivity;
+  IntArray minInfCount, maxInfCount;
+
+  EliminationPhase phase = EliminationPhase::Doubleton;
+
+  // Record: pivot column and pivot row of the k-th elimination.
+  IntArray pivotCols, pivotRows;
+  long fillIn = 0;
+
+  // Compressions made so far within steps 6 and 7 of the current elimination.
+  int columnCompressions = 0;
+  int rowCompressions = 0;
+};
+
+// Builds the core over the driver's arrays.  Work arrays used: queue,
+// queueMark, changedCols, colMark, iwork1, dwork5 and dualUpper (as integers),
+// dwork8, and the row parts of dwork1..dwork4 (activity bounds).
+EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int workingCapacity);
+
+// Links the active columns and rows in index order (the storage order of the
+// relaid column file and of the row file) and turns end positions into
+// counts.  Returns false when either list is empty.
+bool linkActiveItems(EliminationCore& core);
+
+// Runs both phases and the finish.  Sets params->numAggregated, core.fillIn
+// and core.top (the lowest position of the repacked active columns).  On a
+// failed compression *statusCode is -2 and the files are left mid-way.
+void eliminateVariables(EliminationCore& core);
+
+// Carries the bounds of column e over to column k through the two-entry
+// equality row r (a_e x_e + a_k x_k = rowShift[r]).
+void transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak);
+
+// Tests the finite bounds of column j against row i (coefficient a); clears
+// the flag of a bound that the row implies strictly.  Returns 0..3: bit value
+// 2 clear when the upper bound is matched within tolerance, 1 for the lower.
+int testImpliedBounds(EliminationCore& core, int i, int j, double a);
+
+// One substitution: column j through row r with pivot a.  Returns false when
+// the call must end (compression failure, *statusCode negative).
+bool eliminationStep(EliminationCore& core, int j, int r, double a);
+
+// The finish: row file compression, active columns packed below the blocks,
+// counts turned back into end positions.
+void finishElimination(EliminationCore& core);
+
+// Closes the holes of the column file (walking the column list) and checks
+// that `required` free positions remain; *statusCode > 0 on entry forces the
+// failure.  Failure: *statusCode = -2.
+void CCOMPRESS(EliminationCore& core, int required);
+// The same for the row file.
+void RCOMPRESS(EliminationCore& core, int required);
+
+// Free space behind the last column (below top) and behind the last row.
+int freeColumnSpace(const EliminationCore& core);
+int freeRowSpace(const EliminationCore& core);
+
+}  // namespace presolve
+
+#endif
