@@ -40,9 +40,11 @@ double bringRowToFront(EliminationCore& core, int j, int r) {
 
 bool linkActiveItems(EliminationCore& core) {
   core.firstCol = core.lastCol = 0;
+  core.activeEntries = 0;
   for (int j = 1; j <= core.n; ++j) {
     if (!isActive(core.colStatus[j])) continue;
     core.colCount[j] = core.colCount[j] - core.colBeg[j] + 1;  // colEnd -> count
+    core.activeEntries += core.colCount[j];
     core.colPrev[j] = core.lastCol;
     core.colNext[j] = 0;
     if (core.lastCol != 0)
@@ -146,6 +148,8 @@ bool runDoubletonPhase(EliminationCore& core) {
     if (!(std::fabs(ak) > params.zeroTol && std::fabs(ae) > params.absPivotTol &&
           std::fabs(ae) > params.relPivotTol * std::fabs(ak)))
       continue;
+    // Out of room for the rebuild: the row is rejected like any other.
+    if (!rebuildHasRoom(core, e, r)) continue;
     transferDoubletonBounds(core, r, e, k, ae, ak);
     if (core.colType[k] & 2) roundIntegerBounds(core, k);
     if (!eliminationStep(core, e, r, ae)) return false;
@@ -304,7 +308,8 @@ bool runFreeColumnPhase(EliminationCore& core) {
     core.bucketHead[core.bucket] = core.bucketNext[j];
     if (core.bucketNext[j] > 0) core.bucketPrev[core.bucketNext[j]] = 0;
     core.bucketNext[j] = kBucketTakenOut;
-    if (bestRow == 0) continue;
+    // A pivot whose fill-in could not be rebuilt counts as no pivot.
+    if (bestRow == 0 || !rebuildHasRoom(core, j, bestRow)) continue;
     core.colRecord[j] &= ~3;
     if (!eliminationStep(core, j, bestRow, best)) return false;
   }

@@ -75,6 +75,11 @@ struct EliminationCore {
   IntArray pivotCols, pivotRows;
   long fillIn = 0;
 
+  // Entries in the active parts of the listed columns.  With the blocks
+  // (workingCapacity - top) it sizes the file that the driver rebuilds below
+  // the repacked columns.
+  long long activeEntries = 0;
+
   // Compressions made so far within steps 6 and 7 of the current elimination.
   int columnCompressions = 0;
   int rowCompressions = 0;
@@ -103,6 +108,12 @@ void transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double 
 // the flag of a bound that the row implies strictly.  Returns 0..3: bit value
 // 2 clear when the upper bound is matched within tolerance, 1 for the lower.
 int testImpliedBounds(EliminationCore& core, int i, int j, double a);
+
+// True when eliminating column j through row r, with all its fill-in, still
+// leaves room to rebuild the column file below the repacked active columns
+// and the eliminated blocks (the driver needs end of parked area + 2 * (active
+// entries + blocks) <= working capacity).  Cancellation is not counted.
+bool rebuildHasRoom(EliminationCore& core, int j, int r);
 
 // One substitution: column j through row r with pivot a.  Returns false when
 // the call must end (compression failure, *statusCode negative).

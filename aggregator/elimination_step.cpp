@@ -97,6 +97,7 @@ bool updatePivotRowColumn(EliminationCore& core, int j, int pivotPos, double rho
   const int pivotCount = core.colCount[j];
   core.cost[k] = dropTiny(core.cost[k] - ark * core.cost[j] * rho, core.cost[k], params.fixTol);
 
+  const int countBefore = core.colCount[k];
   int remaining = pivotCount - 1;
   // The last position of k's active part is the stale copy left by the pivot
   // row block; the valid entries stand before it.
@@ -177,10 +178,30 @@ bool updatePivotRowColumn(EliminationCore& core, int j, int pivotPos, double rho
     ++core.fillCount[i];
   }
   core.colCount[k] = write - core.colBeg[k];
+  core.activeEntries += core.colCount[k] - countBefore;
   return true;
 }
 
 }  // namespace
+
+bool rebuildHasRoom(EliminationCore& core, int j, int r) {
+  const int pivotCount = core.colCount[j];
+  for (int t = 0; t < pivotCount; ++t) core.rowMark[core.rowIndex[core.colBeg[j] + t]] = 1;
+  long long fill = 0;
+  for (int t = 0; t < core.rowCount[r]; ++t) {
+    const int k = core.colIndex[core.rowBeg[r] + t];
+    if (k == j) continue;
+    int shared = 0;  // rows of the pivot column other than r that k holds
+    for (int p = core.colBeg[k]; p < core.colBeg[k] + core.colCount[k]; ++p) {
+      const int i = core.rowIndex[p];
+      if (i != r && core.rowMark[i] != 0) ++shared;
+    }
+    fill += pivotCount - 1 - shared;
+  }
+  for (int t = 0; t < pivotCount; ++t) core.rowMark[core.rowIndex[core.colBeg[j] + t]] = 0;
+  const long long blocks = core.workingCapacity - core.top;
+  return core.parkedEnd + 2 * (core.activeEntries + blocks + fill) <= core.workingCapacity;
+}
 
 bool eliminationStep(EliminationCore& core, int j, int r, double a) {
   PresolveParams& params = *core.params;
@@ -197,6 +218,7 @@ bool eliminationStep(EliminationCore& core, int j, int r, double a) {
   }
 
   // 2. Out of the lists, into the record.
+  core.activeEntries -= core.colCount[j];
   unlinkColumn(core, j);
   unlinkRow(core, r);
   ++params.numAggregated;

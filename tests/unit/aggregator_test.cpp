@@ -209,37 +209,49 @@ LpData heavyFillLp() {
 
 struct SpaceCase {
   int capacity;  // of rowIndex and colValue
-  const char* line;
-  int status;
+  int eliminated;
 };
 
 class EliminationSpace : public ::testing::TestWithParam<SpaceCase> {};
 
-TEST_P(EliminationSpace, ShortColumnFileFailsClearlyAndRecordsNothing) {
+TEST_P(EliminationSpace, PivotIsSkippedWhenItsFillInCouldNotBeRebuilt) {
+  // Rebuilding needs end of parked area (1) + 2 * (24 + 45) = 139 positions.
+  // Below that the elimination is left out and the problem stays as it was.
   const SpaceCase& c = GetParam();
   AggregatorRun run(heavyFillLp());
   run.prepare(0, 4);
   run.run(kElimination, c.capacity, c.capacity, 150);
   HostArrays& h = run.h;
-  EXPECT_EQ(h.statusCode, c.status);
-  EXPECT_TRUE(h.hasLine(c.line));
-  if (c.status == 0) {
-    EXPECT_EQ(h.elimCount, 2);
-    expectConsistentFiles(run);
-    expectEquivalentToOriginal(run, std::vector<double>(15, 0.5));
-  } else {
-    EXPECT_EQ(h.elimCount, 0);
-    for (int i = 1; i <= h.n + h.m; ++i) EXPECT_NE(h.status[i - 1], -10) << "item " << i;
-    EXPECT_FALSE(h.hasLine(eliminatedLine(1, 45)));
-  }
+  ASSERT_EQ(h.statusCode, 0);
+  EXPECT_EQ(run.numAggregated(), c.eliminated);
+  EXPECT_EQ(h.elimCount, 2 * c.eliminated);
+  EXPECT_TRUE(h.hasLine(c.eliminated ? eliminatedLine(1, 45) : eliminatedLine(0, 0)));
+  EXPECT_FALSE(h.hasLine("Ran out of REAL memory"));
+  expectConsistentFiles(run);
+  expectEquivalentToOriginal(run, std::vector<double>(15, 0.5));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Capacities, EliminationSpace,
-    ::testing::Values(SpaceCase{72, "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS", -2},
-                      SpaceCase{100, "Ran out of REAL memory", -2},
-                      SpaceCase{138, "Ran out of REAL memory", -2},
-                      SpaceCase{140, "      1 row/cols eliminated,      45 fill-in created.", 0}));
+INSTANTIATE_TEST_SUITE_P(Capacities, EliminationSpace,
+                         ::testing::Values(SpaceCase{72, 0}, SpaceCase{100, 0}, SpaceCase{138, 0},
+                                           SpaceCase{139, 1}, SpaceCase{200, 1}));
+
+TEST(EliminationSpace, NoRoomForTheFirstStepFailsClearlyAndRecordsNothing) {
+  // Fifty empty rows: a step wants n + m = 55 free positions, a column file of
+  // 40 cannot give them.
+  LpData lp = freeSingletonLp();
+  lp.m += 50;
+  lp.rowLower.resize(lp.m, -kInf);
+  lp.rowUpper.resize(lp.m, 1.0);
+  AggregatorRun run(lp);
+  run.prepare(0, 4);
+  run.run(kElimination, 40, 40, 40);
+  HostArrays& h = run.h;
+  EXPECT_EQ(h.statusCode, -2);
+  EXPECT_TRUE(h.hasLine("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"));
+  EXPECT_EQ(h.elimCount, 0);
+  for (int i = 1; i <= h.n + h.m; ++i) EXPECT_NE(h.status[i - 1], -10) << "item " << i;
+  EXPECT_FALSE(h.hasLine(eliminatedLine(1, 0)));
+}
 
 // ------------------------------------------------------ free-column phase
 
