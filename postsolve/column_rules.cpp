@@ -35,8 +35,10 @@ void undoForcedColumn(PostsolveState& s, int j, int k) {
   s.basisStatus[j] = 0;
 }
 
-// After a column singleton elimination through a two-entry equality that
-// tightened the bounds of the row's other column q: when q is nonbasic at a
+// After an elimination through a two-entry equality that moved column j's
+// bounds onto the row's other column q (the column singleton pass and the
+// aggregator's doubleton phase record q and the bounds moved as flags + 4 q;
+// other eliminations record no flags): when q is nonbasic at a
 // bound that came from column j, q becomes basic and j takes its place at
 // that bound.  The row's dual then moves by q's reduced cost over q's
 // coefficient, so that the basic q has reduced cost 0 and j carries the
@@ -66,7 +68,7 @@ void adjustTransferBasis(PostsolveState& s, int j, int r, double pivot) {
 // C3: a column eliminated through the row that follows it on the stack.  The
 // row's dual makes the column's reduced cost 0, and the row equation gives
 // the column's value.  Returns false for a record without its pivot.
-bool undoEliminatedColumn(PostsolveState& s, int j, int k, int code) {
+bool undoEliminatedColumn(PostsolveState& s, int j, int k) {
   if (k + 1 > s.elimCount || !s.isRowItem(s.elimList[k + 1])) return false;
   const int r = s.elimList[k + 1] - s.n;
   double pivot = 0.0;
@@ -94,7 +96,7 @@ bool undoEliminatedColumn(PostsolveState& s, int j, int k, int code) {
   }
   // The distribution of the column's value adds this back.
   s.rowShift[r] -= pivot * s.primal[j];
-  if (code == 2) adjustTransferBasis(s, j, r, pivot);
+  adjustTransferBasis(s, j, r, pivot);
   return true;
 }
 
@@ -306,7 +308,7 @@ void undoColumnRemoval(PostsolveState& s, int j, int k) {
   } else if (status == -5) {
     undoForcedColumn(s, j, k);
   } else if (status == -4 || status == -10) {
-    handled = undoEliminatedColumn(s, j, k, static_cast<int>(-2 - status));
+    handled = undoEliminatedColumn(s, j, k);
   } else if (status == -6) {
     undoDominatedColumn(s, j, k);
   } else if (mergePartner >= 1 && mergePartner <= s.n && mergePartner != j) {

@@ -83,9 +83,10 @@ void postsolve(HostArrays& h, RoundTrip& rt, int scaled) {
 
 }  // namespace
 
-RoundTrip roundTrip(const LpData& lp, int passMask, int presolveMode, int scalingFlag) {
+RoundTrip roundTrip(const LpData& lp, int passMask, int presolveMode, int scalingFlag,
+                    int capacityFactor) {
   RoundTrip rt;
-  HostArrays h(lp);
+  HostArrays h(lp, capacityFactor);
   h.presolve(passMask, presolveMode, scalingFlag);
   rt.statusCode = h.statusCode;
   rt.elimCount = h.elimCount;

@@ -26,7 +26,10 @@ struct RoundTrip {
   double reducedObjective = 0.0;  // cost'.x' + objConst' of the reduced problem
 };
 
-RoundTrip roundTrip(const LpData& lp, int passMask, int presolveMode = 0, int scalingFlag = 0);
+// capacityFactor: the column file's capacity in multiples of the entry
+// count (generous by default, so that the aggregator never runs short).
+RoundTrip roundTrip(const LpData& lp, int passMask, int presolveMode = 0, int scalingFlag = 0,
+                    int capacityFactor = 10);
 
 }  // namespace presolve_test
 

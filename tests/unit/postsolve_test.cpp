@@ -544,6 +544,8 @@ struct TransferCase {
 // min x + cost_y y, r1: x + y = 4, x in [0, 1] (the singleton), y in [0, 10].
 // The elimination moved x's bounds onto y (y in [3, 4], record 3 + 4 * 2) and
 // x's cost onto y (cost_y - 1).
+// The column singleton pass (status -4) and the aggregator's doubleton phase
+// (status -10) record the transfer the same way.
 TEST(PostsolveEliminatedColumn, TwoEntryEqualityBoundTransfer) {
   const TransferCase cases[] = {
       // y nonbasic at the lower bound 3 that came from x <= 1: x takes the bound.
@@ -551,28 +553,53 @@ TEST(PostsolveEliminatedColumn, TwoEntryEqualityBoundTransfer) {
       // y nonbasic at the upper bound 4 that came from x >= 0.
       {"kept column at the other transferred bound", 0.5, 4, 0, 0, {0, 1, 0}},
   };
-  for (const TransferCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const LpData lp = makeLp(1, 2, {{1, 1, 1}, {1, 2, 1}}, {1, c.costY}, {0, 0}, {1, 10}, {4}, {4});
-    PostsolveRecord rec(lp);
-    rec.status(1) = -4;
-    rec.status(3) = -4;
-    rec.colRecord(1) = 3 + 4 * 2;
-    rec.lower(2) = 3.0;
-    rec.upper(2) = 4.0;
-    rec.rowLower(1) = 4.0;
-    rec.rowUpper(1) = 4.0;
-    rec.rowShift(1) = 4.0;
-    rec.cost(2) = c.costY - 1.0;
-    rec.push({1, 3});
-    rec.solvedColumn(2, c.y, c.yBasicInReducedProblem ? 0.0 : c.costY - 1.0,
-                     c.yBasicInReducedProblem);
-    const FullSolution s = rec.run();
-    EXPECT_TRUE(isOptimalFor(lp, s));
-    EXPECT_TRUE(isConsistentBasis(lp, s));
-    EXPECT_DOUBLE_EQ(s.primal[0], c.x);
-    EXPECT_EQ(s.basis, c.basis);
+  for (int status : {-4, -10}) {
+    for (const TransferCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", status " << status);
+      const LpData lp =
+          makeLp(1, 2, {{1, 1, 1}, {1, 2, 1}}, {1, c.costY}, {0, 0}, {1, 10}, {4}, {4});
+      PostsolveRecord rec(lp);
+      rec.status(1) = status;
+      rec.status(3) = status;
+      rec.colRecord(1) = 3 + 4 * 2;
+      rec.lower(2) = 3.0;
+      rec.upper(2) = 4.0;
+      rec.rowLower(1) = 4.0;
+      rec.rowUpper(1) = 4.0;
+      rec.rowShift(1) = 4.0;
+      rec.cost(2) = c.costY - 1.0;
+      rec.push({1, 3});
+      rec.solvedColumn(2, c.y, c.yBasicInReducedProblem ? 0.0 : c.costY - 1.0,
+                       c.yBasicInReducedProblem);
+      const FullSolution s = rec.run();
+      EXPECT_TRUE(isOptimalFor(lp, s));
+      EXPECT_TRUE(isConsistentBasis(lp, s));
+      EXPECT_DOUBLE_EQ(s.primal[0], c.x);
+      EXPECT_EQ(s.basis, c.basis);
+    }
   }
+}
+
+// min x + 2y, r1: x + y = 4, x free, y in [3, 10]: the aggregator's
+// free-column phase eliminates x; its record word holds only the column type
+// (4 * type, no flags), so y at its own lower bound keeps its place.
+TEST(PostsolveEliminatedColumn, RecordWordWithoutFlagsLeavesTheBasis) {
+  const LpData lp = makeLp(1, 2, {{1, 1, 1}, {1, 2, 1}}, {1, 2}, {-kInf, 3}, {kInf, 10}, {4}, {4});
+  PostsolveRecord rec(lp);
+  rec.status(1) = -10;
+  rec.status(3) = -10;
+  rec.colRecord(1) = 4 * 2;
+  rec.rowLower(1) = 4.0;
+  rec.rowUpper(1) = 4.0;
+  rec.rowShift(1) = 4.0;
+  rec.cost(2) = 1.0;
+  rec.push({1, 3});
+  rec.solvedColumn(2, 3.0, 1.0, 0);
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_TRUE(isConsistentBasis(lp, s));
+  EXPECT_EQ(s.basis, (std::vector<int>{1, 0, 0}));
+  EXPECT_DOUBLE_EQ(s.rowDual[0], 1.0);
 }
 
 // min x + 1.5 y + 0.25 z, r1: x + y = 4, r2: y + z >= 5, x in [0, 1],
