@@ -2,6 +2,7 @@
 // queue builder, the iterations over the passes, and the driver's call.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "interface/stages.h"
@@ -121,6 +122,25 @@ TEST(ReductionLoop, SingletonMadeByOnePassIsQueuedForRowSingletonsNextIteration)
   HostArrays withoutSingletons(forcingThenSingletonLp());
   withoutSingletons.presolve(PRESOLVE_ROW_ACTIVITY);
   EXPECT_EQ(withoutSingletons.rowStatus(2), 0);
+}
+
+TEST(ReductionLoop, ProblemWithoutActiveItemsRunsNoPass) {
+  // Both columns fixed by their bounds, the only row free: the driver removes
+  // everything before the loop, whose first build then finds nothing listed.
+  LpData lp;
+  lp.m = 1;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}};
+  lp.colLower = {1.0, 2.0};
+  lp.colUpper = {1.0, 2.0};
+  lp.rowLower = {-kInf};
+  lp.rowUpper = {kInf};
+  HostArrays host(lp);
+  host.presolve(PRESOLVE_DEFAULT_MASK | PRESOLVE_DOUBLETON_ROWS);
+  EXPECT_EQ(host.statusCode, PRESOLVE_STATUS_EMPTY);
+  EXPECT_EQ(host.elimCount, 0);
+  EXPECT_TRUE(host.hasLine("Presolve done..."));
+  for (const std::string& line : host.lines) EXPECT_EQ(line.find("ROW"), std::string::npos);
 }
 
 TEST(ReductionLoop, DriverSkipsTheLoopWithoutRoomForTheRowFile) {
