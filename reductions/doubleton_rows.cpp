@@ -2,6 +2,12 @@
 // the other.  The bounds of the column with the shorter active part move onto
 // the other column and the first column becomes free, ready to be eliminated
 // through the row by the later passes.  The row itself stays.
+//
+// The pass leaves no record, so postsolve cannot tell a moved bound from the
+// column's own: when the moved bound is active in the reduced solution, the
+// dual values mapped back are wrong for the original problem.  In the
+// conservative mode (0) no bound moves: a column is freed only where the
+// other column's bounds already imply its own.
 #include <cmath>
 
 #include "interface/messages.h"
@@ -22,6 +28,9 @@ int activeLength(const ReductionContext& c, int j) { return c.colEnd[j] - c.colB
 void DBLROW(ReductionContext& c) {
   PresolveParams& params = *c.params;
   const double infBound = params.infBound;
+  // Mode 0 promises that no bound moves through a two-entry equality: the
+  // reduced problem carries no bound that postsolve could not account for.
+  const bool conservative = params.presolveMode == 0;
   long freed = 0;
   for (int r = 1; r <= c.m; ++r) {
     if (c.rowStatus[r] <= -2 || c.rowBeg[r] + 1 != c.rowEnd[r]) continue;
@@ -43,16 +52,31 @@ void DBLROW(ReductionContext& c) {
     // x_e = b - lambda * x_k
     const double lambda = ak / ae;
     const double b = (c.rowLower[r] + c.rowShift[r]) / ae;
+    double lowerK = c.lower[k];
+    double upperK = c.upper[k];
     if (c.upper[e] < infBound) {
       const double t = (b - c.upper[e]) / lambda;
-      if (lambda > 0 && t > c.lower[k]) c.lower[k] = t;
-      if (lambda <= 0 && c.upper[k] > t) c.upper[k] = t;
+      if (lambda > 0 && t > lowerK) lowerK = t;
+      if (lambda <= 0 && upperK > t) upperK = t;
     }
     if (c.lower[e] > -infBound) {
       const double t = (b - c.lower[e]) / lambda;
-      if (lambda > 0 && c.upper[k] > t) c.upper[k] = t;
-      if (lambda <= 0 && t > c.lower[k]) c.lower[k] = t;
+      if (lambda > 0 && upperK > t) upperK = t;
+      if (lambda <= 0 && t > lowerK) lowerK = t;
     }
+    const bool tightens = lowerK > c.lower[k] || upperK < c.upper[k];
+    if (tightens && conservative) {
+      // The conservative mode transfers no bound through a two-entry
+      // equality: k keeps its bounds, and e stays bounded unless k's bounds
+      // already imply e's.  A crossing still proves the row infeasible.
+      if (lowerK - upperK > (std::fabs(lowerK) + 1.0) * c.params->feasTol) {
+        c.stop(c.n + r, 4);
+        break;
+      }
+      continue;
+    }
+    c.lower[k] = lowerK;
+    c.upper[k] = upperK;
     if (c.lower[k] - c.upper[k] > (std::fabs(c.lower[k]) + 1.0) * c.params->feasTol) {
       c.stop(c.n + r, 4);
       break;

@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kPassNo = 8;
 
+// Presolve modes 1 and 2 let bounds move through the row; mode 0 does not.
+void boundsMayMove(HostArrays& h) { h.params.presolveMode = 1; }
+
 // Row 1: x + 2y = 4 with x in [0, 10] (three active entries) and y in [0, 1]
 // (one entry); rows 2 and 3 only lengthen x.
 LpData doubletonWithLongerX() {
@@ -35,7 +38,7 @@ bool isFree(HostArrays& h, int j) {
 }
 
 TEST(DoubletonRows, ShorterColumnIsFreedAndItsBoundsMoveToTheOther) {
-  OncePassFixture f(doubletonWithLongerX(), kPassNo);
+  OncePassFixture f(doubletonWithLongerX(), kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   HostArrays& h = f.host;
   EXPECT_EQ(h.statusCode, 0);
@@ -60,7 +63,7 @@ TEST(DoubletonRows, TieFreesTheColumnStoredFirstInTheRow) {
   lp.colUpper = {1, 5};
   lp.rowLower = {4};
   lp.rowUpper = {4};
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   HostArrays& h = f.host;
   EXPECT_TRUE(isFree(h, 1));
@@ -78,7 +81,7 @@ TEST(DoubletonRows, NegativeRatioSwapsTheSides) {
   lp.colUpper = {3, 5};
   lp.rowLower = {0, -kInf};
   lp.rowUpper = {0, 100};
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   HostArrays& h = f.host;
   EXPECT_TRUE(isFree(h, 1));
@@ -91,7 +94,7 @@ TEST(DoubletonRows, RightHandSideIncludesTheShift) {
   LpData lp = doubletonWithLongerX();
   lp.rowLower[0] = lp.rowUpper[0] = 1;
   lp.rowShift = {3, 0, 0};
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   EXPECT_EQ(f.host.colLower(1), 2.0);
   EXPECT_EQ(f.host.colUpper(1), 4.0);
@@ -107,7 +110,7 @@ TEST(DoubletonRows, EqualityIsAWidthWithinFixTolerance) {
     LpData lp = doubletonWithLongerX();
     lp.rowLower[0] = 1;
     lp.rowUpper[0] = 1 + c.width;
-    OncePassFixture f(lp, kPassNo);
+    OncePassFixture f(lp, kPassNo, boundsMayMove);
     presolve::DBLROW(f.ctx);
     EXPECT_EQ(isFree(f.host, 2), c.treated) << "width " << c.width;
   }
@@ -135,7 +138,10 @@ TEST(DoubletonRows, RowsThatAreNoTwoEntryEqualitiesAreLeftAlone) {
        [](HostArrays& h) { h.rowLowerOf(1) = h.rowUpperOf(1) = -kInf; }},
   };
   for (const Case& c : cases) {
-    OncePassFixture f(doubletonWithLongerX(), kPassNo, c.edit);
+    OncePassFixture f(doubletonWithLongerX(), kPassNo, [&](HostArrays& h) {
+      boundsMayMove(h);
+      c.edit(h);
+    });
     const std::vector<double> lowerBefore = f.host.lower, upperBefore = f.host.upper;
     presolve::DBLROW(f.ctx);
     EXPECT_EQ(f.host.lower, lowerBefore) << c.what;
@@ -147,7 +153,7 @@ TEST(DoubletonRows, RowsThatAreNoTwoEntryEqualitiesAreLeftAlone) {
 TEST(DoubletonRows, RowWithThreeEntriesIsLeftAlone) {
   LpData lp = doubletonWithLongerX();
   lp.entries.push_back({1, 3, 1});
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   EXPECT_FALSE(isFree(f.host, 2));
 }
@@ -164,7 +170,7 @@ TEST(DoubletonRows, ColumnFreedByAnEarlierRowIsNotUsedAgain) {
   lp.colUpper = {1, 1, 1};
   lp.rowLower = {1, 1, 1};
   lp.rowUpper = {1, 1, 1};
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   HostArrays& h = f.host;
   EXPECT_TRUE(isFree(h, 1));
@@ -183,13 +189,76 @@ TEST(DoubletonRows, BoundsThatCannotMeetStopWithStatusFour) {
   lp.colUpper = {1, 1, 1, 1};
   lp.rowLower = {1, 10};
   lp.rowUpper = {1, 10};
-  OncePassFixture f(lp, kPassNo);
+  OncePassFixture f(lp, kPassNo, boundsMayMove);
   presolve::DBLROW(f.ctx);
   HostArrays& h = f.host;
   EXPECT_EQ(h.statusCode, 4);
   EXPECT_EQ(f.ctx.queueCount, -(4 + 2));
   EXPECT_FALSE(isFree(h, 1));  // the stop comes before the column is freed
   EXPECT_TRUE(h.hasLine("DBLROW:    1 free var. created"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DoubletonRows, BoundsMoveInModesOneAndTwo) {
+  for (int mode : {1, 2}) {
+    OncePassFixture f(doubletonWithLongerX(), kPassNo,
+                      [mode](HostArrays& h) { h.params.presolveMode = mode; });
+    presolve::DBLROW(f.ctx);
+    EXPECT_TRUE(isFree(f.host, 2)) << "mode " << mode;
+    EXPECT_EQ(f.host.colLower(1), 2.0) << "mode " << mode;
+    EXPECT_EQ(f.host.colUpper(1), 4.0) << "mode " << mode;
+  }
+}
+
+TEST(DoubletonRowsConservative, NoBoundMovesSoTheRowIsLeftAlone) {
+  // x + 2y = 4: y in [0, 1] would need x in [2, 4], tighter than x's [0, 10].
+  OncePassFixture f(doubletonWithLongerX(), kPassNo);
+  const std::vector<double> lowerBefore = f.host.lower, upperBefore = f.host.upper;
+  presolve::DBLROW(f.ctx);
+  EXPECT_EQ(f.host.lower, lowerBefore);
+  EXPECT_EQ(f.host.upper, upperBefore);
+  EXPECT_EQ(f.host.statusCode, 0);
+  EXPECT_TRUE(f.host.lines.empty());
+}
+
+TEST(DoubletonRowsConservative, ColumnWhoseBoundsAreImpliedIsFreed) {
+  struct Case {
+    double lowerY, upperY;
+  };
+  // x in [2, 4] gives y = 2 - x / 2 the range [0, 1]: y's own bounds add nothing.
+  const Case cases[] = {{0, 1}, {-1, 5}, {0, kInf}, {-kInf, 1}};
+  for (const Case& c : cases) {
+    LpData lp = doubletonWithLongerX();
+    lp.colLower = {2, c.lowerY, 0};
+    lp.colUpper = {4, c.upperY, 5};
+    OncePassFixture f(lp, kPassNo);
+    presolve::DBLROW(f.ctx);
+    HostArrays& h = f.host;
+    EXPECT_TRUE(isFree(h, 2)) << "y in [" << c.lowerY << ", " << c.upperY << "]";
+    EXPECT_EQ(h.colLower(1), 2.0);
+    EXPECT_EQ(h.colUpper(1), 4.0);
+    EXPECT_TRUE(h.hasLine("DBLROW:    1 free var. created"));
+  }
+}
+
+TEST(DoubletonRowsConservative, RowThatMissesTheOtherColumnsBoundsStillStops) {
+  LpData lp;
+  lp.m = 1;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1}, {1, 2, 1}};
+  lp.colLower = {0, 0};
+  lp.colUpper = {1, 1};
+  lp.rowLower = {10};
+  lp.rowUpper = {10};
+  OncePassFixture f(lp, kPassNo);
+  presolve::DBLROW(f.ctx);
+  EXPECT_EQ(f.host.statusCode, 4);
+  EXPECT_EQ(f.ctx.queueCount, -(2 + 1));
+  EXPECT_EQ(f.host.colLower(2), 0.0);  // nothing moved
+  EXPECT_EQ(f.host.colUpper(2), 1.0);
 }
 
 }  // namespace
