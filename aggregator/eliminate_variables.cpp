@@ -119,6 +119,13 @@ void roundIntegerBounds(EliminationCore& core, int k) {
 // The doubleton phase.  Returns false when an elimination failed.
 bool runDoubletonPhase(EliminationCore& core) {
   const PresolveParams& params = *core.params;
+  // Postsolve splits a merged column's value with the bounds that its target
+  // column held at the merge: a transfer must not tighten them.
+  for (int j = 1; j <= core.n; ++j) core.mergeTarget[j] = 0;
+  for (int j = 1; j <= core.n; ++j) {
+    const int target = -19 - core.colStatus[j];
+    if (target >= 1 && target <= core.n) core.mergeTarget[target] = 1;
+  }
   core.stackCount = 0;
   for (int i = 1; i <= core.m; ++i) {
     if (core.rowStatus[i] >= 0 && core.rowCount[i] == 2 && core.rowType[i] == 0)
@@ -142,7 +149,7 @@ bool runDoubletonPhase(EliminationCore& core) {
     if (core.colCount[j1] > kDoubletonColumnLimit || core.colCount[j2] > kDoubletonColumnLimit)
       continue;
     int e = 0, k = 0;
-    if (!chooseDoubletonPivot(core, r, j1, j2, a1, a2, e, k)) continue;
+    if (!chooseDoubletonPivot(core, r, j1, j2, a1, a2, e, k) || core.mergeTarget[k] != 0) continue;
     const double ae = e == j1 ? a1 : a2;
     const double ak = e == j1 ? a2 : a1;
     if (!(std::fabs(ak) > params.zeroTol && std::fabs(ae) > params.absPivotTol &&
@@ -150,6 +157,8 @@ bool runDoubletonPhase(EliminationCore& core) {
       continue;
     // Out of room for the rebuild: the row is rejected like any other.
     if (!rebuildHasRoom(core, e, r)) continue;
+    // No room to start a step: the eliminations end, before the transfer.
+    if (!stepRoomAvailable(core, e, r)) return false;
     transferDoubletonBounds(core, r, e, k, ae, ak);
     if (core.colType[k] & 2) roundIntegerBounds(core, k);
     if (!eliminationStep(core, e, r, ae)) return false;
@@ -310,6 +319,7 @@ bool runFreeColumnPhase(EliminationCore& core) {
     core.bucketNext[j] = kBucketTakenOut;
     // A pivot whose fill-in could not be rebuilt counts as no pivot.
     if (bestRow == 0 || !rebuildHasRoom(core, j, bestRow)) continue;
+    if (!stepRoomAvailable(core, j, bestRow)) return false;
     core.colRecord[j] &= ~3;
     if (!eliminationStep(core, j, bestRow, best)) return false;
   }
@@ -352,6 +362,7 @@ EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int working
   c.statusCode = p.statusCode;
   c.stack = p.iwork1.from(p.n);
   c.oldCount = p.iwork1;
+  c.mergeTarget = p.dualLower.as<int>();
   c.bucketNext = p.changedCols;
   c.bucketHead = p.changedCols.from(p.n);
   c.bucketPrev = p.colMark;
@@ -379,13 +390,16 @@ void eliminateVariables(EliminationCore& core) {
     finishElimination(core);
     return;
   }
+  core.outOfRoom = false;
   core.phase = EliminationPhase::Doubleton;
-  if (params.presolveMode != 0 && !runDoubletonPhase(core)) return;
+  // A failed step returns at once; running out of starting room ends the
+  // eliminations but still finishes the call.
+  if (params.presolveMode != 0 && !runDoubletonPhase(core) && !core.outOfRoom) return;
   core.phase = EliminationPhase::DoubletonFinished;
   emitLine(params, "%7ld doubleton rows found", static_cast<long>(params.numAggregated));
   core.phase = EliminationPhase::FreeColumns;
   core.pushesAllowed = false;
-  if (!runFreeColumnPhase(core)) return;
+  if (!core.outOfRoom && !runFreeColumnPhase(core) && !core.outOfRoom) return;
   finishElimination(core);
 }
 

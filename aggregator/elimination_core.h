@@ -60,6 +60,8 @@ struct EliminationCore {
   RealArray multiplier;
   // Per column: number of entries of a pivot row column that are not fill-in.
   IntArray oldCount;
+  // Per column, doubleton phase: 1 when a duplicate column was merged into it.
+  IntArray mergeTarget;
 
   // Candidate buckets of the free-column phase, by count (1..m).
   IntArray bucketHead, bucketNext, bucketPrev;
@@ -80,14 +82,18 @@ struct EliminationCore {
   // the repacked columns.
   long long activeEntries = 0;
 
+  // Set when the column file cannot give an elimination step its starting
+  // room: the eliminations end there and the call finishes normally.
+  bool outOfRoom = false;
+
   // Compressions made so far within steps 6 and 7 of the current elimination.
   int columnCompressions = 0;
   int rowCompressions = 0;
 };
 
 // Builds the core over the driver's arrays.  Work arrays used: queue,
-// queueMark, changedCols, colMark, iwork1, dwork5 and dualUpper (as integers),
-// dwork8, and the row parts of dwork1..dwork4 (activity bounds).
+// queueMark, changedCols, colMark, iwork1, dwork5, dualLower and dualUpper
+// (as integers), dwork8, and the row parts of dwork1..dwork4 (activity bounds).
 EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int workingCapacity);
 
 // Links the active columns and rows in index order (the storage order of the
@@ -114,6 +120,12 @@ int testImpliedBounds(EliminationCore& core, int i, int j, double a);
 // and the eliminated blocks (the driver needs end of parked area + 2 * (active
 // entries + blocks) <= working capacity).  Cancellation is not counted.
 bool rebuildHasRoom(EliminationCore& core, int j, int r);
+
+// The room an elimination step needs at its start (n + m free positions in
+// the column file), compressing when needed.  When even the compressed file
+// is short, nothing has been changed yet: sets outOfRoom, leaves *statusCode
+// at 0 and returns false.
+bool stepRoomAvailable(EliminationCore& core, int j, int r);
 
 // One substitution: column j through row r with pivot a.  Returns false when
 // the call must end (compression failure, *statusCode negative).

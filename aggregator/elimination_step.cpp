@@ -203,6 +203,18 @@ bool rebuildHasRoom(EliminationCore& core, int j, int r) {
   return core.parkedEnd + 2 * (core.activeEntries + blocks + fill) <= core.workingCapacity;
 }
 
+bool stepRoomAvailable(EliminationCore& core, int j, int r) {
+  // numTotal always covers the pivot column and row unless the files hold
+  // repeated entries.
+  const int needed = std::max(core.params->numTotal, core.colCount[j] + core.rowCount[r]);
+  if (freeColumnSpace(core) >= needed) return true;
+  CCOMPRESS(core, needed);
+  if (*core.statusCode >= 0) return true;
+  *core.statusCode = 0;
+  core.outOfRoom = true;
+  return false;
+}
+
 bool eliminationStep(EliminationCore& core, int j, int r, double a) {
   PresolveParams& params = *core.params;
   const double rho = 1.0 / a;

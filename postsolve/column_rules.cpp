@@ -65,6 +65,37 @@ void adjustTransferBasis(PostsolveState& s, int j, int r, double pivot) {
   s.reducedCost[j] -= pivot * shift;
 }
 
+// The same after an aggregator elimination through a two-entry equality that
+// carried column j's bounds over to column q.  A bound of q that came from j
+// is active exactly when j comes out at the bound of its own that gave it;
+// that is tested on j's bounds, which nothing rewrites after the elimination
+// (q may have left later through a pass whose record now fills its slots).
+// q's reduced cost then belongs to j: the row's dual takes it over.
+void adjustAggregatedTransfer(PostsolveState& s, int j, int r, double pivot) {
+  const int word = s.colRecord[j];
+  const int q = word / 4;
+  const int flags = word % 4;
+  if (flags == 0 || q < 1 || q > s.n || q == j) return;
+  const double otherCoefficient = s.coefficientIn(q, r);
+  if (otherCoefficient == 0.0) return;
+  const double x = s.primal[j];
+  const bool atLower =
+      s.finiteLower(s.lower[j]) && std::fabs(x - s.lower[j]) <= 1e-9 * (1.0 + std::fabs(x));
+  const bool atUpper =
+      s.finiteUpper(s.upper[j]) && std::fabs(s.upper[j] - x) <= 1e-9 * (1.0 + std::fabs(x));
+  // x_j = q' - rho x_q: with rho > 0 j's upper bound gave q's lower (flag 1).
+  const bool positive = otherCoefficient / pivot > 0.0;
+  const bool active = ((flags & 1) != 0 && (positive ? atUpper : atLower)) ||
+                      ((flags & 2) != 0 && (positive ? atLower : atUpper));
+  if (!active || s.basisStatus[q] != 0) return;
+  const double shift = s.reducedCost[q] / otherCoefficient;
+  s.rowDual[r] += shift;
+  s.reducedCost[q] = 0.0;
+  s.reducedCost[j] -= pivot * shift;
+  s.basisStatus[q] = 1;
+  s.basisStatus[j] = 0;
+}
+
 // C3: a column eliminated through the row that follows it on the stack.  The
 // row's dual makes the column's reduced cost 0, and the row equation gives
 // the column's value.  Returns false for a record without its pivot.
@@ -96,7 +127,12 @@ bool undoEliminatedColumn(PostsolveState& s, int j, int k) {
   }
   // The distribution of the column's value adds this back.
   s.rowShift[r] -= pivot * s.primal[j];
-  adjustTransferBasis(s, j, r, pivot);
+  // An aggregator doubleton (status -10) is tested on j's own bounds: by now
+  // q may have left through a later pass whose record fills its bound slots.
+  if (s.colStatus[j] == -10)
+    adjustAggregatedTransfer(s, j, r, pivot);
+  else
+    adjustTransferBasis(s, j, r, pivot);
   return true;
 }
 

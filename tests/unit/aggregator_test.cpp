@@ -235,9 +235,10 @@ INSTANTIATE_TEST_SUITE_P(Capacities, EliminationSpace,
                          ::testing::Values(SpaceCase{72, 0}, SpaceCase{100, 0}, SpaceCase{138, 0},
                                            SpaceCase{139, 1}, SpaceCase{200, 1}));
 
-TEST(EliminationSpace, NoRoomForTheFirstStepFailsClearlyAndRecordsNothing) {
+TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   // Fifty empty rows: a step wants n + m = 55 free positions, a column file of
-  // 40 cannot give them.
+  // 40 (above the 3 nnz that the gate asks for) cannot give them.  Nothing has
+  // changed yet when that shows, so the call ends as if no pivot were left.
   LpData lp = freeSingletonLp();
   lp.m += 50;
   lp.rowLower.resize(lp.m, -kInf);
@@ -246,11 +247,13 @@ TEST(EliminationSpace, NoRoomForTheFirstStepFailsClearlyAndRecordsNothing) {
   run.prepare(0, 4);
   run.run(kElimination, 40, 40, 40);
   HostArrays& h = run.h;
-  EXPECT_EQ(h.statusCode, -2);
+  EXPECT_EQ(h.statusCode, 0);
   EXPECT_TRUE(h.hasLine("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"));
+  EXPECT_TRUE(h.hasLine(eliminatedLine(0, 0)));
   EXPECT_EQ(h.elimCount, 0);
-  for (int i = 1; i <= h.n + h.m; ++i) EXPECT_NE(h.status[i - 1], -10) << "item " << i;
-  EXPECT_FALSE(h.hasLine(eliminatedLine(1, 0)));
+  EXPECT_EQ(run.stored(1), (ColumnEntries{{1, 2.0}}));
+  EXPECT_DOUBLE_EQ(h.cost[1], 1.0);
+  expectConsistentFiles(run);
 }
 
 // ------------------------------------------------------ free-column phase
