@@ -233,8 +233,12 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
           }
           // step 9
           ++cycle;
-          step = (cycle >= params.maxRounds || (mask & 0x700) == 0) ? Step::FinalStage
-                                                                    : Step::Aggregator;
+          // The aggregator works on the active parts and the row file that
+          // the reduction loop lays out: without a loop run (a pass mask of 0
+          // or below) it must not run either.
+          step = (cycle >= params.maxRounds || (mask & 0x700) == 0 || !activePartsSet)
+                     ? Step::FinalStage
+                     : Step::Aggregator;
           break;
         case Step::Aggregator:  // steps 10 and 11
           callAggregator(p, mask);

@@ -3,6 +3,7 @@
 // the equivalence of the reduced problem with the original one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -574,6 +575,72 @@ TEST_P(RandomProblems, ReducedProblemIsEquivalentAndFilesConsistent) {
 INSTANTIATE_TEST_SUITE_P(Modes, RandomProblems,
                          ::testing::Values(RandomCase{0, 3}, RandomCase{1, 3}, RandomCase{2, 3},
                                            RandomCase{0, 8}, RandomCase{1, 8}, RandomCase{2, 8}));
+
+}  // namespace
+}  // namespace aggregator_test
+
+namespace aggregator_test {
+namespace {
+
+// ------------------------------------------------------- inside the driver
+
+long countLines(const HostArrays& h, const std::string& line) {
+  return std::count(h.lines.begin(), h.lines.end(), line);
+}
+
+TEST(AggregatorInDriver, PassMaskBelowOneRunsNoStage) {
+  // Without a reduction loop run nothing has laid out the active parts and
+  // the row file, so the aggregator must not run on a mask with its bits.
+  for (int mask : {0, -1}) {
+    HostArrays h(freeSingletonLp(), 3);
+    h.presolve(mask, 0, 1);
+    EXPECT_EQ(h.statusCode, 0) << mask;
+    EXPECT_EQ(countLines(h, "Process: aggregator"), 0) << mask;
+    EXPECT_EQ(h.elimCount, 0) << mask;
+    EXPECT_TRUE(h.hasLine("Number of columns    :       3")) << mask;
+  }
+}
+
+TEST(AggregatorInDriver, DependentRowsInTheFirstCallOnlyAndASecondCallAfterNewRemovals) {
+  // Substituting the free x1 = 2 - x2 / 2 cancels x2 in row 3, which becomes
+  // a redundant singleton row for the next loop; so a second aggregator call
+  // follows, without the dependent-row stage.
+  LpData lp;
+  lp.m = 3;
+  lp.n = 3;
+  lp.entries = {{1, 1, 2.0}, {1, 2, 1.0}, {2, 2, 3.0}, {2, 3, -1.0},
+                {3, 1, 1.0}, {3, 2, 0.5}, {3, 3, 1.0}};
+  lp.cost = {2.0, 1.0, 5.0};
+  lp.colLower = {-kInf, 0.0, 0.0};
+  lp.colUpper = {kInf, 10.0, 10.0};
+  lp.rowLower = {4.0, -kInf, -kInf};
+  lp.rowUpper = {4.0, 7.0, 100.0};
+  HostArrays h(lp, 3);
+  h.presolve(PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_ROW_SINGLETONS);
+  ASSERT_EQ(h.statusCode, 0);
+  EXPECT_EQ(countLines(h, "Process: aggregator"), 2);
+  EXPECT_EQ(countLines(h, "Process: presolv"), 2);
+  EXPECT_EQ(countLines(h, "      0 rows dependent"), 1);
+  EXPECT_EQ(countLines(h, eliminatedLine(1, 0)), 1);
+  EXPECT_EQ(countLines(h, eliminatedLine(0, 0)), 1);
+  EXPECT_EQ(h.colStatus(1), -10);
+  EXPECT_EQ(h.rowStatus(1), -10);
+  EXPECT_LE(h.rowStatus(3), -2);
+  // The pivot row keeps its right-hand side with the lower bound folded in.
+  EXPECT_DOUBLE_EQ(h.rowShift[0], 4.0);
+  EXPECT_DOUBLE_EQ(h.objConst, 4.0);
+}
+
+TEST(AggregatorInDriver, NothingEliminatedEndsTheCycle) {
+  LpData lp = freeSingletonLp();
+  lp.colLower[0] = 0.0;  // x1 bounded: its bound is not implied by row 1
+  lp.colUpper[0] = 1.0;
+  HostArrays h(lp, 3);
+  h.presolve(PRESOLVE_ELIMINATION);
+  ASSERT_EQ(h.statusCode, 0);
+  EXPECT_EQ(countLines(h, "Process: aggregator"), 1);
+  EXPECT_EQ(countLines(h, "Process: presolv"), 1);
+}
 
 }  // namespace
 }  // namespace aggregator_test
