@@ -208,3 +208,56 @@ INSTANTIATE_TEST_SUITE_P(Configurations, RoundTrip, ::testing::Values(0, 1, 2));
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+TEST(Postsolve, WithoutBasisOneIsDerivedAndTheSolutionStillVerifies) {
+  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
+  const LinearProgram lp = smallLp();
+  const PresolveOutcome out = presolveProblem(lp, PresolveSettings());
+  ASSERT_TRUE(out.hasReducedProblem());
+  SolveResult reduced = solveWithClp(out.reduced);
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal);
+  reduced.solution.colBasic.clear();
+  reduced.solution.rowBasic.clear();
+  const LpSolution original = out.postsolver.recover(reduced.solution);
+  EXPECT_EQ(original.colBasic.size(), 3u);
+  EXPECT_EQ(original.rowBasic.size(), 3u);
+  EXPECT_TRUE(isOptimalWithinTolerance(checkSolution(lp, original, false)));
+}
+
+// min x  s.t.  r0: x >= 1 (a singleton row), 0 <= x <= 10: in mode 1 the
+// row becomes a bound and leaves, so the reduced LP has no row (it may have
+// no column either); the postsolved answer is x = 1 with dual 1 on r0.
+TEST(Postsolve, AProblemPresolveEmptiesOfRowsComesBackWhole) {
+  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
+  LinearProgram lp;
+  lp.numRows = 1;
+  lp.numCols = 1;
+  lp.colStart = {0, 1};
+  lp.rowIndex = {0};
+  lp.value = {1};
+  lp.colLower = {0};
+  lp.colUpper = {10};
+  lp.cost = {1};
+  lp.rowLower = {1};
+  lp.rowUpper = {kInfinity};
+  PresolveSettings settings;
+  settings.mode = 1;
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_TRUE(out.hasReducedProblem()) << out.status;
+  EXPECT_EQ(out.reduced.numRows, 0);
+  const SolveResult reduced = solveWithClp(out.reduced);
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal);
+  const LpSolution original = out.postsolver.recover(reduced.solution);
+  const CheckReport check = checkSolution(lp, original);
+  EXPECT_TRUE(isOptimalWithinTolerance(check));
+  EXPECT_NEAR(original.colValue[0], 1.0, 1e-12);
+  EXPECT_NEAR(original.rowDual[0], 1.0, 1e-12);
+  EXPECT_EQ(check.basicCount, 1);
+  EXPECT_EQ(check.warmStartIterations, 0);
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
