@@ -35,43 +35,19 @@ void undoForcedColumn(PostsolveState& s, int j, int k) {
   s.basisStatus[j] = 0;
 }
 
-// After an elimination through a two-entry equality that moved column j's
-// bounds onto the row's other column q (the column singleton pass and the
-// aggregator's doubleton phase record q and the bounds moved as flags + 4 q;
-// other eliminations record no flags): when q is nonbasic at a
-// bound that came from column j, q becomes basic and j takes its place at
-// that bound.  The row's dual then moves by q's reduced cost over q's
-// coefficient, so that the basic q has reduced cost 0 and j carries the
-// reduced cost that belongs to its bound (the tightened bound of q does not
-// exist in the full problem).  A basic q keeps j basic, which keeps the
-// basis square.
+// After an elimination through a two-entry equality that carried column j's
+// bounds over to the row's other column q (the column singleton pass and the
+// aggregator's doubleton phase record q and the bounds carried as flags +
+// 4 q; other eliminations record no flags).  A bound of q that came from j is
+// active exactly when j comes out at the bound of its own that gave it; that
+// is tested on j's bounds, which nothing rewrites after the elimination (q may
+// have left later through a pass whose record now fills its slots).  A
+// nonbasic q then becomes basic and j takes its place at that bound, and the
+// row's dual takes q's reduced cost over, so that q's reduced cost is 0 and j
+// carries the one that belongs to its bound: the bound of q that came from j
+// does not exist in the full problem.  Otherwise j stays basic, which keeps
+// the basis square.
 void adjustTransferBasis(PostsolveState& s, int j, int r, double pivot) {
-  const int word = s.colRecord[j];
-  const int q = word / 4;
-  const int flags = word % 4;
-  if (flags == 0 || q < 1 || q > s.n || q == j || s.basisStatus[q] != 0) return;
-  const double aboveLower = s.primal[q] - s.lower[q];
-  const double belowUpper = s.upper[q] - s.primal[q];
-  if (((flags & 1) != 0 && aboveLower < belowUpper) ||
-      ((flags & 2) != 0 && belowUpper < aboveLower))
-    s.basisStatus[q] = 1;
-  s.basisStatus[j] = 1 - s.basisStatus[q];
-  if (s.basisStatus[q] != 1) return;
-  const double otherCoefficient = s.coefficientIn(q, r);
-  if (otherCoefficient == 0.0) return;
-  const double shift = s.reducedCost[q] / otherCoefficient;
-  s.rowDual[r] += shift;
-  s.reducedCost[q] = 0.0;
-  s.reducedCost[j] -= pivot * shift;
-}
-
-// The same after an aggregator elimination through a two-entry equality that
-// carried column j's bounds over to column q.  A bound of q that came from j
-// is active exactly when j comes out at the bound of its own that gave it;
-// that is tested on j's bounds, which nothing rewrites after the elimination
-// (q may have left later through a pass whose record now fills its slots).
-// q's reduced cost then belongs to j: the row's dual takes it over.
-void adjustAggregatedTransfer(PostsolveState& s, int j, int r, double pivot) {
   const int word = s.colRecord[j];
   const int q = word / 4;
   const int flags = word % 4;
@@ -83,7 +59,7 @@ void adjustAggregatedTransfer(PostsolveState& s, int j, int r, double pivot) {
       s.finiteLower(s.lower[j]) && std::fabs(x - s.lower[j]) <= 1e-9 * (1.0 + std::fabs(x));
   const bool atUpper =
       s.finiteUpper(s.upper[j]) && std::fabs(s.upper[j] - x) <= 1e-9 * (1.0 + std::fabs(x));
-  // x_j = q' - rho x_q: with rho > 0 j's upper bound gave q's lower (flag 1).
+  // x_j = b - rho x_q: with rho > 0 j's upper bound gave q's lower (flag 1).
   const bool positive = otherCoefficient / pivot > 0.0;
   const bool active = ((flags & 1) != 0 && (positive ? atUpper : atLower)) ||
                       ((flags & 2) != 0 && (positive ? atLower : atUpper));
@@ -127,12 +103,7 @@ bool undoEliminatedColumn(PostsolveState& s, int j, int k) {
   }
   // The distribution of the column's value adds this back.
   s.rowShift[r] -= pivot * s.primal[j];
-  // An aggregator doubleton (status -10) is tested on j's own bounds: by now
-  // q may have left through a later pass whose record fills its bound slots.
-  if (s.colStatus[j] == -10)
-    adjustAggregatedTransfer(s, j, r, pivot);
-  else
-    adjustTransferBasis(s, j, r, pivot);
+  adjustTransferBasis(s, j, r, pivot);
   return true;
 }
 

@@ -580,6 +580,37 @@ TEST(PostsolveEliminatedColumn, TwoEntryEqualityBoundTransfer) {
   }
 }
 
+// min x + 2y + z, r1: x + y = 4, r2: y + z <= 3, x in [0, 1], y in [0, 4],
+// z in [0, 5].  The column singleton x moved its upper bound onto y (y >= 3,
+// record 1 + 4 * 2); then r2 was forced to its smallest activity, fixing y at
+// 3 and z at 0 with the side -1 in their upper slots.  Whether y's bound from
+// x is active is read from x's own bounds, not from y's rewritten slots.
+TEST(PostsolveEliminatedColumn, TransferTestedOnTheEliminatedColumnsBounds) {
+  const LpData lp = makeLp(2, 3, {{1, 1, 1}, {1, 2, 1}, {2, 2, 1}, {2, 3, 1}}, {1, 2, 1}, {0, 0, 0},
+                           {1, 4, 5}, {4, -kInf}, {4, 3});
+  PostsolveRecord rec(lp);
+  const int n = 3;
+  rec.status(1) = -4;
+  rec.status(n + 1) = -4;
+  rec.colRecord(1) = 1 + 4 * 2;
+  rec.rowLower(1) = 4.0;
+  rec.rowUpper(1) = 4.0;
+  rec.rowShift(1) = 4.0;
+  rec.cost(2) = 2.0 - 1.0;
+  for (int item : {n + 2, 2, 3}) rec.status(item) = -5;
+  rec.lower(2) = 3.0;
+  rec.upper(2) = -1.0;
+  rec.lower(3) = 0.0;
+  rec.upper(3) = -1.0;
+  rec.push({1, n + 1, n + 2, 2, 3});
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_TRUE(isConsistentBasis(lp, s));
+  EXPECT_DOUBLE_EQ(s.primal[0], 1.0);
+  EXPECT_DOUBLE_EQ(s.rowDual[0], 2.0);
+  EXPECT_EQ(s.basis, (std::vector<int>{0, 1, 0, 0, 1}));
+}
+
 // min x + 2y, r1: x + y = 4, x free, y in [3, 10]: the aggregator's
 // free-column phase eliminates x; its record word holds only the column type
 // (4 * type, no flags), so y at its own lower bound keeps its place.
