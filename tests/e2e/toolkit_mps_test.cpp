@@ -176,6 +176,13 @@ TEST(MpsRead, BadFilesNameTheFileAndTheProblem) {
                 "NAME X\nROWS\n N OBJ\n L R1\nCOLUMNS\n    X1  OBJ  1.0  R9  1.0\nENDATA\n"),
        "not a valid MPS file"},
       {dir.file("empty.mps", ""), "not a valid MPS file"},
+      {dir.file("bad_number.mps",
+                "NAME X\nROWS\n N OBJ\n L R1\nCOLUMNS\n    X1        OBJ       abc\nENDATA\n"),
+       "Bad image at line 6"},
+      {dir.gzFile("truncated.mps.gz", std::string(kFixedFormat).substr(0, 400)),
+       "not a valid MPS file"},
+      {dir.file("binary.mps", std::string("\x01\x02\xff\xfe\n\x00\x7f garbage", 16)),
+       "not a valid MPS file"},
       {dir.path(), "cannot open file"},
   };
   for (const Case& c : cases) {

@@ -142,16 +142,23 @@ class TemporaryFile {
   std::string path_;
 };
 
-std::string joinErrors(const std::vector<std::string>& lines) {
+// The first few warning and error lines of one CoinMpsIO read ("Coin3002W
+// Bad image ..."), without their message numbers, with the name of a
+// temporary copy replaced by the file's own name.
+std::string joinErrors(const std::vector<std::string>& lines, const std::string& copyPath,
+                       const std::string& path) {
   std::string text;
   int shown = 0;
-  for (const std::string& line : lines) {
-    // CoinMpsIO's error lines carry an 'E' after the message number, e.g. "Coin6002E".
-    if (line.size() > 9 && line.compare(0, 4, "Coin") == 0 && line[8] == 'E') {
-      if (shown++ < 3) text += (text.empty() ? "" : "; ") + line.substr(10);
-    }
+  for (std::string line : lines) {
+    const bool numbered = line.size() > 10 && line.compare(0, 4, "Coin") == 0;
+    if (!numbered || (line[8] != 'E' && line[8] != 'W')) continue;
+    line = line.substr(10);
+    for (char& c : line)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+    for (size_t at; !copyPath.empty() && (at = line.find(copyPath)) != std::string::npos;)
+      line.replace(at, copyPath.size(), path);
+    if (shown++ < 3) text += (text.empty() ? "" : "; ") + line;
   }
-  if (text.empty() && !lines.empty()) text = lines.back();
   return text;
 }
 
@@ -218,20 +225,25 @@ LinearProgram readMpsFile(const std::string& path) {
   CapturingHandler handler;
   auto reader = std::make_unique<CoinMpsIO>();
   int errors;
+  std::string what;
   if (objSense.found) {
     const TemporaryFile copy(lines);
     errors = readWithCoin(*reader, handler, copy.path());
+    what = joinErrors(handler.lines, copy.path(), path);
   } else {
     errors = readWithCoin(*reader, handler, path);
+    what = joinErrors(handler.lines, "", path);
   }
   if (errors != 0) {
-    std::string what = joinErrors(handler.lines);
     if (what.empty()) what = std::to_string(errors) + " errors";
     markFreeFormat(lines);
     const TemporaryFile freeCopy(lines);
     reader = std::make_unique<CoinMpsIO>();
-    if (readWithCoin(*reader, handler, freeCopy.path()) != 0)
+    if (readWithCoin(*reader, handler, freeCopy.path()) != 0) {
+      const std::string asFree = joinErrors(handler.lines, freeCopy.path(), path);
+      if (!asFree.empty() && asFree != what) what += " (read as free MPS: " + asFree + ")";
       throw std::runtime_error(path + ": not a valid MPS file: " + what);
+    }
   }
   LinearProgram lp;
   lp.name = reader->getProblemName() != nullptr ? reader->getProblemName() : "";
