@@ -47,6 +47,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   }
   report.presolveStatus = outcome.status;
   report.presolveSeconds = outcome.presolveSeconds;
+  report.presolveBytes = outcome.arrayBytes;
   if (outcome.hasReducedProblem()) {
     report.reducedRows = outcome.reduced.numRows;
     report.reducedCols = outcome.reduced.numCols;
@@ -144,7 +145,8 @@ std::string toJson(const PipelineReport& r, bool solve) {
       << ",\"cols\":" << r.cols << ",\"nnz\":" << r.nnz
       << ",\"presolve_status\":" << r.presolveStatus << ",\"reduced_rows\":" << r.reducedRows
       << ",\"reduced_cols\":" << r.reducedCols << ",\"reduced_nnz\":" << r.reducedNnz
-      << ",\"presolve_seconds\":" << jsonNumber(r.presolveSeconds);
+      << ",\"presolve_seconds\":" << jsonNumber(r.presolveSeconds)
+      << ",\"presolve_bytes\":" << r.presolveBytes;
   if (solve) {
     const bool checked = r.checked;
     out << ",\"status\":" << jsonString(r.status) << ",\"objective\":" << jsonNumber(r.objective)

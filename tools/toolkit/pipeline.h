@@ -27,6 +27,7 @@ struct PipelineReport {
   int reducedRows = 0, reducedCols = 0;
   long reducedNnz = 0;
   double presolveSeconds = 0.0;
+  size_t presolveBytes = 0;  // arrays handed to the library
   // Filled when solving:
   std::string status = "error";  // "optimal", "infeasible", "unbounded" or "error"
   std::string statusSource;      // "presolve" or "solver"

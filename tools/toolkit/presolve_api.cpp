@@ -252,6 +252,11 @@ PresolveOutcome PresolveRunner::run() {
     for (int j = 0; j < n_; ++j) colType[j] = lp_.isInteger[j] ? 2 : 0;
 
   PresolveOutcome outcome;
+  outcome.arrayBytes =
+      sizeof(double) * (cost_.size() + rowShift_.size() + lower_.size() + upper_.size() +
+                        scaleFactor_.size() + colValue_.size() + realPool_.size()) +
+      sizeof(int) * (colRecord_.size() + colStart_.size() + status_.size() + elimList_.size() +
+                     colCount_.size() + colBeg_.size() + rowIndex_.size() + intPool_.size());
   nonzeros_ = nnz_;
   objConst_ = lp_.objOffset;
   params_.printLevel = 0;

@@ -87,6 +87,7 @@ struct PresolveOutcome {
   std::vector<int> reducedColToOriginal;  // reduced column -> original column
   std::vector<int> reducedRowToOriginal;  // reduced row -> original row
   double presolveSeconds = 0.0;           // the library call alone
+  size_t arrayBytes = 0;                  // bytes of every array handed to presolveDriver
   Postsolver postsolver;
 
   bool hasReducedProblem() const {
