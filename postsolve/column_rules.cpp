@@ -39,9 +39,9 @@ void undoForcedColumn(PostsolveState& s, int j, int k) {
 // bounds over to the row's other column q (the column singleton pass and the
 // aggregator's doubleton phase record q and the bounds carried as flags +
 // 4 q; other eliminations record no flags).  A bound of q that came from j is
-// active exactly when j comes out at the bound of its own that gave it; that
-// is tested on j's bounds, which nothing rewrites after the elimination (q may
-// have left later through a pass whose record now fills its slots).  A
+// active when j comes out at the bound of its own that gave it and q's
+// reduced cost points at that bound; j's side is tested on j's bounds, which nothing rewrites after
+// the elimination (q may have left later through a pass whose record now fills its slots).  A
 // nonbasic q then becomes basic and j takes its place at that bound, and the
 // row's dual takes q's reduced cost over, so that q's reduced cost is 0 and j
 // carries the one that belongs to its bound: the bound of q that came from j
@@ -61,10 +61,14 @@ void adjustTransferBasis(PostsolveState& s, int j, int r, double pivot) {
       s.finiteUpper(s.upper[j]) && std::fabs(s.upper[j] - x) <= 1e-9 * (1.0 + std::fabs(x));
   // x_j = b - rho x_q: with rho > 0 j's upper bound gave q's lower (flag 1).
   const bool positive = otherCoefficient / pivot > 0.0;
-  const bool active = ((flags & 1) != 0 && (positive ? atUpper : atLower)) ||
-                      ((flags & 2) != 0 && (positive ? atLower : atUpper));
-  if (!active || s.basisStatus[q] != 0) return;
-  const double shift = s.reducedCost[q] / otherCoefficient;
+  const bool lowerFromJ = (flags & 1) != 0 && (positive ? atUpper : atLower);
+  const bool upperFromJ = (flags & 2) != 0 && (positive ? atLower : atUpper);
+  // q's reduced cost names the bound it sits at; when that is q's own bound
+  // (q may sit at both), it is valid in the full problem and stays.
+  const double d = s.reducedCost[q];
+  const bool fromJ = d > 0.0 ? lowerFromJ : (d < 0.0 ? upperFromJ : (lowerFromJ || upperFromJ));
+  if (!fromJ || s.basisStatus[q] != 0) return;
+  const double shift = d / otherCoefficient;
   s.rowDual[r] += shift;
   s.reducedCost[q] = 0.0;
   s.reducedCost[j] -= pivot * shift;

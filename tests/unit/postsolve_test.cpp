@@ -611,6 +611,31 @@ TEST(PostsolveEliminatedColumn, TransferTestedOnTheEliminatedColumnsBounds) {
   EXPECT_EQ(s.basis, (std::vector<int>{0, 1, 0, 0, 1}));
 }
 
+// min 2x + 3y, r1: 3x + y = 1, x in [0, 1], y in [1, 4].  The singleton x
+// moved its lower bound onto y's upper (y <= 1, record 2 + 4 * 2), which
+// fixed y at 1 at the end of presolve.  y sits at its own lower bound as
+// well, and its positive reduced cost belongs to that bound: nothing moves.
+TEST(PostsolveEliminatedColumn, KeptColumnAtItsOwnBoundKeepsItsReducedCost) {
+  const LpData lp = makeLp(1, 2, {{1, 1, 3}, {1, 2, 1}}, {2, 3}, {0, 1}, {1, 4}, {1}, {1});
+  PostsolveRecord rec(lp);
+  rec.status(1) = -4;
+  rec.status(3) = -4;
+  rec.colRecord(1) = 2 + 4 * 2;
+  rec.rowLower(1) = 1.0;
+  rec.rowUpper(1) = 1.0;
+  rec.rowShift(1) = 1.0;
+  rec.cost(2) = 3.0 - 2.0 / 3.0;
+  rec.status(2) = -8;
+  rec.lower(2) = 1.0;
+  rec.upper(2) = 1.0;
+  rec.push({1, 3, 2});
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_TRUE(isConsistentBasis(lp, s));
+  EXPECT_DOUBLE_EQ(s.rowDual[0], 2.0 / 3.0);
+  EXPECT_EQ(s.basis, (std::vector<int>{1, 0, 0}));
+}
+
 // min x + 2y, r1: x + y = 4, x free, y in [3, 10]: the aggregator's
 // free-column phase eliminates x; its record word holds only the column type
 // (4 * type, no flags), so y at its own lower bound keeps its place.
