@@ -1,0 +1,612 @@
+// The presolve benchmark: times the library's presolve call against Clp's
+// presolve (ClpPresolve::presolvedModel) on the same models in the same
+// process, alternating the two, and reports sizes before and after, median
+// times, their ratio, the host memory the toolkit's API allocates and the
+// peak resident memory.  Models are MPS files or generated models
+// ("mcf:1e6", see lp_generator.h), built in memory.
+//
+//   presolve_bench [options] MODEL...
+#include <malloc.h>
+
+#include <ClpPresolve.hpp>
+#include <ClpSimplex.hpp>
+#include <CoinFinite.hpp>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tools/toolkit/lp_generator.h"
+#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/presolve_api.h"
+
+// Every heap allocation of the process is counted, so that the bytes the
+// API holds during one presolve can be reported exactly.
+namespace heap {
+std::atomic<long long> current{0};
+std::atomic<long long> peak{0};
+
+void* allocate(std::size_t size) {
+  void* p = std::malloc(size);
+  if (p == nullptr) throw std::bad_alloc();
+  const long long now = current += static_cast<long long>(malloc_usable_size(p));
+  long long seen = peak.load();
+  while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+  }
+  return p;
+}
+
+void release(void* p) {
+  if (p == nullptr) return;
+  current -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) { return heap::allocate(size); }
+void* operator new[](std::size_t size) { return heap::allocate(size); }
+void operator delete(void* p) noexcept { heap::release(p); }
+void operator delete[](void* p) noexcept { heap::release(p); }
+void operator delete(void* p, std::size_t) noexcept { heap::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { heap::release(p); }
+
+namespace {
+
+using presolve::toolkit::LinearProgram;
+using presolve::toolkit::PresolveOutcome;
+using presolve::toolkit::PresolveSettings;
+
+const char* const kUsage =
+    "usage: presolve_bench [options] MODEL...\n"
+    "\n"
+    "MODEL is an MPS file (.mps or .mps.gz) or a generated model KIND:NNZ[:SEED]\n"
+    "(KIND mcf = multicommodity flow, prod = production planning; NNZ such as 1e6).\n"
+    "Each model is presolved by the library and by Clp's presolve, alternately,\n"
+    "and the median time of the repetitions is reported.\n"
+    "\n"
+    "options:\n"
+    "  --config NAME   default (mask 383, mode 0), all_mode1 (mask 0x17ff, mode 1)\n"
+    "                  or both (the default: every model in both configurations)\n"
+    "  --mask N        run one configuration with this pass mask (decimal or 0x hex)\n"
+    "  --mode N        presolve mode of that configuration (0, 1 or 2)\n"
+    "  --reps N        repetitions per model and presolver (default 5)\n"
+    "  --no-clp        time the library only\n"
+    "  --json          one JSON object per model and configuration on standard output\n"
+    "  --markdown      a Markdown table per configuration and its summary\n"
+    "  --series        with --markdown: a scale-series table (time per nonzero, memory)\n"
+    "  --trace         print the library's lines of the first repetition with the\n"
+    "                  milliseconds since the call began, on standard error\n"
+    "  --tsv FILE      also write one line per measurement to FILE (for plotting)\n"
+    "  --write-mps OUT write the (single) model as MPS and exit\n"
+    "  -h, --help      this text\n";
+
+struct Config {
+  std::string name;
+  int mask;
+  int mode;
+};
+
+struct CommandLine {
+  std::vector<Config> configs;
+  int repetitions = 5;
+  bool clp = true;
+  bool json = false;
+  bool markdown = false;
+  bool series = false;
+  bool trace = false;
+  std::string tsv;
+  std::string writeMps;
+  std::vector<std::string> models;
+};
+
+[[noreturn]] void usageError(const std::string& what) {
+  std::fprintf(stderr, "presolve_bench: %s\n%s", what.c_str(), kUsage);
+  std::exit(2);
+}
+
+long parseInteger(const std::string& option, const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  char* end = nullptr;
+  errno = 0;
+  const long value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
+  if (text.empty() || *end != '\0' || errno != 0 || value < -2147483647L || value > 2147483647L)
+    usageError(option + " needs an integer, got '" + text + "'");
+  return value;
+}
+
+CommandLine parse(int argc, char** argv) {
+  CommandLine cl;
+  std::string configName = "both";
+  bool customMask = false;
+  int mask = PRESOLVE_DEFAULT_MASK, mode = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--config") {
+      configName = value();
+      if (configName != "default" && configName != "all_mode1" && configName != "both")
+        usageError("--config must be default, all_mode1 or both");
+    } else if (arg == "--mask") {
+      mask = static_cast<int>(parseInteger(arg, value()));
+      customMask = true;
+    } else if (arg == "--mode") {
+      mode = static_cast<int>(parseInteger(arg, value()));
+      if (mode < 0 || mode > 2) usageError("--mode must be 0, 1 or 2");
+      customMask = true;
+    } else if (arg == "--reps") {
+      cl.repetitions = static_cast<int>(parseInteger(arg, value()));
+      if (cl.repetitions < 1) usageError("--reps must be at least 1");
+    } else if (arg == "--no-clp") {
+      cl.clp = false;
+    } else if (arg == "--json") {
+      cl.json = true;
+    } else if (arg == "--markdown") {
+      cl.markdown = true;
+    } else if (arg == "--series") {
+      cl.series = true;
+    } else if (arg == "--trace") {
+      cl.trace = true;
+    } else if (arg == "--tsv") {
+      cl.tsv = value();
+    } else if (arg == "--write-mps") {
+      cl.writeMps = value();
+    } else if (!arg.empty() && arg[0] == '-') {
+      usageError("unknown option " + arg);
+    } else {
+      cl.models.push_back(arg);
+    }
+  }
+  if (cl.models.empty()) usageError("no model");
+  if (!cl.writeMps.empty() && cl.models.size() != 1) usageError("--write-mps needs one model");
+  if (cl.json && cl.markdown) usageError("--json and --markdown exclude each other");
+  if (cl.series && !cl.markdown) usageError("--series needs --markdown");
+  if (customMask) {
+    cl.configs.push_back(Config{"custom", mask, mode});
+  } else {
+    if (configName != "all_mode1")
+      cl.configs.push_back(Config{"default", PRESOLVE_DEFAULT_MASK, 0});
+    if (configName != "default") cl.configs.push_back(Config{"all_mode1", 0x17FF, 1});
+  }
+  return cl;
+}
+
+// An existing file is read as MPS; anything else must name a generated model.
+LinearProgram loadModel(const std::string& model) {
+  if (!std::ifstream(model).good() && model.find(':') != std::string::npos) {
+    presolve::toolkit::GeneratorOptions options;
+    std::string error;
+    if (!presolve::toolkit::parseGeneratedModelName(model, &options, &error))
+      throw std::runtime_error(error);
+    return presolve::toolkit::generateLinearProgram(options);
+  }
+  LinearProgram lp = presolve::toolkit::readMpsFile(model);
+  if (lp.name.empty()) lp.name = model;
+  return lp;
+}
+
+long long runResidentPeak = 0;  // largest high-water mark seen in the run
+
+long long peakResidentBytes();
+
+// Resident memory: the high-water mark since the last reset.
+void resetPeakResident() {
+  runResidentPeak = std::max(runResidentPeak, peakResidentBytes());
+  malloc_trim(0);
+  std::ofstream clear("/proc/self/clear_refs");
+  if (clear) clear << "5";
+}
+
+long long peakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atoll(line.c_str() + 6) * 1024LL;
+  return 0;
+}
+
+double toClp(double v) {
+  if (v == presolve::toolkit::kInfinity) return COIN_DBL_MAX;
+  if (v == -presolve::toolkit::kInfinity) return -COIN_DBL_MAX;
+  return v;
+}
+
+// Clp's model of `lp`, with Clp's default tolerances.
+std::unique_ptr<ClpSimplex> clpModel(const LinearProgram& lp) {
+  auto model = std::make_unique<ClpSimplex>();
+  std::vector<double> colLower(lp.colLower), colUpper(lp.colUpper);
+  std::vector<double> rowLower(lp.rowLower), rowUpper(lp.rowUpper);
+  for (double& v : colLower) v = toClp(v);
+  for (double& v : colUpper) v = toClp(v);
+  for (double& v : rowLower) v = toClp(v);
+  for (double& v : rowUpper) v = toClp(v);
+  std::vector<CoinBigIndex> starts(lp.colStart.begin(), lp.colStart.end());
+  model->loadProblem(lp.numCols, lp.numRows, starts.data(), lp.rowIndex.data(), lp.value.data(),
+                     colLower.data(), colUpper.data(), lp.cost.data(), rowLower.data(),
+                     rowUpper.data());
+  model->setObjectiveOffset(-lp.objOffset);
+  model->setLogLevel(0);
+  return model;
+}
+
+struct Sizes {
+  bool reduced = false;  // false: the presolver stopped (infeasible or unbounded)
+  int rows = 0, cols = 0;
+  long nnz = 0;
+};
+
+struct Measurement {
+  std::string problem, config;
+  int rows = 0, cols = 0;
+  long nnz = 0;
+  int status = 0;
+  Sizes ours, clp;
+  double seconds = 0.0, clpSeconds = 0.0;
+  long long apiPeakBytes = 0;
+  long long residentPeak = 0, clpResidentPeak = 0;
+  bool clpRun = false;
+};
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measurement& m) {
+  PresolveSettings settings;
+  settings.passMask = config.mask;
+  settings.mode = config.mode;
+  // The first line arrives right after the call begins; lines are stamped
+  // relative to it.
+  auto first = std::make_shared<std::chrono::steady_clock::time_point>();
+  if (trace)
+    settings.onMessage = [first](const char* line) {
+      const auto now = std::chrono::steady_clock::now();
+      if (*first == std::chrono::steady_clock::time_point{}) *first = now;
+      std::fprintf(stderr, "%10.3f ms  %s\n",
+                   std::chrono::duration<double, std::milli>(now - *first).count(), line);
+    };
+  resetPeakResident();
+  const long long before = heap::current.load();
+  heap::peak.store(before);
+  double seconds;
+  {
+    const PresolveOutcome outcome = presolve::toolkit::presolveProblem(lp, settings);
+    seconds = outcome.presolveSeconds;
+    m.status = outcome.status;
+    m.ours.reduced = outcome.hasReducedProblem();
+    if (m.ours.reduced) {
+      m.ours.rows = outcome.reduced.numRows;
+      m.ours.cols = outcome.reduced.numCols;
+      m.ours.nnz = outcome.reduced.numNonzeros();
+    }
+  }
+  m.apiPeakBytes = std::max(m.apiPeakBytes, heap::peak.load() - before);
+  m.residentPeak = std::max(m.residentPeak, peakResidentBytes());
+  return seconds;
+}
+
+double timeClp(const LinearProgram& lp, Measurement& m) {
+  resetPeakResident();
+  std::unique_ptr<ClpSimplex> model = clpModel(lp);
+  ClpPresolve presolver;
+  const auto start = std::chrono::steady_clock::now();
+  // Names are left behind: the library does not handle them either.
+  ClpSimplex* reduced = presolver.presolvedModel(*model, 1e-8, false, 5, true);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  m.clp.reduced = reduced != nullptr;
+  if (reduced != nullptr) {
+    m.clp.rows = reduced->getNumRows();
+    m.clp.cols = reduced->getNumCols();
+    m.clp.nnz = static_cast<long>(reduced->getNumElements());
+    delete reduced;
+  }
+  m.clpResidentPeak = std::max(m.clpResidentPeak, peakResidentBytes());
+  return seconds;
+}
+
+Measurement measure(const LinearProgram& lp, const Config& config, int repetitions, bool clp,
+                    bool trace) {
+  Measurement m;
+  m.problem = lp.name;
+  m.config = config.name;
+  m.rows = lp.numRows;
+  m.cols = lp.numCols;
+  m.nnz = lp.numNonzeros();
+  m.clpRun = clp;
+  std::vector<double> ours, theirs;
+  for (int rep = 0; rep < repetitions; ++rep) {
+    // Alternate which presolver goes first, so that neither always finds
+    // the caches warm.
+    if (clp && rep % 2 == 1) theirs.push_back(timeClp(lp, m));
+    ours.push_back(timeOurs(lp, config, trace && rep == 0, m));
+    if (clp && rep % 2 == 0) theirs.push_back(timeClp(lp, m));
+  }
+  m.seconds = median(ours);
+  if (clp) m.clpSeconds = median(theirs);
+  return m;
+}
+
+double nanosecondsPerNonzero(double seconds, long nnz) {
+  return 1e9 * seconds / static_cast<double>(std::max(1L, nnz));
+}
+
+std::string jsonNumber(double v) {
+  if (!std::isfinite(v)) return "null";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// A number with `decimals` digits after the point; empty when not measured.
+std::string fixed(bool measured, double v, int decimals) {
+  if (!measured || !std::isfinite(v)) return "";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string jsonString(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (static_cast<unsigned char>(c) < 0x20) continue;
+    out += c;
+  }
+  return out + "\"";
+}
+
+double ratio(const Measurement& m) {
+  return m.clpRun && m.clpSeconds > 0.0 ? m.seconds / m.clpSeconds : NAN;
+}
+
+std::string toJson(const Measurement& m) {
+  std::ostringstream o;
+  o << "{\"problem\":" << jsonString(m.problem) << ",\"config\":" << jsonString(m.config)
+    << ",\"rows\":" << m.rows << ",\"cols\":" << m.cols << ",\"nnz\":" << m.nnz
+    << ",\"presolve_status\":" << m.status;
+  if (m.ours.reduced)
+    o << ",\"reduced_rows\":" << m.ours.rows << ",\"reduced_cols\":" << m.ours.cols
+      << ",\"reduced_nnz\":" << m.ours.nnz;
+  o << ",\"seconds\":" << jsonNumber(m.seconds)
+    << ",\"ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz))
+    << ",\"api_peak_bytes\":" << m.apiPeakBytes << ",\"peak_rss_bytes\":" << m.residentPeak;
+  if (m.clpRun) {
+    o << ",\"clp_status\":" << jsonString(m.clp.reduced ? "done" : "infeasible or unbounded");
+    if (m.clp.reduced)
+      o << ",\"clp_reduced_rows\":" << m.clp.rows << ",\"clp_reduced_cols\":" << m.clp.cols
+        << ",\"clp_reduced_nnz\":" << m.clp.nnz;
+    o << ",\"clp_seconds\":" << jsonNumber(m.clpSeconds)
+      << ",\"clp_ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.clpSeconds, m.nnz))
+      << ",\"clp_peak_rss_bytes\":" << m.clpResidentPeak << ",\"ratio\":" << jsonNumber(ratio(m));
+  }
+  o << "}";
+  return o.str();
+}
+
+// Totals over one configuration's models.
+struct Summary {
+  int models = 0, ratioCount = 0, bothReduced = 0;
+  double logRatioSum = 0.0;
+  long long removedRows = 0, removedCols = 0, removedNnz = 0;
+  long long clpRemovedRows = 0, clpRemovedCols = 0, clpRemovedNnz = 0;
+  double seconds = 0.0, clpSeconds = 0.0;
+
+  void add(const Measurement& m) {
+    ++models;
+    seconds += m.seconds;
+    clpSeconds += m.clpSeconds;
+    const double r = ratio(m);
+    if (std::isfinite(r) && r > 0.0) {
+      logRatioSum += std::log(r);
+      ++ratioCount;
+    }
+    // Removals are compared where both presolvers left a reduced model.
+    if (m.ours.reduced && (!m.clpRun || m.clp.reduced)) {
+      ++bothReduced;
+      removedRows += m.rows - m.ours.rows;
+      removedCols += m.cols - m.ours.cols;
+      removedNnz += m.nnz - m.ours.nnz;
+      if (m.clpRun) {
+        clpRemovedRows += m.rows - m.clp.rows;
+        clpRemovedCols += m.cols - m.clp.cols;
+        clpRemovedNnz += m.nnz - m.clp.nnz;
+      }
+    }
+  }
+  double geometricMeanRatio() const {
+    return ratioCount > 0 ? std::exp(logRatioSum / ratioCount) : NAN;
+  }
+};
+
+std::string sizeText(const Sizes& s) {
+  if (!s.reduced) return "stopped";
+  char text[64];
+  std::snprintf(text, sizeof text, "%d x %d, %ld", s.rows, s.cols, s.nnz);
+  return text;
+}
+
+void printText(const Measurement& m) {
+  std::printf("%-14s %-9s %7d x %7d, %9ld | ours %-24s %9.4fs | ", m.problem.c_str(),
+              m.config.c_str(), m.rows, m.cols, m.nnz, sizeText(m.ours).c_str(), m.seconds);
+  if (m.clpRun)
+    std::printf("clp %-24s %9.4fs | ratio %6.3f\n", sizeText(m.clp).c_str(), m.clpSeconds,
+                ratio(m));
+  else
+    std::printf("\n");
+}
+
+void printSummaryText(std::FILE* out, const std::string& config, const Summary& s, bool clp) {
+  std::fprintf(out, "\n%s: %d models, total %.3fs", config.c_str(), s.models, s.seconds);
+  if (clp)
+    std::fprintf(out, " (Clp %.3fs), geometric mean of time ratio %.3f over %d models",
+                 s.clpSeconds, s.geometricMeanRatio(), s.ratioCount);
+  std::fprintf(out, "\n  removed over %d models: rows %lld, columns %lld, nonzeros %lld\n",
+               s.bothReduced, s.removedRows, s.removedCols, s.removedNnz);
+  if (clp)
+    std::fprintf(out, "  Clp removed:              rows %lld, columns %lld, nonzeros %lld\n",
+                 s.clpRemovedRows, s.clpRemovedCols, s.clpRemovedNnz);
+}
+
+std::string markdownSize(const Sizes& s) {
+  if (!s.reduced) return "stopped | | ";
+  return std::to_string(s.rows) + " | " + std::to_string(s.cols) + " | " + std::to_string(s.nnz);
+}
+
+void printMarkdown(const std::vector<Measurement>& ms, const Config& config, const Summary& s,
+                   bool clp) {
+  std::printf("\n#### Configuration %s (mask 0x%x, mode %d)\n\n", config.name.c_str(),
+              static_cast<unsigned>(config.mask), config.mode);
+  std::printf(
+      "| model | rows | cols | nnz | our rows | our cols | our nnz | Clp rows | Clp cols | Clp nnz "
+      "| our ms | Clp ms | ratio | our ns/nnz | Clp ns/nnz |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  for (const Measurement& m : ms) {
+    if (m.config != config.name) continue;
+    std::printf("| %s | %d | %d | %ld | %s | %s | %.3f | %s | %s | %.1f | %s |\n",
+                m.problem.c_str(), m.rows, m.cols, m.nnz, markdownSize(m.ours).c_str(),
+                clp ? markdownSize(m.clp).c_str() : "| |", 1e3 * m.seconds,
+                fixed(clp, 1e3 * m.clpSeconds, 3).c_str(), fixed(clp, ratio(m), 3).c_str(),
+                nanosecondsPerNonzero(m.seconds, m.nnz),
+                fixed(clp, nanosecondsPerNonzero(m.clpSeconds, m.nnz), 1).c_str());
+  }
+  std::printf("\n%d models; total time %.3f s (Clp %.3f s)", s.models, s.seconds, s.clpSeconds);
+  if (clp)
+    std::printf("; geometric mean of the time ratio (ours / Clp): **%.3f**",
+                s.geometricMeanRatio());
+  std::printf(".\n\nRemoved over the %d models that both presolvers reduced: ", s.bothReduced);
+  std::printf("ours %lld rows, %lld columns, %lld nonzeros", s.removedRows, s.removedCols,
+              s.removedNnz);
+  if (clp)
+    std::printf("; Clp %lld rows, %lld columns, %lld nonzeros", s.clpRemovedRows, s.clpRemovedCols,
+                s.clpRemovedNnz);
+  std::printf(".\n");
+}
+
+// The arrays presolveProblem hands to the library, as presolve_api.cpp
+// allocates them: per stored entry colValue and rowIndex at 3 * nnz and
+// colIndex at 2 * nnz; per column and per row the item arrays (14 of
+// doubles, 10 of ints) plus the column or row arrays of their own.
+constexpr long long kApiBytesPerNonzero = 3 * 8 + 3 * 4 + 2 * 4;
+constexpr long long kApiBytesPerColumn = 14 * 8 + 10 * 4 + 3 * 8 + 3 * 4;
+constexpr long long kApiBytesPerRow = 14 * 8 + 10 * 4 + 8 + 4;
+
+long long predictedApiBytes(const Measurement& m) {
+  return kApiBytesPerNonzero * m.nnz + kApiBytesPerColumn * m.cols + kApiBytesPerRow * m.rows;
+}
+
+double megabytes(long long bytes) { return static_cast<double>(bytes) / 1e6; }
+
+void printSeriesMarkdown(const std::vector<Measurement>& ms, const Config& config, bool clp) {
+  std::printf(
+      "| model | rows | cols | nnz | our s | Clp s | ratio | our ns/nnz | Clp ns/nnz "
+      "| API peak MB | API bytes/nnz | arrays MB (formula) | peak RSS MB | Clp peak RSS MB |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+  for (const Measurement& m : ms) {
+    if (m.config != config.name) continue;
+    std::printf(
+        "| %s | %d | %d | %ld | %.4f | %s | %s | %.1f | %s | %.1f | %.1f | %.1f | %.1f | %s |\n",
+        m.problem.c_str(), m.rows, m.cols, m.nnz, m.seconds, fixed(clp, m.clpSeconds, 4).c_str(),
+        fixed(clp, ratio(m), 3).c_str(), nanosecondsPerNonzero(m.seconds, m.nnz),
+        fixed(clp, nanosecondsPerNonzero(m.clpSeconds, m.nnz), 1).c_str(),
+        megabytes(m.apiPeakBytes),
+        static_cast<double>(m.apiPeakBytes) / static_cast<double>(std::max(1L, m.nnz)),
+        megabytes(predictedApiBytes(m)), megabytes(m.residentPeak),
+        fixed(clp, megabytes(m.clpResidentPeak), 1).c_str());
+  }
+  std::printf(
+      "\nArrays handed to the library: %lld bytes per nonzero, %lld per column, %lld per "
+      "row.\n",
+      kApiBytesPerNonzero, kApiBytesPerColumn, kApiBytesPerRow);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const CommandLine cl = parse(argc, argv);
+  std::FILE* tsv = nullptr;
+  if (!cl.tsv.empty()) {
+    tsv = std::fopen(cl.tsv.c_str(), "w");
+    if (tsv == nullptr) {
+      std::fprintf(stderr, "presolve_bench: cannot write %s: %s\n", cl.tsv.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+    std::fprintf(tsv,
+                 "problem\tconfig\trows\tcols\tnnz\tseconds\tclp_seconds\tapi_peak_bytes\t"
+                 "peak_rss_bytes\tclp_peak_rss_bytes\n");
+  }
+  std::vector<Measurement> results;
+  int failures = 0;
+  for (size_t i = 0; i < cl.models.size(); ++i) {
+    const std::string& name = cl.models[i];
+    std::fprintf(stderr, "[%zu/%zu] %s\n", i + 1, cl.models.size(), name.c_str());
+    LinearProgram lp;
+    try {
+      lp = loadModel(name);
+      if (!cl.writeMps.empty()) {
+        presolve::toolkit::writeMpsFile(lp, cl.writeMps);
+        return 0;
+      }
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
+      ++failures;
+      continue;
+    }
+    for (const Config& config : cl.configs) {
+      Measurement m;
+      try {
+        m = measure(lp, config, cl.repetitions, cl.clp, cl.trace);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "presolve_bench: %s (%s): %s\n", name.c_str(), config.name.c_str(),
+                     e.what());
+        ++failures;
+        continue;
+      }
+      if (cl.json)
+        std::printf("%s\n", toJson(m).c_str());
+      else if (!cl.markdown)
+        printText(m);
+      std::fflush(stdout);
+      if (tsv != nullptr)
+        std::fprintf(tsv, "%s\t%s\t%d\t%d\t%ld\t%.6g\t%.6g\t%lld\t%lld\t%lld\n", m.problem.c_str(),
+                     m.config.c_str(), m.rows, m.cols, m.nnz, m.seconds, m.clpSeconds,
+                     m.apiPeakBytes, m.residentPeak, m.clpResidentPeak);
+      results.push_back(m);
+    }
+  }
+  if (tsv != nullptr) std::fclose(tsv);
+  for (const Config& config : cl.configs) {
+    Summary s;
+    for (const Measurement& m : results)
+      if (m.config == config.name) s.add(m);
+    if (cl.markdown && cl.series)
+      printSeriesMarkdown(results, config, cl.clp);
+    else if (cl.markdown)
+      printMarkdown(results, config, s, cl.clp);
+    else
+      printSummaryText(cl.json ? stderr : stdout, config.name, s, cl.clp);
+  }
+  runResidentPeak = std::max(runResidentPeak, peakResidentBytes());
+  std::fprintf(stderr, "peak resident memory of the run: %.1f MB\n",
+               static_cast<double>(runResidentPeak) / 1e6);
+  return failures > 0 ? 1 : 0;
+}
