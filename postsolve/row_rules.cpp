@@ -57,13 +57,22 @@ void closeForcingRow(PostsolveState& s, int r, int k) {
   s.forcingEnd = 0;
 }
 
-// R3, one side: when the column's reduced cost has the sign that makes this
-// side of the row binding, the row takes the reduced cost over as its dual
-// and becomes nonbasic in place of the column.
 bool isNonzero(const PostsolveState& s, double value) {
   return value > s.zeroTol || value < -s.zeroTol;
 }
 
+bool isAt(double value, double bound) {
+  const double gap = value > bound ? value - bound : bound - value;
+  return gap <= 1e-9 * (1.0 + (bound < 0.0 ? -bound : bound));
+}
+
+// An item not on the stack that the driver did not remove either: it is in
+// the reduced problem, so its bounds are the ones the solver saw.
+bool survived(const PostsolveState& s, int item) { return s.stackPos[item] == s.elimCount + 1; }
+
+// R3, one side: when the column's reduced cost has the sign that makes this
+// side of the row binding, the row takes the reduced cost over as its dual
+// and becomes nonbasic in place of the column.
 void takeOverReducedCost(PostsolveState& s, int r, int j, double& coefficientSlot,
                          bool wantNegative) {
   const bool signMatches = wantNegative ? s.reducedCost[j] < 0.0 : s.reducedCost[j] > 0.0;
@@ -78,18 +87,33 @@ void takeOverReducedCost(PostsolveState& s, int r, int j, double& coefficientSlo
 }
 
 void undoSingletonRow(PostsolveState& s, int r, int j, int k) {
-  const bool setBound = isNonzero(s, s.rowUpper[r]) || isNonzero(s, s.rowLower[r]);
+  const bool setUpper = isNonzero(s, s.rowUpper[r]);
+  const bool setLower = isNonzero(s, s.rowLower[r]);
   takeOverReducedCost(s, r, j, s.rowUpper[r], true);
   takeOverReducedCost(s, r, j, s.rowLower[r], false);
-  // A column that this row fixed (it follows the row on the stack) sits at
-  // the bound the row implied, so the row is at one of its bounds.  With a
-  // reduced cost of exactly zero neither test above swaps them, and the
-  // column would stay nonbasic at a value that may lie inside its own
-  // bounds; the row takes the nonbasic place instead.
-  if (setBound && s.basisStatus[j] == 0 && s.basisStatus[s.n + r] == 1 &&
-      !isNonzero(s, s.reducedCost[j]) && k + 1 <= s.elimCount && s.stackPos[j] == k + 1) {
-    s.basisStatus[s.n + r] = 0;
-    s.basisStatus[j] = 1;
+  // With a reduced cost of exactly zero neither test above swaps, and the
+  // column could stay nonbasic at a bound that exists only through this
+  // row, possibly inside its own bounds.  The row is at one of its bounds
+  // when the column sits at the bound the row set: always for a column the
+  // row fixed (it follows the row on the stack with a fixing code), and for a column whose
+  // bound slots still hold its bounds (it survived, or it was fixed later at
+  // a value, which leaves that value at one end of its slots) when it sits
+  // at the end on a side this row set.  The row then takes the nonbasic
+  // place.
+  if (s.basisStatus[j] == 0 && s.basisStatus[s.n + r] == 1 && !isNonzero(s, s.reducedCost[j]) &&
+      (setUpper || setLower)) {
+    const int status = s.colStatus[j];
+    const bool fixedByThisRow =
+        (status == -3 || status == -8) && k + 1 <= s.elimCount && s.stackPos[j] == k + 1;
+    const bool slotsHoldBounds =
+        survived(s, j) || status == -3 || status == -6 || status == -7 || status == -8;
+    const bool atBoundFromThisRow =
+        slotsHoldBounds && ((setUpper && isAt(s.primal[j], s.upper[j])) ||
+                            (setLower && isAt(s.primal[j], s.lower[j])));
+    if (fixedByThisRow || atBoundFromThisRow) {
+      s.basisStatus[s.n + r] = 0;
+      s.basisStatus[j] = 1;
+    }
   }
   s.rowLower[r] = s.primal[s.n + r];
   s.rowUpper[r] = s.primal[s.n + r];
@@ -102,10 +126,12 @@ void undoSingletonRow(PostsolveState& s, int r, int j, int k) {
 // cancel and the moved dual is y2 / lambda in the scaled problem.
 void undoDuplicateRow(PostsolveState& s, int r, int r2) {
   const double side = s.rowLower[r];
+  const bool tightenedLower = side > 0.5 && (side < 1.5 || side > 2.5);
+  const bool tightenedUpper = side > 1.5;
   const double partnerDual = s.rowDual[r2];
-  const bool movePositive = (side > 2.5 || side < 1.5) && partnerDual > 0.0;
-  const bool moveNegative = side > 1.5 && partnerDual < 0.0;
-  if (side > 0.5 && (movePositive || moveNegative)) {
+  const bool movePositive = tightenedLower && partnerDual > 0.0;
+  const bool moveNegative = tightenedUpper && partnerDual < 0.0;
+  if (movePositive || moveNegative) {
     s.basisStatus[s.n + r] = s.basisStatus[s.n + r2];
     s.basisStatus[s.n + r2] = 1;
     if (s.scaled > 0) {
@@ -115,6 +141,22 @@ void undoDuplicateRow(PostsolveState& s, int r, int r2) {
     s.rowDual[r] = s.rowDual[r2] / s.rowUpper[r];
     if (s.scaled > 0) s.rowDual[r] /= s.scaleFactor[s.n + r];
     s.rowDual[r2] = 0.0;
+  } else if (s.basisStatus[s.n + r2] == 0 && s.basisStatus[s.n + r] == 1 &&
+             !isNonzero(s, partnerDual)) {
+    // A partner nonbasic with dual zero at a bound that came from this row:
+    // this row is at its own bound and takes the nonbasic place.  A
+    // surviving partner's bounds tell which bound it sits at; a partner that
+    // left since has only its value in those slots, which settles it only
+    // when both of its bounds came from this row.
+    const double value = s.primal[s.n + r2];
+    const bool atBoundFromThisRow = survived(s, s.n + r2)
+                                        ? (tightenedLower && isAt(value, s.rowLower[r2])) ||
+                                              (tightenedUpper && isAt(value, s.rowUpper[r2]))
+                                        : tightenedLower && tightenedUpper;
+    if (atBoundFromThisRow) {
+      s.basisStatus[s.n + r] = 0;
+      s.basisStatus[s.n + r2] = 1;
+    }
   }
   s.rowLower[r] = s.primal[s.n + r];
   s.rowUpper[r] = s.primal[s.n + r];

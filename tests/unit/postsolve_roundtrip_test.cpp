@@ -30,9 +30,9 @@ namespace {
 struct Config {
   const char* name;
   int passMask, presolveMode, scalingFlag;
-  // In modes 1 and 2 a singleton row that only tightened a bound leaves a
-  // degenerate basis when its column ends at that bound with reduced cost 0
-  // (the record cannot tell which bound the column sits at).
+  // In modes 1 and 2 rare degenerate cases remain in which an item at a
+  // bound that a removed row implied stays nonbasic with a zero reduced cost
+  // or dual although that bound is not its own.
   bool basisConsistent;
   std::vector<const char*> kindsSeen;  // records the cases must exercise
 };

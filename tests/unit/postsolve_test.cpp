@@ -250,20 +250,36 @@ TEST(PostsolveSingletonRow, ColumnFixedWithZeroReducedCostBecomesBasic) {
   EXPECT_EQ(s.rowDual[0], 0.0);
 }
 
-TEST(PostsolveSingletonRow, SurvivingColumnWithZeroReducedCostKeepsItsStatus) {
-  // The row only raised x's lower bound; x survived.  Nothing tells whether
-  // x sits at the bound from this row, so the statuses stay.
-  const LpData lp = makeLp(1, 1, {{1, 1, 2}}, {0}, {0}, {10}, {4}, {kInf});
-  PostsolveRecord rec(lp);
-  rec.status(2) = -14;
-  rec.rowLower(1) = 2.0;
-  rec.rowUpper(1) = 0.0;
-  rec.lower(1) = 2.0;
-  rec.push({2});
-  rec.solvedColumn(1, 2.0, 0.0, 0);
-  const FullSolution s = rec.run();
-  EXPECT_TRUE(isOptimalFor(lp, s));
-  EXPECT_EQ(s.basis, (std::vector<int>{0, 1}));
+struct SurvivorCase {
+  const char* name;
+  double value;
+  std::vector<int> basis;  // x, r1
+};
+
+// min 0x, r1: 2x >= 4, x in [0, 10]: the row only raised x's lower bound to
+// 2 and left; x survived with reduced cost 0.  At the bound from the row,
+// the row (then at its own bound) is the nonbasic one; at x's own upper
+// bound nothing changes.
+TEST(PostsolveSingletonRow, SurvivingColumnWithZeroReducedCost) {
+  const SurvivorCase cases[] = {
+      {"at the bound the row set", 2.0, {1, 0}},
+      {"at its own other bound", 10.0, {0, 1}},
+  };
+  for (const SurvivorCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LpData lp = makeLp(1, 1, {{1, 1, 2}}, {0}, {0}, {10}, {4}, {kInf});
+    PostsolveRecord rec(lp);
+    rec.status(2) = -14;
+    rec.rowLower(1) = 2.0;
+    rec.rowUpper(1) = 0.0;
+    rec.lower(1) = 2.0;
+    rec.push({2});
+    rec.solvedColumn(1, c.value, 0.0, 0);
+    const FullSolution s = rec.run();
+    EXPECT_TRUE(isOptimalFor(lp, s));
+    EXPECT_TRUE(isConsistentBasis(lp, s));
+    EXPECT_EQ(s.basis, c.basis);
+  }
 }
 
 TEST(PostsolveSingletonRow, BothSlotsZeroKeepsDualZero) {
@@ -399,6 +415,65 @@ TEST(PostsolveDuplicateRow, PairMergedBeforeScalingMovesTheScaledDual) {
   EXPECT_DOUBLE_EQ(s.rowDual[0], -0.5);
   EXPECT_EQ(s.rowDual[1], 0.0);
   EXPECT_TRUE(isOptimalFor(scaledLp, s));
+}
+
+struct ZeroDualCase {
+  const char* name;
+  double sideCode, keptRowLower, removedRowUpper;
+  std::vector<int> basis;  // x, y, r1, r2
+};
+
+// min 0, r1: x + y <= u1 left as a duplicate of r2: -x - y >= l2 (ratio
+// -1), x = 0, y = 2, and r2 nonbasic at -2 with dual 0.  When r2's bound -2
+// came from r1 (side code 1), r1 is at its own bound and takes the nonbasic
+// place; when -2 is r2's own bound, nothing changes.
+TEST(PostsolveDuplicateRow, ZeroDualAtTheBoundFromTheRemovedRow) {
+  const ZeroDualCase cases[] = {
+      {"bound from the removed row", 1, -3, 2, {0, 1, 0, 1}},
+      {"the kept row's own bound", 0, -2, 3, {0, 1, 1, 0}},
+  };
+  for (const ZeroDualCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LpData lp = makeLp(2, 2, {{1, 1, 1}, {1, 2, 1}, {2, 1, -1}, {2, 2, -1}}, {0, 0}, {0, 0},
+                             {1, 10}, {-kInf, c.keptRowLower}, {c.removedRowUpper, kInf});
+    PostsolveRecord rec(lp);
+    rec.status(2 + 1) = -19 - 2 - 2;
+    rec.rowLower(1) = c.sideCode;
+    rec.rowUpper(1) = -1.0;
+    rec.rowLower(2) = -2.0;
+    rec.push({2 + 1});
+    rec.solvedColumn(1, 0.0, 0.0, 0);
+    rec.solvedColumn(2, 2.0, 0.0, 1);
+    rec.solvedRow(2, 0.0, 0);
+    const FullSolution s = rec.run();
+    EXPECT_TRUE(isOptimalFor(lp, s));
+    EXPECT_TRUE(isConsistentBasis(lp, s));
+    EXPECT_EQ(s.basis, c.basis);
+  }
+}
+
+// min 0, r1: x + y = 2 left as a duplicate of r2: 2x + 2y <= 8 (ratio 0.5,
+// both of r2's bounds from r1: side code 3); then the column singleton y
+// left through r2, fixing r2 at 4 with dual 0.  r2 is inside its own bounds,
+// so r1 takes the nonbasic place.
+TEST(PostsolveDuplicateRow, ZeroDualOfAPartnerThatLeftLater) {
+  const LpData lp = makeLp(2, 2, {{1, 1, 1}, {1, 2, 1}, {2, 1, 2}, {2, 2, 2}}, {0, 0}, {0, 0},
+                           {10, 10}, {2, -kInf}, {2, 8});
+  PostsolveRecord rec(lp);
+  rec.status(2 + 1) = -19 - 2 - 2;
+  rec.rowLower(1) = 3;
+  rec.rowUpper(1) = 0.5;
+  rec.status(2) = -4;
+  rec.status(2 + 2) = -4;
+  rec.rowLower(2) = 4.0;
+  rec.rowUpper(2) = 4.0;
+  rec.rowShift(2) = 4.0;
+  rec.push({2 + 1, 2, 2 + 2});
+  rec.solvedColumn(1, 0.0, 0.0, 0);
+  const FullSolution s = rec.run();
+  EXPECT_TRUE(isOptimalFor(lp, s));
+  EXPECT_TRUE(isConsistentBasis(lp, s));
+  EXPECT_EQ(s.basis, (std::vector<int>{0, 1, 0, 1}));
 }
 
 // ---------------------------------------------------------------------------
