@@ -15,7 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include "postsolve_probe.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
 
@@ -110,10 +109,6 @@ int main(int argc, char** argv) {
   std::ifstream probe(model);
   if (!probe) {
     std::printf("SKIPPED: model %s not found\n", model.c_str());
-    return kSkip;
-  }
-  if (!postsolveIsBuilt()) {
-    std::printf("SKIPPED: kt_pstsol is still a placeholder in this build\n");
     return kSkip;
   }
   const std::string name = modelName(model);

@@ -7,7 +7,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "postsolve_probe.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/presolve_api.h"
@@ -182,7 +181,6 @@ TEST(Presolve, NoReducedProblemMeansNoPostsolver) {
 class RoundTrip : public ::testing::TestWithParam<int> {};
 
 TEST_P(RoundTrip, SolvesAndVerifiesOnTheOriginal) {
-  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
   const LinearProgram lp = smallLp();
   PresolveSettings settings;
   settings.scaling = GetParam() != 2;
@@ -213,7 +211,6 @@ namespace presolve::toolkit {
 namespace {
 
 TEST(Postsolve, WithoutBasisOneIsDerivedAndTheSolutionStillVerifies) {
-  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
   const LinearProgram lp = smallLp();
   const PresolveOutcome out = presolveProblem(lp, PresolveSettings());
   ASSERT_TRUE(out.hasReducedProblem());
@@ -231,7 +228,6 @@ TEST(Postsolve, WithoutBasisOneIsDerivedAndTheSolutionStillVerifies) {
 // row becomes a bound and leaves, so the reduced LP has no row (it may have
 // no column either); the postsolved answer is x = 1 with dual 1 on r0.
 TEST(Postsolve, AProblemPresolveEmptiesOfRowsComesBackWhole) {
-  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
   LinearProgram lp;
   lp.numRows = 1;
   lp.numCols = 1;

@@ -15,7 +15,9 @@ namespace presolve::toolkit {
 // the equivalent minimisation with `maximize` set.  An UP bound below zero
 // on a column with lower bound 0 makes the lower bound -infinity (the usual
 // MPS convention, followed by CoinMpsIO).  Throws std::runtime_error naming
-// the file and what is wrong.
+// the file and what is wrong.  While CoinMpsIO reads, standard output is
+// sent to /dev/null (CoinMpsIO prints remarks there): do not read from
+// several threads at once.
 LinearProgram readMpsFile(const std::string& path);
 
 // Writes `lp` as fixed-format MPS (free-format names are kept when they do
