@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "postsolve_probe.h"
 #include "tools/toolkit/lp_generator.h"
 #include "tools/toolkit/pipeline.h"
 
@@ -183,7 +182,6 @@ struct PipelineCase {
 class GeneratedPipeline : public ::testing::TestWithParam<PipelineCase> {};
 
 TEST_P(GeneratedPipeline, EndsVerified) {
-  if (!postsolveIsBuilt()) GTEST_SKIP() << "kt_pstsol is still a placeholder in this build";
   GeneratorOptions options;
   ASSERT_TRUE(parseGeneratedModelName(GetParam().model, &options, nullptr));
   const LinearProgram lp = generateLinearProgram(options);
