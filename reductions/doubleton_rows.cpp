@@ -1,13 +1,14 @@
 // DBLROW: in an equality row with two active entries each column determines
-// the other.  The bounds of the column with the shorter active part move onto
-// the other column and the first column becomes free, ready to be eliminated
-// through the row by the later passes.  The row itself stays.
+// the other.  The column with the shorter active part becomes free when the
+// other column's bounds already imply its own bounds through the row; it is
+// then ready to be eliminated through the row by the later passes.  The row
+// and both columns stay.
 //
-// The pass leaves no record, so postsolve cannot tell a moved bound from the
-// column's own: when the moved bound is active in the reduced solution, the
-// dual values mapped back are wrong for the original problem.  In the
-// conservative mode (0) no bound moves: a column is freed only where the
-// other column's bounds already imply its own.
+// The pass leaves no record, so it never moves a bound onto the other
+// column: postsolve could not tell a moved bound from the column's own, and
+// when a moved bound is active in the reduced solution the duals mapped back
+// would be wrong for the original problem.  Bounds that do need to move are
+// left to the eliminations through two-entry rows, which record the move.
 #include <cmath>
 
 #include "interface/messages.h"
@@ -28,9 +29,6 @@ int activeLength(const ReductionContext& c, int j) { return c.colEnd[j] - c.colB
 void DBLROW(ReductionContext& c) {
   PresolveParams& params = *c.params;
   const double infBound = params.infBound;
-  // Mode 0 promises that no bound moves through a two-entry equality: the
-  // reduced problem carries no bound that postsolve could not account for.
-  const bool conservative = params.presolveMode == 0;
   long freed = 0;
   for (int r = 1; r <= c.m; ++r) {
     if (c.rowStatus[r] <= -2 || c.rowBeg[r] + 1 != c.rowEnd[r]) continue;
@@ -52,6 +50,7 @@ void DBLROW(ReductionContext& c) {
     // x_e = b - lambda * x_k
     const double lambda = ak / ae;
     const double b = (c.rowLower[r] + c.rowShift[r]) / ae;
+    // The range of x_k in which x_e keeps its own bounds.
     double lowerK = c.lower[k];
     double upperK = c.upper[k];
     if (c.upper[e] < infBound) {
@@ -64,23 +63,13 @@ void DBLROW(ReductionContext& c) {
       if (lambda > 0 && upperK > t) upperK = t;
       if (lambda <= 0 && t > lowerK) lowerK = t;
     }
-    const bool tightens = lowerK > c.lower[k] || upperK < c.upper[k];
-    if (tightens && conservative) {
-      // The conservative mode transfers no bound through a two-entry
-      // equality: k keeps its bounds, and e stays bounded unless k's bounds
-      // already imply e's.  A crossing still proves the row infeasible.
-      if (lowerK - upperK > (std::fabs(lowerK) + 1.0) * c.params->feasTol) {
-        c.stop(c.n + r, 4);
-        break;
-      }
-      continue;
-    }
-    c.lower[k] = lowerK;
-    c.upper[k] = upperK;
-    if (c.lower[k] - c.upper[k] > (std::fabs(c.lower[k]) + 1.0) * c.params->feasTol) {
+    // A crossing proves the row infeasible; a range inside k's bounds that
+    // is not all of them would have to move onto k.
+    if (lowerK - upperK > (std::fabs(lowerK) + 1.0) * params.feasTol) {
       c.stop(c.n + r, 4);
       break;
     }
+    if (lowerK > c.lower[k] || upperK < c.upper[k]) continue;
     ++freed;
     c.lower[e] = -params.bigBound;
     c.upper[e] = params.bigBound;
