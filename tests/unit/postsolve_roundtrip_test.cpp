@@ -58,7 +58,8 @@ const Config kConfigs[] = {
      0,
      true,
      {"singleton row", "column fixed by a singleton row", "redundant or forcing row",
-      "column of a forcing row", "duplicate row", "merged column"}},
+      "column of a forcing row", "duplicate row", "merged column", "column aggregated",
+      "row aggregated"}},
     {"every reversible pass, scaled",
      0x037F,
      0,
@@ -70,14 +71,14 @@ const Config kConfigs[] = {
      1,
      0,
      false,
-     {"singleton row", "column fixed by a singleton row"}},
+     {"singleton row", "column fixed by a singleton row", "column aggregated", "dependent row"}},
     {"mode 1 without bound check and duplicates, scaled", 0x031F, 1, 1, false, {"singleton row"}},
     {"mode 2 without duplicates", 0x033F, 2, 0, false, {"singleton row"}},
 };
 
 // A random LP of at most 9 items with the structures the passes look for:
 // singleton rows and columns, equalities, fixed and free columns, rows and
-// columns that are multiples of others.
+// columns that are multiples of others, rows that combine others.
 LpData randomLp(std::mt19937& rng) {
   auto pick = [&](std::initializer_list<double> values) {
     std::uniform_int_distribution<size_t> d(0, values.size() - 1);
@@ -102,6 +103,12 @@ LpData randomLp(std::mt19937& rng) {
     for (int r = 0; r < lp.m; ++r) a[r][lp.n - 1] = f * a[r][0];
     lp.cost[lp.n - 1] = f * lp.cost[0];
   }
+  // A combination of two other rows, an equality consistent with theirs
+  // when both are equalities: a dependent row.
+  const bool combine = lp.m >= 3 && chance(0.25);
+  const double combineFactor = pick({1, -1, 2});
+  if (combine)
+    for (int j = 0; j < lp.n; ++j) a[lp.m - 1][j] = a[0][j] + combineFactor * a[1][j];
   for (int r = 0; r < lp.m; ++r)
     for (int j = 0; j < lp.n; ++j)
       if (a[r][j] != 0.0) lp.entries.push_back({r + 1, j + 1, a[r][j]});
@@ -137,6 +144,13 @@ LpData randomLp(std::mt19937& rng) {
         lp.rowUpper.push_back(kInf);
     }
     lp.rowShift.push_back(chance(0.2) ? pick({-1, 1}) : 0.0);
+  }
+  if (combine && lp.rowLower[0] == lp.rowUpper[0] && lp.rowLower[1] == lp.rowUpper[1]) {
+    const int last = lp.m - 1;
+    const double rhs = lp.rowLower[0] + lp.rowShift[0] +
+                       combineFactor * (lp.rowLower[1] + lp.rowShift[1]) - lp.rowShift[last];
+    lp.rowLower[last] = rhs;
+    lp.rowUpper[last] = rhs;
   }
   return lp;
 }
@@ -205,7 +219,7 @@ TEST(PostsolveRoundTrip, RandomSmallLpsComeBackOptimal) {
     std::mt19937 rng(20240601);
     int checked = 0, withRecord = 0;
     std::map<std::string, int> seen;
-    for (int trial = 0; trial < 1000; ++trial) {
+    for (int trial = 0; trial < 2000; ++trial) {
       const LpData lp = randomLp(rng);
       FullSolution optimum;
       if (!solveTinyLp(lp, optimum)) continue;
@@ -226,8 +240,8 @@ TEST(PostsolveRoundTrip, RandomSmallLpsComeBackOptimal) {
         ++seen[kindOf(rt.stackStatus[k], rt.stackItems[k] > lp.n, lp.n)];
       if (HasFailure()) return;
     }
-    EXPECT_GT(checked, 250);
-    EXPECT_GT(withRecord, 80);
+    EXPECT_GT(checked, 500);
+    EXPECT_GT(withRecord, 160);
     // The cases exercise the records of the passes these masks run.
     for (const char* kind : config.kindsSeen) EXPECT_GT(seen[kind], 5) << kind;
   }
