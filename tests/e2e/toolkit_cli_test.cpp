@@ -135,6 +135,36 @@ TEST(Cli, WritesTheReducedLpAsMps) {
   std::system(("rm -rf '" + tmp + "'").c_str());
 }
 
+// x + y >= 10 with x, y <= 1: the row activity check proves it infeasible.
+TEST(Cli, InfeasibilityFoundByPresolveIsReportedAndLeavesNothingToWrite) {
+  char dir[] = "/tmp/presolve_inf_XXXXXX";
+  const std::string tmp = mkdtemp(dir);
+  const std::string model = tmp + "/infeasible.mps";
+  std::ofstream(model) << "NAME          INFEAS\n"
+                          "ROWS\n"
+                          " N  OBJ\n"
+                          " G  SUM\n"
+                          "COLUMNS\n"
+                          "    X         OBJ             1.0   SUM             1.0\n"
+                          "    Y         OBJ             1.0   SUM             1.0\n"
+                          "RHS\n"
+                          "    RHS       SUM            10.0\n"
+                          "BOUNDS\n"
+                          " UP BND       X               1.0\n"
+                          " UP BND       Y               1.0\n"
+                          "ENDATA\n";
+  const CliRun solved = runCli("solve '" + model + "' --json --quiet");
+  EXPECT_EQ(solved.exitCode, 0) << solved.err;
+  EXPECT_NE(solved.out.find("\"presolve_status\":4"), std::string::npos) << solved.out;
+  EXPECT_NE(solved.out.find("\"reduced_rows\":null"), std::string::npos);
+  EXPECT_NE(solved.out.find("\"status\":\"infeasible\""), std::string::npos);
+  EXPECT_NE(solved.out.find("\"verified\":false"), std::string::npos);
+  const CliRun written = runCli("'" + model + "' --quiet -o '" + tmp + "/out.mps'");
+  EXPECT_EQ(written.exitCode, 1);
+  EXPECT_NE(written.err.find("no reduced problem to write"), std::string::npos) << written.err;
+  std::system(("rm -rf '" + tmp + "'").c_str());
+}
+
 struct ErrorCase {
   const char* arguments;
   int exitCode;

@@ -49,6 +49,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   report.presolveSeconds = outcome.presolveSeconds;
   report.presolveBytes = outcome.arrayBytes;
   if (outcome.hasReducedProblem()) {
+    report.hasReduced = true;
     report.reducedRows = outcome.reduced.numRows;
     report.reducedCols = outcome.reduced.numCols;
     report.reducedNnz = outcome.reduced.numNonzeros();
@@ -143,8 +144,10 @@ std::string toJson(const PipelineReport& r, bool solve) {
   std::ostringstream out;
   out << "{\"problem\":" << jsonString(r.problem) << ",\"rows\":" << r.rows
       << ",\"cols\":" << r.cols << ",\"nnz\":" << r.nnz
-      << ",\"presolve_status\":" << r.presolveStatus << ",\"reduced_rows\":" << r.reducedRows
-      << ",\"reduced_cols\":" << r.reducedCols << ",\"reduced_nnz\":" << r.reducedNnz
+      << ",\"presolve_status\":" << r.presolveStatus
+      << ",\"reduced_rows\":" << (r.hasReduced ? std::to_string(r.reducedRows) : "null")
+      << ",\"reduced_cols\":" << (r.hasReduced ? std::to_string(r.reducedCols) : "null")
+      << ",\"reduced_nnz\":" << (r.hasReduced ? std::to_string(r.reducedNnz) : "null")
       << ",\"presolve_seconds\":" << jsonNumber(r.presolveSeconds)
       << ",\"presolve_bytes\":" << r.presolveBytes;
   if (solve) {
@@ -178,11 +181,15 @@ std::string toText(const PipelineReport& r, bool solve) {
   add();
   std::snprintf(line, sizeof(line), "  %-10s %10s %10s\n", "", "original", "reduced");
   add();
-  std::snprintf(line, sizeof(line), "  %-10s %10d %10d\n", "rows", r.rows, r.reducedRows);
+  auto reducedText = [&r](long value) { return r.hasReduced ? std::to_string(value) : "-"; };
+  std::snprintf(line, sizeof(line), "  %-10s %10d %10s\n", "rows", r.rows,
+                reducedText(r.reducedRows).c_str());
   add();
-  std::snprintf(line, sizeof(line), "  %-10s %10d %10d\n", "columns", r.cols, r.reducedCols);
+  std::snprintf(line, sizeof(line), "  %-10s %10d %10s\n", "columns", r.cols,
+                reducedText(r.reducedCols).c_str());
   add();
-  std::snprintf(line, sizeof(line), "  %-10s %10ld %10ld\n", "nonzeros", r.nnz, r.reducedNnz);
+  std::snprintf(line, sizeof(line), "  %-10s %10ld %10s\n", "nonzeros", r.nnz,
+                reducedText(r.reducedNnz).c_str());
   add();
   std::snprintf(line, sizeof(line), "  presolve status %d (%s), %.3f s\n", r.presolveStatus,
                 presolveStatusText(r.presolveStatus), r.presolveSeconds);

@@ -24,6 +24,7 @@ struct PipelineReport {
   int rows = 0, cols = 0;
   long nnz = 0;
   int presolveStatus = 0;
+  bool hasReduced = false;  // presolve left a reduced problem (status 0 or 2)
   int reducedRows = 0, reducedCols = 0;
   long reducedNnz = 0;
   double presolveSeconds = 0.0;
