@@ -86,9 +86,30 @@ SolveResult solveWithoutRows(const LinearProgram& lp) {
   return result;
 }
 
+// An empty column whose cost drives it to an infinite bound.
+bool isUnboundedEmptyColumn(const LinearProgram& lp, int j) {
+  return lp.colStart[j] == lp.colStart[j + 1] && ((lp.cost[j] < 0 && lp.colUpper[j] == kInfinity) ||
+                                                  (lp.cost[j] > 0 && lp.colLower[j] == -kInfinity));
+}
+
 }  // namespace
 
 SolveResult solveWithClp(const LinearProgram& lp) {
+  // Clp reports an LP with such a column as primal infeasible.  The LP is
+  // unbounded exactly when the rest of it is feasible: solve it with those
+  // costs at zero and tell which it is.
+  for (int j = 0; j < lp.numCols && lp.numRows > 0; ++j) {
+    if (!isUnboundedEmptyColumn(lp, j)) continue;
+    LinearProgram rest = lp;
+    for (int k = j; k < lp.numCols; ++k)
+      if (isUnboundedEmptyColumn(lp, k)) rest.cost[k] = 0.0;
+    SolveResult result = solveWithClp(rest);
+    if (result.status == SolveStatus::kOptimal) {
+      result.status = SolveStatus::kUnbounded;
+      result.detail = "column " + lp.colName(j) + " is unbounded";
+    }
+    return result;
+  }
   const auto start = std::chrono::steady_clock::now();
   if (lp.numRows == 0) {
     SolveResult result = solveWithoutRows(lp);

@@ -1,0 +1,415 @@
+// Randomized end-to-end runs: for each seed, generate a feasible, an
+// infeasible and an unbounded LP (random_lp.h), run the whole pipeline in
+// each configuration (presolve, Clp on the reduced LP, postsolve, check on
+// the original against Clp on the original) and judge the outcome:
+//  - feasible: the postsolved solution is verified optimal on the original
+//    and its objective is the planted optimum;
+//  - infeasible: never reported optimal or unbounded; a presolve report of
+//    primal infeasibility is backed by Clp on the original;
+//  - unbounded: reported unbounded; never reported infeasible or optimal.
+// A failing case prints its model as MPS (optionally shrunk to a minimal
+// model that still fails) so that it can become a fixture.
+//
+//   random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME...]|all]
+//              [--kind feasible|infeasible|unbounded|all] [--shrink]
+//              [--save DIR] [--print] [--max-printed N] [--quiet]
+//
+// Exit code 0 when every case passed, 1 otherwise, 2 for usage errors.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "random_lp.h"
+#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/pipeline.h"
+
+namespace {
+
+using presolve::robustness::GeneratedLp;
+using presolve::robustness::LpKind;
+using presolve::toolkit::LinearProgram;
+using presolve::toolkit::PipelineReport;
+using presolve::toolkit::PresolveSettings;
+
+struct Configuration {
+  const char* name;
+  int mask;
+  int mode;
+  bool scaling;
+};
+
+// Every pass and stage bit.
+constexpr int kAllBits = 0x17FF;
+
+const Configuration kConfigurations[] = {
+    {"default", PRESOLVE_DEFAULT_MASK, 0, true},
+    {"noscale", PRESOLVE_DEFAULT_MASK, 0, false},
+    {"all_mode0", kAllBits, 0, true},
+    {"all_mode1", kAllBits, 1, true},
+    {"all_mode2", kAllBits, 2, true},
+};
+
+PresolveSettings settingsOf(const Configuration& c) {
+  PresolveSettings s;
+  s.passMask = c.mask;
+  s.mode = c.mode;
+  s.scaling = c.scaling;
+  return s;
+}
+
+// The verdict on one run; an empty reason means it passed.
+struct Verdict {
+  std::string reason;
+  bool generatorFault = false;  // Clp on the original disagrees with the construction
+  std::string category;         // short key for shrinking and the summary
+};
+
+std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0) {
+  char text[256];
+  std::snprintf(text, sizeof(text), fmt, a, b, c);
+  return text;
+}
+
+Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum,
+              const PipelineReport& r) {
+  Verdict v;
+  const std::string& ref = r.referenceStatus;
+  switch (kind) {
+    case LpKind::kFeasible:
+      if (ref != "optimal" ||
+          (plantedOptimum != nullptr &&
+           !presolve::toolkit::objectivesAgree(r.referenceObjective, *plantedOptimum))) {
+        v.generatorFault = true;
+        v.category = "generator";
+        v.reason = "Clp on the original: " + ref +
+                   (plantedOptimum ? format(" %.12g, planted optimum %.12g", r.referenceObjective,
+                                            *plantedOptimum)
+                                   : "");
+        return v;
+      }
+      if (r.status != "optimal") {
+        v.category = "status " + r.status;
+        v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
+                   (r.error.empty() ? "" : ": " + r.error);
+      } else if (!r.verified) {
+        v.category = "not verified";
+        v.reason = format("not verified: primal %.2e, dual %.2e, complementarity %.2e",
+                          r.check.primalInfeasibility, r.check.dualInfeasibility,
+                          r.check.complementarity) +
+                   format(", objective %.12g vs %.12g", r.objective, r.referenceObjective);
+      } else if (plantedOptimum != nullptr &&
+                 !presolve::toolkit::objectivesAgree(r.objective, *plantedOptimum)) {
+        v.category = "objective";
+        v.reason = format("objective %.12g differs from the planted optimum %.12g", r.objective,
+                          *plantedOptimum);
+      }
+      break;
+    case LpKind::kInfeasible:
+      if (ref != "infeasible") {
+        v.generatorFault = true;
+        v.category = "generator";
+        v.reason = "Clp on the original: " + ref + " instead of infeasible";
+        return v;
+      }
+      // Presolve status 3 (no dual solution) is true of many infeasible
+      // models; a solver's "unbounded" on the reduced LP is not.
+      if (r.status == "optimal" || r.status == "error" ||
+          (r.status == "unbounded" && r.statusSource == "solver")) {
+        v.category = "status " + r.status;
+        v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
+                   (r.error.empty() ? "" : ": " + r.error);
+      }
+      break;
+    case LpKind::kUnbounded:
+      if (ref != "unbounded") {
+        v.generatorFault = true;
+        v.category = "generator";
+        v.reason = "Clp on the original: " + ref + " instead of unbounded";
+        return v;
+      }
+      if (r.status != "unbounded") {
+        v.category = "status " + r.status;
+        v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
+                   (r.error.empty() ? "" : ": " + r.error);
+      }
+      break;
+  }
+  (void)lp;
+  return v;
+}
+
+PipelineReport runOnce(const LinearProgram& lp, const Configuration& c) {
+  presolve::toolkit::PipelineOptions options;
+  options.measureWarmStart = false;
+  return presolve::toolkit::runPipeline(lp, settingsOf(c), options);
+}
+
+// Removes one row from a program.
+LinearProgram withoutRow(const LinearProgram& lp, int drop) {
+  LinearProgram out = lp;
+  out.numRows = lp.numRows - 1;
+  out.rowIndex.clear();
+  out.value.clear();
+  out.colStart.assign(1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      if (lp.rowIndex[k] == drop) continue;
+      out.rowIndex.push_back(lp.rowIndex[k] > drop ? lp.rowIndex[k] - 1 : lp.rowIndex[k]);
+      out.value.push_back(lp.value[k]);
+    }
+    out.colStart.push_back(static_cast<int>(out.value.size()));
+  }
+  out.rowLower.erase(out.rowLower.begin() + drop);
+  out.rowUpper.erase(out.rowUpper.begin() + drop);
+  if (!out.rowNames.empty()) out.rowNames.erase(out.rowNames.begin() + drop);
+  return out;
+}
+
+// Removes one column (the column's value becomes 0 in every row).
+LinearProgram withoutColumn(const LinearProgram& lp, int drop) {
+  LinearProgram out = lp;
+  out.numCols = lp.numCols - 1;
+  out.rowIndex.clear();
+  out.value.clear();
+  out.colStart.assign(1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    if (j == drop) continue;
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      out.rowIndex.push_back(lp.rowIndex[k]);
+      out.value.push_back(lp.value[k]);
+    }
+    out.colStart.push_back(static_cast<int>(out.value.size()));
+  }
+  out.colLower.erase(out.colLower.begin() + drop);
+  out.colUpper.erase(out.colUpper.begin() + drop);
+  out.cost.erase(out.cost.begin() + drop);
+  if (!out.isInteger.empty()) out.isInteger.erase(out.isInteger.begin() + drop);
+  if (!out.colNames.empty()) out.colNames.erase(out.colNames.begin() + drop);
+  return out;
+}
+
+// Greedy shrinking: drop rows and columns one at a time as long as the
+// model still fails in the same way (with Clp on it still agreeing on the
+// kind of model).  Names are kept so the result points at the original.
+LinearProgram shrink(LinearProgram lp, LpKind kind, const Configuration& c,
+                     const std::string& category) {
+  if (lp.colNames.empty())
+    for (int j = 0; j < lp.numCols; ++j) lp.colNames.push_back(lp.colName(j));
+  if (lp.rowNames.empty())
+    for (int r = 0; r < lp.numRows; ++r) lp.rowNames.push_back(lp.rowName(r));
+  auto stillFails = [&](const LinearProgram& candidate) {
+    const Verdict v = judge(candidate, kind, nullptr, runOnce(candidate, c));
+    return !v.generatorFault && v.category == category;
+  };
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int r = lp.numRows - 1; r >= 0; --r) {
+      LinearProgram candidate = withoutRow(lp, r);
+      if (stillFails(candidate)) {
+        lp = std::move(candidate);
+        changed = true;
+      }
+    }
+    for (int j = lp.numCols - 1; j >= 0; --j) {
+      LinearProgram candidate = withoutColumn(lp, j);
+      if (stillFails(candidate)) {
+        lp = std::move(candidate);
+        changed = true;
+      }
+    }
+  }
+  return lp;
+}
+
+std::string mpsText(const LinearProgram& lp) {
+  char path[] = "/tmp/random_e2e_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return "(cannot create a temporary file)\n";
+  close(fd);
+  std::string text;
+  try {
+    presolve::toolkit::writeMpsFile(lp, path);
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    text = all.str();
+  } catch (const std::exception& e) {
+    text = std::string("(cannot write MPS: ") + e.what() + ")\n";
+  }
+  std::remove(path);
+  return text;
+}
+
+struct Tally {
+  int runs = 0, failures = 0, presolveInfeasible = 0, presolveDualInfeasible = 0, emptied = 0;
+  std::map<std::string, int> byCategory;
+};
+
+[[noreturn]] void usage(const char* what) {
+  std::fprintf(stderr,
+               "random_e2e: %s\n"
+               "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
+               "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
+               "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
+               "configurations:",
+               what);
+  for (const auto& c : kConfigurations) std::fprintf(stderr, " %s", c.name);
+  std::fprintf(stderr, "\n");
+  std::exit(2);
+}
+
+std::uint64_t parseSeed(const char* text) {
+  char* end = nullptr;
+  const unsigned long long v = std::strtoull(text, &end, 10);
+  if (end == text || *end != '\0') usage("a seed must be a non-negative integer");
+  return v;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::uint64_t first = 0, last = 99;
+  std::vector<const Configuration*> configs;
+  std::vector<LpKind> kinds{LpKind::kFeasible, LpKind::kInfeasible, LpKind::kUnbounded};
+  bool doShrink = false, printModel = false, quiet = false;
+  int maxPrinted = 3;
+  std::string saveDir;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
+      return argv[++i];
+    };
+    if (arg == "--seeds") {
+      const std::string range = value();
+      const size_t colon = range.find(':');
+      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
+      first = parseSeed(range.substr(0, colon).c_str());
+      last = parseSeed(range.substr(colon + 1).c_str());
+      if (last < first) usage("--seeds: LAST below FIRST");
+    } else if (arg == "--seed") {
+      first = last = parseSeed(value());
+    } else if (arg == "--config") {
+      std::stringstream names(value());
+      std::string name;
+      while (std::getline(names, name, ',')) {
+        bool found = false;
+        for (const auto& c : kConfigurations)
+          if (name == "all" || name == c.name) {
+            configs.push_back(&c);
+            found = true;
+          }
+        if (!found) usage(("unknown configuration " + name).c_str());
+      }
+    } else if (arg == "--kind") {
+      const std::string k = value();
+      if (k == "feasible")
+        kinds = {LpKind::kFeasible};
+      else if (k == "infeasible")
+        kinds = {LpKind::kInfeasible};
+      else if (k == "unbounded")
+        kinds = {LpKind::kUnbounded};
+      else if (k != "all")
+        usage("unknown kind");
+    } else if (arg == "--shrink") {
+      doShrink = true;
+    } else if (arg == "--print") {
+      printModel = true;
+    } else if (arg == "--quiet") {
+      quiet = true;
+    } else if (arg == "--save") {
+      saveDir = value();
+    } else if (arg == "--max-printed") {
+      maxPrinted = std::atoi(value());
+    } else {
+      usage(("unknown argument " + arg).c_str());
+    }
+  }
+  if (configs.empty())
+    for (const auto& c : kConfigurations) configs.push_back(&c);
+
+  std::map<std::string, Tally> tallies;  // "config kind"
+  int printed = 0, failures = 0, passes = 0, generatorFaults = 0;
+  for (std::uint64_t seed = first; seed <= last; ++seed) {
+    for (LpKind kind : kinds) {
+      const GeneratedLp g = presolve::robustness::generateRandomLp(seed, kind);
+      if (printModel) {
+        std::printf("seed %llu %s: %s\n%s", static_cast<unsigned long long>(seed),
+                    presolve::robustness::lpKindText(kind), g.planted.c_str(),
+                    mpsText(g.lp).c_str());
+      }
+      for (const Configuration* c : configs) {
+        const PipelineReport report = runOnce(g.lp, *c);
+        const double* planted = kind == LpKind::kFeasible ? &g.optimalObjective : nullptr;
+        const Verdict v = judge(g.lp, kind, planted, report);
+        Tally& t = tallies[std::string(c->name) + " " + presolve::robustness::lpKindText(kind)];
+        ++t.runs;
+        if (report.presolveStatus == PRESOLVE_STATUS_PRIMAL_INFEASIBLE) ++t.presolveInfeasible;
+        if (report.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE) ++t.presolveDualInfeasible;
+        if (report.presolveStatus == PRESOLVE_STATUS_EMPTY) ++t.emptied;
+        if (v.reason.empty()) {
+          ++passes;
+          continue;
+        }
+        ++failures;
+        ++t.failures;
+        ++t.byCategory[v.category];
+        if (v.generatorFault) ++generatorFaults;
+        std::printf("FAIL seed %llu %s %s: %s\n  model: %s\n",
+                    static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
+                    c->name, v.reason.c_str(), g.planted.c_str());
+        std::printf("  reproduce: random_e2e --seed %llu --kind %s --config %s --shrink\n",
+                    static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
+                    c->name);
+        if (printed < maxPrinted && !quiet) {
+          ++printed;
+          LinearProgram model = g.lp;
+          if (doShrink && !v.generatorFault) {
+            model = shrink(g.lp, kind, *c, v.category);
+            std::printf("  shrunk to %d rows, %d columns, %ld entries\n", model.numRows,
+                        model.numCols, model.numNonzeros());
+          }
+          std::printf("---- MPS ----\n%s---- end ----\n", mpsText(model).c_str());
+        }
+        if (!saveDir.empty()) {
+          const std::string path = saveDir + "/seed" + std::to_string(seed) + "_" +
+                                   presolve::robustness::lpKindText(kind) + "_" + c->name + ".mps";
+          try {
+            presolve::toolkit::writeMpsFile(g.lp, path);
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "random_e2e: %s\n", e.what());
+          }
+        }
+        std::fflush(stdout);
+      }
+    }
+  }
+
+  std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(first),
+              static_cast<unsigned long long>(last));
+  std::printf("%-12s %-10s %6s %6s %8s %8s %6s  failures by kind\n", "config", "model", "runs",
+              "fail", "pre-inf", "pre-dinf", "empty");
+  for (const auto& entry : tallies) {
+    const Tally& t = entry.second;
+    std::string config = entry.first.substr(0, entry.first.find(' '));
+    std::string kind = entry.first.substr(entry.first.find(' ') + 1);
+    std::printf("%-12s %-10s %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
+                t.failures, t.presolveInfeasible, t.presolveDualInfeasible, t.emptied);
+    for (const auto& c : t.byCategory) std::printf(" [%s: %d]", c.first.c_str(), c.second);
+    std::printf("\n");
+  }
+  if (generatorFaults > 0)
+    std::printf("%d failures are the generator's (Clp disagrees with the construction)\n",
+                generatorFaults);
+  std::printf("%d passed, %d failed\n", passes, failures);
+  return failures == 0 ? 0 : 1;
+}
