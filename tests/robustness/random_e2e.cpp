@@ -22,9 +22,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "random_lp.h"
@@ -35,6 +37,7 @@ namespace {
 
 using presolve::robustness::GeneratedLp;
 using presolve::robustness::LpKind;
+using presolve::toolkit::kInfinity;
 using presolve::toolkit::LinearProgram;
 using presolve::toolkit::PipelineReport;
 using presolve::toolkit::PresolveSettings;
@@ -78,6 +81,25 @@ std::string format(const char* fmt, double a, double b = 0.0, double c = 0.0) {
   return text;
 }
 
+bool hasIntegerMarks(const LinearProgram& lp) {
+  for (char mark : lp.isInteger)
+    if (mark) return true;
+  return false;
+}
+
+// Rounding the bounds of integer columns keeps the LP optimum only when
+// some LP optimum is integral in them; a shrunk model must keep that.
+bool integralOptimumExists(const LinearProgram& lp) {
+  if (!hasIntegerMarks(lp)) return true;
+  const presolve::toolkit::SolveResult s = presolve::toolkit::solveWithClp(lp);
+  if (s.status != presolve::toolkit::SolveStatus::kOptimal) return true;
+  for (int j = 0; j < lp.numCols; ++j)
+    if (lp.isInteger[j] &&
+        std::fabs(s.solution.colValue[j] - std::round(s.solution.colValue[j])) > 1e-9)
+      return false;
+  return true;
+}
+
 Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum,
               const PipelineReport& r) {
   Verdict v;
@@ -99,6 +121,16 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum
         v.category = "status " + r.status;
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
+      } else if (hasIntegerMarks(lp)) {
+        // Integer columns get rounded bounds: the reduced LP is a valid
+        // restriction with the same optimum (x* is integral there), but its
+        // duals need not be duals of the original relaxation.
+        if (!r.checked || r.check.primalInfeasibility > presolve::toolkit::kOptimalityTolerance ||
+            !presolve::toolkit::objectivesAgree(r.objective, r.referenceObjective)) {
+          v.category = "not verified";
+          v.reason = format("integer marks, primal %.2e, objective %.12g vs %.12g",
+                            r.check.primalInfeasibility, r.objective, r.referenceObjective);
+        }
       } else if (!r.verified) {
         v.category = "not verified";
         v.reason = format("not verified: primal %.2e, dual %.2e, complementarity %.2e",
@@ -196,6 +228,15 @@ LinearProgram withoutColumn(const LinearProgram& lp, int drop) {
   return out;
 }
 
+// Removes stored entry k.
+bool dropEntry(LinearProgram& lp, int k) {
+  lp.rowIndex.erase(lp.rowIndex.begin() + k);
+  lp.value.erase(lp.value.begin() + k);
+  for (int j = 1; j <= lp.numCols; ++j)
+    if (lp.colStart[j] > k) --lp.colStart[j];
+  return true;
+}
+
 // Greedy shrinking: drop rows and columns one at a time as long as the
 // model still fails in the same way (with Clp on it still agreeing on the
 // kind of model).  Names are kept so the result points at the original.
@@ -207,7 +248,7 @@ LinearProgram shrink(LinearProgram lp, LpKind kind, const Configuration& c,
     for (int r = 0; r < lp.numRows; ++r) lp.rowNames.push_back(lp.rowName(r));
   auto stillFails = [&](const LinearProgram& candidate) {
     const Verdict v = judge(candidate, kind, nullptr, runOnce(candidate, c));
-    return !v.generatorFault && v.category == category;
+    return !v.generatorFault && v.category == category && integralOptimumExists(candidate);
   };
   bool changed = true;
   while (changed) {
@@ -226,6 +267,31 @@ LinearProgram shrink(LinearProgram lp, LpKind kind, const Configuration& c,
         changed = true;
       }
     }
+    // Then simpler data: single entries, costs and bounds.
+    auto attempt = [&](const std::function<bool(LinearProgram&)>& edit) {
+      LinearProgram candidate = lp;
+      if (!edit(candidate) || !stillFails(candidate)) return;
+      lp = std::move(candidate);
+      changed = true;
+    };
+    for (int k = static_cast<int>(lp.value.size()) - 1; k >= 0; --k)
+      attempt([k](LinearProgram& p) { return dropEntry(p, k); });
+    for (int j = 0; j < lp.numCols; ++j) {
+      attempt([j](LinearProgram& p) { return std::exchange(p.cost[j], 0.0) != 0.0; });
+      attempt(
+          [j](LinearProgram& p) { return std::exchange(p.colLower[j], -kInfinity) != -kInfinity; });
+      attempt(
+          [j](LinearProgram& p) { return std::exchange(p.colUpper[j], kInfinity) != kInfinity; });
+      if (!lp.isInteger.empty())
+        attempt([j](LinearProgram& p) { return std::exchange(p.isInteger[j], 0) != 0; });
+    }
+    for (int r = 0; r < lp.numRows; ++r) {
+      attempt(
+          [r](LinearProgram& p) { return std::exchange(p.rowLower[r], -kInfinity) != -kInfinity; });
+      attempt(
+          [r](LinearProgram& p) { return std::exchange(p.rowUpper[r], kInfinity) != kInfinity; });
+    }
+    attempt([](LinearProgram& p) { return std::exchange(p.objOffset, 0.0) != 0.0; });
   }
   return lp;
 }
@@ -370,21 +436,22 @@ int main(int argc, char** argv) {
         std::printf("  reproduce: random_e2e --seed %llu --kind %s --config %s --shrink\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
                     c->name);
+        LinearProgram model = g.lp;
+        if (doShrink && !v.generatorFault && (printed < maxPrinted || !saveDir.empty())) {
+          model = shrink(g.lp, kind, *c, v.category);
+          std::printf("  shrunk to %d rows, %d columns, %ld entries\n", model.numRows,
+                      model.numCols, model.numNonzeros());
+        }
         if (printed < maxPrinted && !quiet) {
           ++printed;
-          LinearProgram model = g.lp;
-          if (doShrink && !v.generatorFault) {
-            model = shrink(g.lp, kind, *c, v.category);
-            std::printf("  shrunk to %d rows, %d columns, %ld entries\n", model.numRows,
-                        model.numCols, model.numNonzeros());
-          }
           std::printf("---- MPS ----\n%s---- end ----\n", mpsText(model).c_str());
         }
         if (!saveDir.empty()) {
           const std::string path = saveDir + "/seed" + std::to_string(seed) + "_" +
                                    presolve::robustness::lpKindText(kind) + "_" + c->name + ".mps";
           try {
-            presolve::toolkit::writeMpsFile(g.lp, path);
+            model.name = "SEED" + std::to_string(seed);
+            presolve::toolkit::writeMpsFile(model, path);
           } catch (const std::exception& e) {
             std::fprintf(stderr, "random_e2e: %s\n", e.what());
           }

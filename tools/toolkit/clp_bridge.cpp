@@ -86,10 +86,12 @@ SolveResult solveWithoutRows(const LinearProgram& lp) {
   return result;
 }
 
-// An empty column whose cost drives it to an infinite bound.
+// An empty column whose cost drives it to an infinite bound (costs within
+// Clp's dual tolerance count as zero, as they do for Clp).
 bool isUnboundedEmptyColumn(const LinearProgram& lp, int j) {
-  return lp.colStart[j] == lp.colStart[j + 1] && ((lp.cost[j] < 0 && lp.colUpper[j] == kInfinity) ||
-                                                  (lp.cost[j] > 0 && lp.colLower[j] == -kInfinity));
+  return lp.colStart[j] == lp.colStart[j + 1] &&
+         ((lp.cost[j] < -kClpTolerance && lp.colUpper[j] == kInfinity) ||
+          (lp.cost[j] > kClpTolerance && lp.colLower[j] == -kInfinity));
 }
 
 }  // namespace
@@ -123,6 +125,10 @@ SolveResult solveWithClp(const LinearProgram& lp) {
   options.setPresolveType(ClpSolve::presolveOff);
   options.setSolveType(ClpSolve::useDual);
   model.initialSolve(options);
+  // The dual simplex can call a feasible but unbounded LP infeasible (it
+  // meets the dual infeasibility only through its artificial bounds); the
+  // primal simplex, continuing from where it stopped, tells the two apart.
+  if (model.status() == 1) model.primal(1);
   SolveResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.iterations = model.numberIterations();
