@@ -14,7 +14,9 @@
 //              [--kind feasible|infeasible|unbounded|all] [--shrink]
 //              [--save DIR] [--print] [--max-printed N] [--quiet]
 //
-// Exit code 0 when every case passed, 1 otherwise, 2 for usage errors.
+// Cases listed in a known-failures file (--known-failures) are reported but
+// do not fail the run.  Exit code 0 when every other case passed, 1
+// otherwise, 2 for usage errors.
 #include <unistd.h>
 
 #include <cmath>
@@ -316,9 +318,127 @@ std::string mpsText(const LinearProgram& lp) {
 }
 
 struct Tally {
-  int runs = 0, failures = 0, presolveInfeasible = 0, presolveDualInfeasible = 0, emptied = 0;
+  int runs = 0, failures = 0, knownFailures = 0, presolveInfeasible = 0, presolveDualInfeasible = 0,
+      emptied = 0;
   std::map<std::string, int> byCategory;
 };
+
+// Which switch makes a failing case pass: a hint for the known-failures
+// list, never a verdict.  Tiny entries are those below 1e-6 in magnitude.
+std::string classify(const LinearProgram& lp, LpKind kind, const Configuration& c) {
+  auto passesWith = [&](const LinearProgram& model, const Configuration& alt) {
+    const Verdict v = judge(model, kind, nullptr, runOnce(model, alt));
+    return v.reason.empty();
+  };
+  LinearProgram coarse = lp;
+  bool hadTiny = false;
+  for (int k = static_cast<int>(coarse.value.size()) - 1; k >= 0; --k)
+    if (std::fabs(coarse.value[k]) < 1e-6) hadTiny = dropEntry(coarse, k);
+  if (hadTiny && passesWith(coarse, c)) return "tiny entries";
+  const struct {
+    int bit;
+    const char* name;
+  } bits[] = {{PRESOLVE_SPARSER, "sparser"},
+              {PRESOLVE_DOUBLETON_ROWS, "doubleton rows"},
+              {PRESOLVE_PINNED_DUAL_ROWS, "pinned-dual rows"},
+              {PRESOLVE_DEPENDENT_ROWS, "dependent rows"},
+              {PRESOLVE_DUPLICATES, "duplicate rows/columns"},
+              {PRESOLVE_ELIMINATION, "elimination"},
+              {PRESOLVE_ROW_ACTIVITY, "row activity"},
+              {PRESOLVE_DUAL_CHECK, "dual check"},
+              {PRESOLVE_BOUND_CHECK, "bound check"}};
+  for (const auto& b : bits) {
+    if (!(c.mask & b.bit)) continue;
+    Configuration alt = c;
+    alt.mask &= ~b.bit;
+    if (passesWith(lp, alt)) return std::string("without ") + b.name;
+  }
+  if (c.mode != 0) {
+    Configuration alt = c;
+    alt.mode = 0;
+    if (passesWith(lp, alt)) return "mode " + std::to_string(c.mode);
+  }
+  if (c.scaling) {
+    Configuration alt = c;
+    alt.scaling = false;
+    if (passesWith(lp, alt)) return "scaling";
+  }
+  return "unclassified";
+}
+
+// Lines "CONFIG KIND SEED  # note"; '#' starts a comment.
+std::map<std::string, std::string> readKnownFailures(const std::string& path) {
+  std::map<std::string, std::string> known;
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "random_e2e: cannot read %s\n", path.c_str());
+    std::exit(2);
+  }
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t hash = line.find('#');
+    std::istringstream words(line.substr(0, hash));
+    std::string config, kind, seed;
+    if (words >> config >> kind >> seed)
+      known[config + " " + kind + " " + seed] =
+          hash == std::string::npos ? "" : line.substr(hash + 1);
+  }
+  return known;
+}
+
+// The note of a listed case ("*" stands for every configuration), or null.
+const std::string* knownNote(const std::map<std::string, std::string>& known,
+                             const std::string& config, LpKind kind, const std::string& id) {
+  const std::string rest = std::string(" ") + presolve::robustness::lpKindText(kind) + " " + id;
+  auto it = known.find(config + rest);
+  if (it == known.end()) it = known.find("*" + rest);
+  return it == known.end() ? nullptr : &it->second;
+}
+
+std::string baseName(const std::string& path) {
+  std::string base = path.substr(path.find_last_of('/') + 1);
+  const size_t dot = base.find('.');
+  return dot == std::string::npos ? base : base.substr(0, dot);
+}
+
+// Fixtures: MPS models of one kind, judged like generated ones (without a
+// planted optimum: Clp on the original is the reference).
+int runModels(const std::vector<std::string>& paths, LpKind kind,
+              const std::vector<const Configuration*>& configs,
+              const std::map<std::string, std::string>& known) {
+  int passes = 0, failures = 0, knownFailing = 0;
+  for (const std::string& path : paths) {
+    LinearProgram lp;
+    try {
+      lp = presolve::toolkit::readMpsFile(path);
+    } catch (const std::exception& e) {
+      std::printf("FAIL %s: %s\n", path.c_str(), e.what());
+      ++failures;
+      continue;
+    }
+    for (const Configuration* c : configs) {
+      const std::string key = std::string(c->name) + " " + presolve::robustness::lpKindText(kind) +
+                              " " + baseName(path);
+      const Verdict v = judge(lp, kind, nullptr, runOnce(lp, *c));
+      const std::string* listed = knownNote(known, c->name, kind, baseName(path));
+      if (v.reason.empty()) {
+        ++passes;
+        std::printf("PASS %s%s\n", key.c_str(),
+                    listed ? " (listed as a known failure: remove the entry)" : "");
+      } else if (listed) {
+        ++knownFailing;
+        std::printf("KNOWN FAILURE %s: %s (listed:%s)\n", key.c_str(), v.reason.c_str(),
+                    listed->c_str());
+      } else {
+        ++failures;
+        std::printf("FAIL %s: %s\n", key.c_str(), v.reason.c_str());
+      }
+    }
+  }
+  if (knownFailing > 0) std::printf("known failures: %d still fail\n", knownFailing);
+  std::printf("%d passed, %d failed\n", passes, failures);
+  return failures == 0 ? 0 : 1;
+}
 
 [[noreturn]] void usage(const char* what) {
   std::fprintf(stderr,
@@ -326,6 +446,8 @@ struct Tally {
                "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
                "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
                "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
+               "                  [--custom MASK,MODE,SCALING] [--known-failures FILE]\n"
+               "                  [--classify] [--model FILE.mps --kind KIND]\n"
                "configurations:",
                what);
   for (const auto& c : kConfigurations) std::fprintf(stderr, " %s", c.name);
@@ -346,7 +468,10 @@ int main(int argc, char** argv) {
   std::uint64_t first = 0, last = 99;
   std::vector<const Configuration*> configs;
   std::vector<LpKind> kinds{LpKind::kFeasible, LpKind::kInfeasible, LpKind::kUnbounded};
-  bool doShrink = false, printModel = false, quiet = false;
+  bool doShrink = false, printModel = false, quiet = false, doClassify = false;
+  std::map<std::string, std::string> known;
+  std::vector<std::string> models;
+  int knownFailing = 0, knownPassing = 0;
   int maxPrinted = 3;
   std::string saveDir;
   for (int i = 1; i < argc; ++i) {
@@ -376,6 +501,22 @@ int main(int argc, char** argv) {
           }
         if (!found) usage(("unknown configuration " + name).c_str());
       }
+    } else if (arg == "--custom") {
+      // MASK,MODE,SCALING: a configuration of one's own, e.g. 0x137f,1,1.
+      static std::vector<Configuration> custom;
+      custom.reserve(16);
+      std::stringstream fields(value());
+      std::string mask, mode, scaling;
+      if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
+          !std::getline(fields, scaling))
+        usage("--custom needs MASK,MODE,SCALING");
+      static std::vector<std::string> names;
+      names.reserve(16);
+      names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : ""));
+      custom.push_back(Configuration{names.back().c_str(),
+                                     static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
+                                     std::atoi(mode.c_str()), scaling != "0"});
+      configs.push_back(&custom.back());
     } else if (arg == "--kind") {
       const std::string k = value();
       if (k == "feasible")
@@ -386,6 +527,12 @@ int main(int argc, char** argv) {
         kinds = {LpKind::kUnbounded};
       else if (k != "all")
         usage("unknown kind");
+    } else if (arg == "--model") {
+      models.push_back(value());
+    } else if (arg == "--known-failures") {
+      known = readKnownFailures(value());
+    } else if (arg == "--classify") {
+      doClassify = true;
     } else if (arg == "--shrink") {
       doShrink = true;
     } else if (arg == "--print") {
@@ -402,6 +549,10 @@ int main(int argc, char** argv) {
   }
   if (configs.empty())
     for (const auto& c : kConfigurations) configs.push_back(&c);
+  if (!models.empty()) {
+    if (kinds.size() != 1) usage("--model needs --kind");
+    return runModels(models, kinds[0], configs, known);
+  }
 
   std::map<std::string, Tally> tallies;  // "config kind"
   int printed = 0, failures = 0, passes = 0, generatorFaults = 0;
@@ -422,8 +573,23 @@ int main(int argc, char** argv) {
         if (report.presolveStatus == PRESOLVE_STATUS_PRIMAL_INFEASIBLE) ++t.presolveInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE) ++t.presolveDualInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_EMPTY) ++t.emptied;
+        const std::string key = std::string(c->name) + " " +
+                                presolve::robustness::lpKindText(kind) + " " + std::to_string(seed);
+        const std::string* listed = knownNote(known, c->name, kind, std::to_string(seed));
         if (v.reason.empty()) {
           ++passes;
+          if (listed) {
+            ++knownPassing;
+            std::printf("PASS %s (listed as a known failure: remove the entry)\n", key.c_str());
+          }
+          continue;
+        }
+        if (listed) {
+          ++knownFailing;
+          ++t.knownFailures;
+          if (!quiet)
+            std::printf("KNOWN FAILURE %s: %s (listed:%s)\n", key.c_str(), v.reason.c_str(),
+                        listed->c_str());
           continue;
         }
         ++failures;
@@ -436,6 +602,10 @@ int main(int argc, char** argv) {
         std::printf("  reproduce: random_e2e --seed %llu --kind %s --config %s --shrink\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
                     c->name);
+        if (doClassify && !v.generatorFault)
+          std::printf("  known-failures line: %-10s %-10s %5llu  # %s; %s\n", c->name,
+                      presolve::robustness::lpKindText(kind), static_cast<unsigned long long>(seed),
+                      v.category.c_str(), classify(g.lp, kind, *c).c_str());
         LinearProgram model = g.lp;
         if (doShrink && !v.generatorFault && (printed < maxPrinted || !saveDir.empty())) {
           model = shrink(g.lp, kind, *c, v.category);
@@ -463,20 +633,23 @@ int main(int argc, char** argv) {
 
   std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(first),
               static_cast<unsigned long long>(last));
-  std::printf("%-12s %-10s %6s %6s %8s %8s %6s  failures by kind\n", "config", "model", "runs",
-              "fail", "pre-inf", "pre-dinf", "empty");
+  std::printf("%-12s %-10s %6s %6s %6s %8s %8s %6s  new failures by kind\n", "config", "model",
+              "runs", "fail", "known", "pre-inf", "pre-dinf", "empty");
   for (const auto& entry : tallies) {
     const Tally& t = entry.second;
     std::string config = entry.first.substr(0, entry.first.find(' '));
     std::string kind = entry.first.substr(entry.first.find(' ') + 1);
-    std::printf("%-12s %-10s %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
-                t.failures, t.presolveInfeasible, t.presolveDualInfeasible, t.emptied);
+    std::printf("%-12s %-10s %6d %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
+                t.failures, t.knownFailures, t.presolveInfeasible, t.presolveDualInfeasible,
+                t.emptied);
     for (const auto& c : t.byCategory) std::printf(" [%s: %d]", c.first.c_str(), c.second);
     std::printf("\n");
   }
   if (generatorFaults > 0)
     std::printf("%d failures are the generator's (Clp disagrees with the construction)\n",
                 generatorFaults);
+  if (knownFailing + knownPassing > 0)
+    std::printf("known failures: %d still fail, %d pass now\n", knownFailing, knownPassing);
   std::printf("%d passed, %d failed\n", passes, failures);
   return failures == 0 ? 0 : 1;
 }
