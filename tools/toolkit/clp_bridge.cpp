@@ -126,15 +126,21 @@ SolveResult solveWithClp(const LinearProgram& lp) {
   options.setSolveType(ClpSolve::useDual);
   model.initialSolve(options);
   // The dual simplex can call a feasible but unbounded LP infeasible (it
-  // meets the dual infeasibility only through its artificial bounds); the
-  // primal simplex, continuing from where it stopped, tells the two apart.
-  if (model.status() == 1) model.primal(1);
+  // meets the dual infeasibility only through its artificial bounds).  The
+  // primal simplex, continuing from where it stopped, finds the ray then;
+  // any other answer of it keeps the infeasibility (on nearly infeasible
+  // models such as cplex2 it may settle within its own tolerances).
+  int status = model.status();
+  if (status == 1) {
+    model.primal(1);
+    status = model.status() == 2 ? 2 : 1;
+  }
   SolveResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.iterations = model.numberIterations();
   result.detail = "Clp status " + std::to_string(model.status()) + ", secondary " +
                   std::to_string(model.secondaryStatus());
-  switch (model.status()) {
+  switch (status) {
     case 0:
       result.status = SolveStatus::kOptimal;
       break;

@@ -1,0 +1,116 @@
+// Fuzz target of the C++ API: the bytes decode into a small LP (dimensions,
+// entries, bounds, costs, integer marks, some of them invalid on purpose),
+// the settings and a solution of the reduced LP.  presolveProblem must
+// either reject the input with std::invalid_argument and a message, or
+// presolve it; postsolve must map any finite solution of the reduced LP to
+// finite values of the right lengths.  Nothing else may happen.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fuzz_input.h"
+#include "tools/toolkit/presolve_api.h"
+
+namespace {
+
+using presolve::toolkit::kInfinity;
+
+constexpr double kValues[] = {0.0,  1.0,    -1.0, 2.0,  -3.0, 0.5, 7.25, -100.0,
+                              1e-9, -1e-40, 1e6,  -1e8, 3.0,  4.0, -2.0, 1e-12};
+constexpr double kBounds[] = {-kInfinity, -5.0, -1.0, 0.0, 0.0, 1.0,   2.0,  5.0,
+                              kInfinity,  10.0, -2.5, 3.0, 1e9, -1e31, 1e31, 0.0};
+
+double value(FuzzInput& in) {
+  const int k = in.byte();
+  if (k == 255) return std::numeric_limits<double>::quiet_NaN();
+  if (k == 254) return kInfinity;
+  return kValues[k % 16];
+}
+
+void checkFinite(const std::vector<double>& v, std::size_t length) {
+  if (v.size() != length) std::abort();
+  for (double x : v)
+    if (!std::isfinite(x)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput in(data, size);
+  presolve::toolkit::LinearProgram lp;
+  lp.numCols = in.below(10);
+  lp.numRows = in.below(10);
+  // Entries column by column; a row index may fall outside the range and a
+  // column may repeat a row: the API must reject such programs.
+  lp.colStart.assign(1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    const int count = in.below(5);
+    for (int k = 0; k < count && lp.numRows > 0; ++k) {
+      const int r = in.byte();
+      lp.rowIndex.push_back(r >= 250 ? r - 252 + lp.numRows : r % lp.numRows);
+      lp.value.push_back(value(in));
+    }
+    lp.colStart.push_back(static_cast<int>(lp.value.size()));
+  }
+  for (int j = 0; j < lp.numCols; ++j) {
+    lp.colLower.push_back(kBounds[in.below(16)]);
+    lp.colUpper.push_back(kBounds[in.below(16)]);
+    lp.cost.push_back(value(in));
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    lp.rowLower.push_back(kBounds[in.below(16)]);
+    lp.rowUpper.push_back(kBounds[in.below(16)]);
+  }
+  const int flags = in.byte();
+  if (flags & 1)
+    for (int j = 0; j < lp.numCols; ++j) lp.isInteger.push_back(in.byte() & 1);
+  if (flags & 2) lp.objOffset = value(in);
+  if (flags & 4 && !lp.cost.empty()) lp.cost.pop_back();  // mismatched length
+
+  presolve::toolkit::PresolveSettings settings;
+  settings.passMask = in.byte() | (in.byte() << 8);
+  settings.mode = in.below(4);  // 3 is invalid
+  settings.scaling = (in.byte() & 1) != 0;
+  static const double kBigBounds[] = {1e30, 1e20, 1e6, -1.0};
+  settings.bigBound = kBigBounds[in.below(4)];
+
+  presolve::toolkit::PresolveOutcome outcome;
+  try {
+    outcome = presolveProblem(lp, settings);
+  } catch (const std::invalid_argument& e) {
+    if (std::string(e.what()).empty()) std::abort();
+    return 0;
+  }
+  if (!outcome.hasReducedProblem()) {
+    if (outcome.postsolver.valid()) std::abort();
+    return 0;
+  }
+  const presolve::toolkit::LinearProgram& red = outcome.reduced;
+  presolve::toolkit::validateLinearProgram(red);
+  // A solution of the reduced LP: values inside the bounds, any duals.
+  presolve::toolkit::LpSolution s;
+  for (int j = 0; j < red.numCols; ++j) {
+    double x = kValues[in.below(16)];
+    if (x < red.colLower[j]) x = red.colLower[j];
+    if (x > red.colUpper[j]) x = red.colUpper[j];
+    s.colValue.push_back(x);
+    s.reducedCost.push_back(kValues[in.below(16)]);
+  }
+  for (int r = 0; r < red.numRows; ++r) s.rowDual.push_back(kValues[in.below(16)]);
+  if (in.byte() & 1) {
+    for (int j = 0; j < red.numCols; ++j) s.colBasic.push_back(in.byte() & 1);
+    for (int r = 0; r < red.numRows; ++r) s.rowBasic.push_back(in.byte() & 1);
+  }
+  const presolve::toolkit::LpSolution full = outcome.postsolver.recover(s);
+  const std::size_t n = static_cast<std::size_t>(lp.numCols),
+                    m = static_cast<std::size_t>(lp.numRows);
+  checkFinite(full.colValue, n);
+  checkFinite(full.reducedCost, n);
+  checkFinite(full.rowActivity, m);
+  checkFinite(full.rowDual, m);
+  return 0;
+}
