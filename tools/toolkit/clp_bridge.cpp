@@ -135,6 +135,16 @@ SolveResult solveWithClp(const LinearProgram& lp) {
     model.primal(1);
     status = model.status() == 2 ? 2 : 1;
   }
+  // Status 0 with a secondary status means "optimal" only in Clp's own
+  // scaled problem: the unscaled point still violates bounds or rows.  Such
+  // an answer must never pass for optimal; continue without Clp's scaling
+  // from where it stopped, and keep only a clean answer.
+  if (status == 0 && model.secondaryStatus() != 0) {
+    model.scaling(0);
+    model.primal(1);
+    status = model.status();
+    if (status == 0 && model.secondaryStatus() != 0) status = 4;
+  }
   SolveResult result;
   result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.iterations = model.numberIterations();

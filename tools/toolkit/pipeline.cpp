@@ -75,6 +75,16 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
           report.check = checkSolution(lp, original, options.measureWarmStart);
           report.checked = true;
           report.objective = reported(lp, report.check.objective);
+          // A point that violates the original problem is no optimum of it,
+          // whatever the solver said of the reduced one.
+          if (report.check.primalInfeasibility > kOptimalityTolerance) {
+            report.status = "error";
+            char text[96];
+            std::snprintf(text, sizeof text,
+                          "the recovered point violates the original problem by %.2e",
+                          report.check.primalInfeasibility);
+            report.error = text;
+          }
         } catch (const std::exception& e) {
           report.status = "error";
           report.error = std::string("postsolve: ") + e.what();
