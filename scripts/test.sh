@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the library, the toolkit and the tests twice (optimised, and with
-# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test.
+# AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test; then
+# fuzzes briefly and runs the thread tests under ThreadSanitizer.
 # PRESOLVE_DATA_DIR points at the folder with netlib/ and infeas/
 # (default: ../shared/data beside the project).
 set -euo pipefail
@@ -19,3 +20,8 @@ cmake -S . -B build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRESOLVE_SANITI
 cmake --build build/sanitize -j "$jobs"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -LE slow)
+
+# Robustness: a short libFuzzer run of each fuzz target, and the thread
+# tests under ThreadSanitizer (the long fuzz run: ./scripts/fuzz.sh 14400).
+./scripts/fuzz.sh 60
+./scripts/tsan.sh

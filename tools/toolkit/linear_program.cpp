@@ -19,6 +19,10 @@ std::string LinearProgram::rowName(int r) const {
 
 namespace {
 
+// MPS readers and Clp take magnitudes from 1e30 on as infinite; a cost or a
+// coefficient that large has no meaning (Clp aborts on such a cost).
+constexpr double kHugeValue = 1e30;
+
 [[noreturn]] void reject(const std::string& what) { throw std::invalid_argument(what); }
 
 void requireLength(const char* name, size_t actual, size_t expected) {
@@ -73,6 +77,8 @@ void validateLinearProgram(const LinearProgram& lp) {
   for (size_t j = 0; j < n; ++j) {
     const int col = static_cast<int>(j);
     if (!std::isfinite(lp.cost[j])) reject("column " + lp.colName(col) + " has a non-finite cost");
+    if (std::fabs(lp.cost[j]) >= kHugeValue)
+      reject("column " + lp.colName(col) + " has an infinite cost (magnitude 1e30 or more)");
     checkBounds(lp, false, col, lp.colLower[j], lp.colUpper[j]);
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
@@ -82,6 +88,9 @@ void validateLinearProgram(const LinearProgram& lp) {
       if (!std::isfinite(lp.value[k]))
         reject("column " + lp.colName(col) + " has a non-finite coefficient in row " +
                lp.rowName(r));
+      if (std::fabs(lp.value[k]) >= kHugeValue)
+        reject("column " + lp.colName(col) + " has an infinite coefficient in row " +
+               lp.rowName(r) + " (magnitude 1e30 or more)");
       if (lastColumnInRow[r] == col)
         reject("column " + lp.colName(col) + " has two entries in row " + lp.rowName(r));
       lastColumnInRow[r] = col;

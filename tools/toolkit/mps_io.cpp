@@ -192,6 +192,25 @@ class QuietStandardOutput {
 
 namespace {
 
+// CoinMpsIO copies the NAME card's text into a fixed buffer and overruns
+// it from about 160 characters on: refuse long names before it reads.
+constexpr size_t kLongestProblemName = 100;
+
+void rejectLongProblemName(const std::vector<std::string>& lines, const std::string& path) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string first = firstWord(lines[i]);
+    if (first.empty() || first[0] == '*') continue;
+    if (first.compare(0, 4, "NAME") != 0) return;
+    const size_t at = lines[i].find_first_not_of(" \t", lines[i].find_first_of("Nn") + 4);
+    const size_t length = at == std::string::npos ? 0 : lines[i].size() - at;
+    if (length > kLongestProblemName)
+      throw std::runtime_error(path + ": line " + std::to_string(i + 1) +
+                               ": the problem name on the NAME card is longer than " +
+                               std::to_string(kLongestProblemName) + " characters");
+    return;
+  }
+}
+
 // One CoinMpsIO read; returns its error count and keeps its messages.
 int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string& path) {
   handler.lines.clear();
@@ -218,6 +237,7 @@ LinearProgram readMpsFile(const std::string& path) {
   }
   std::vector<std::string> lines = splitLines(text);
   text.clear();
+  rejectLongProblemName(lines, path);
   const ObjectiveSense objSense = takeObjectiveSense(lines);
 
   // First as the file stands (fixed format, or free format that CoinMpsIO

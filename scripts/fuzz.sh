@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang, libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs each for SECONDS (default 60) over a
+# working copy of its corpus in fuzz/corpus/.  Inputs that crash are kept in
+# build/fuzz/artifacts/; replay one with build/fuzz/fuzz/TARGET_fuzz FILE.
+#   ./scripts/fuzz.sh          # the short run of CI
+#   ./scripts/fuzz.sh 14400    # the long run: four hours per target
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+jobs=$(nproc 2>/dev/null || echo 2)
+[ "$jobs" -gt 4 ] && jobs=4
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPRESOLVE_FUZZ=ON -DPRESOLVE_BUILD_TESTS=OFF > /dev/null
+cmake --build build/fuzz -j "$jobs" --target mps_reader_fuzz lp_api_fuzz
+mkdir -p build/fuzz/artifacts
+for target in mps_reader lp_api; do
+  work=build/fuzz/corpus-$target
+  mkdir -p "$work"
+  # CoinMpsIO is not instrumented, may keep memory on bad input and asks
+  # malloc for absurd sizes on some (then it gets null, as it would without
+  # the sanitizer): neither is checked for the reader.
+  asan=detect_leaks=1
+  limits=""
+  if [ "$target" = mps_reader ]; then
+    asan=detect_leaks=0:allocator_may_return_null=1
+    limits="-malloc_limit_mb=65536"
+  fi
+  echo "fuzzing $target for $seconds s"
+  ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
+    "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 $limits \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/${target}-" \
+    "$work" "fuzz/corpus/$target" 2>&1 | grep -E "^#|stat::|ERROR|SUMMARY|Done" | tail -8
+  status=${PIPESTATUS[0]}
+  if [ "$status" -ne 0 ]; then
+    echo "fuzz target $target failed (exit $status); inputs in build/fuzz/artifacts/" >&2
+    exit 1
+  fi
+done
