@@ -171,8 +171,9 @@ TEST(Generator, ParsesModelNames) {
 }
 
 // Presolve, Clp on the reduced model, postsolve and the check on the
-// original, in the library's default configuration and with every pass in
-// mode 1: the generated models are feasible, bounded and come back verified.
+// original, in the library's default configuration, with every pass in mode
+// 1, and without the aggregator (the API then hands the library smaller
+// files): the generated models are feasible, bounded and come back verified.
 struct PipelineCase {
   const char* model;
   int mask;
@@ -188,6 +189,10 @@ TEST_P(GeneratedPipeline, EndsVerified) {
   PresolveSettings settings;
   settings.passMask = GetParam().mask;
   settings.mode = GetParam().mode;
+  std::vector<std::string> shortOfRoom;
+  settings.onMessage = [&shortOfRoom](const char* line) {
+    if (std::string(line).find("memory") != std::string::npos) shortOfRoom.push_back(line);
+  };
   PipelineOptions pipeline;
   pipeline.measureWarmStart = false;
   const PipelineReport report = runPipeline(lp, settings, pipeline);
@@ -196,13 +201,19 @@ TEST_P(GeneratedPipeline, EndsVerified) {
                                << report.check.dualInfeasibility << ", objective "
                                << report.objective << " vs " << report.referenceObjective;
   EXPECT_LT(report.reducedRows, report.rows);
+  // With the aggregator the column file grows by fill-in, and the API's
+  // 3 * nnz may leave the second aggregator call out; without it nothing
+  // grows, and the trimmed files must do.
+  if ((GetParam().mask & 0x700) == 0) {
+    EXPECT_TRUE(shortOfRoom.empty()) << shortOfRoom.front();
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, GeneratedPipeline,
-                         ::testing::Values(PipelineCase{"mcf:8000:2", 383, 0},
-                                           PipelineCase{"mcf:8000:2", 0x17FF, 1},
-                                           PipelineCase{"prod:8000:2", 383, 0},
-                                           PipelineCase{"prod:8000:2", 0x17FF, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Models, GeneratedPipeline,
+    ::testing::Values(PipelineCase{"mcf:8000:2", 383, 0}, PipelineCase{"mcf:8000:2", 0x17FF, 1},
+                      PipelineCase{"prod:8000:2", 383, 0}, PipelineCase{"prod:8000:2", 0x17FF, 1},
+                      PipelineCase{"mcf:8000:2", 0xFF, 0}, PipelineCase{"prod:8000:2", 0x10FF, 1}));
 
 }  // namespace
 }  // namespace presolve::toolkit

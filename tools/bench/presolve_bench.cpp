@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,6 +90,10 @@ const char* const kUsage =
     "                  milliseconds since the call began, on standard error\n"
     "  --tsv FILE      also write one line per measurement to FILE (for plotting)\n"
     "  --write-mps OUT write the (single) model as MPS and exit\n"
+    "  --fingerprint   no timing: print a hash of everything one presolve returns\n"
+    "                  (status, lines, reduced model, maps, and the postsolve of a\n"
+    "                  fixed made-up solution), to check that a change to the\n"
+    "                  library leaves its results byte for byte the same\n"
     "  -h, --help      this text\n";
 
 struct Config {
@@ -104,6 +109,7 @@ struct CommandLine {
   bool json = false;
   bool markdown = false;
   bool series = false;
+  bool fingerprint = false;
   bool trace = false;
   std::string tsv;
   std::string writeMps;
@@ -159,6 +165,8 @@ CommandLine parse(int argc, char** argv) {
       cl.json = true;
     } else if (arg == "--markdown") {
       cl.markdown = true;
+    } else if (arg == "--fingerprint") {
+      cl.fingerprint = true;
     } else if (arg == "--series") {
       cl.series = true;
     } else if (arg == "--trace") {
@@ -321,6 +329,75 @@ double timeClp(const LinearProgram& lp, Measurement& m) {
   }
   m.clpResidentPeak = std::max(m.clpResidentPeak, peakResidentBytes());
   return seconds;
+}
+
+// FNV-1a over the bytes of everything that one presolve hands back.
+class Fingerprint {
+ public:
+  void add(const void* data, size_t bytes) {
+    const unsigned char* p = static_cast<const unsigned char*>(data);
+    for (size_t k = 0; k < bytes; ++k) hash_ = (hash_ ^ p[k]) * 0x100000001B3ULL;
+  }
+  template <class T>
+  void add(const std::vector<T>& v) {
+    const size_t size = v.size();
+    add(&size, sizeof size);
+    if (size > 0) add(v.data(), size * sizeof(T));
+  }
+  void add(const std::string& s) { add(s.data(), s.size() + 1); }
+  void add(double v) { add(&v, sizeof v); }
+  void add(int v) { add(&v, sizeof v); }
+  std::string hex() const {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+    return text;
+  }
+
+ private:
+  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+std::string fingerprintOf(const LinearProgram& lp, const Config& config) {
+  PresolveSettings settings;
+  settings.passMask = config.mask;
+  settings.mode = config.mode;
+  const PresolveOutcome out = presolve::toolkit::presolveProblem(lp, settings);
+  Fingerprint f;
+  f.add(out.status);
+  for (const std::string& line : out.messages) f.add(line);
+  if (out.hasReducedProblem()) {
+    const LinearProgram& red = out.reduced;
+    f.add(red.numRows);
+    f.add(red.numCols);
+    f.add(red.colStart);
+    f.add(red.rowIndex);
+    f.add(red.value);
+    f.add(red.colLower);
+    f.add(red.colUpper);
+    f.add(red.cost);
+    f.add(red.rowLower);
+    f.add(red.rowUpper);
+    f.add(red.objOffset);
+    f.add(out.reducedColToOriginal);
+    f.add(out.reducedRowToOriginal);
+    // The record shows in what postsolve makes of a solution: a made-up
+    // one, the same for every build, goes through every rule.
+    presolve::toolkit::LpSolution made;
+    for (int j = 0; j < red.numCols; ++j) {
+      const double lo = red.colLower[j], up = red.colUpper[j];
+      made.colValue.push_back(std::isfinite(lo) ? lo : (std::isfinite(up) ? up : 0.0));
+      made.reducedCost.push_back(0.25 * (j % 5) - 0.5);
+    }
+    for (int r = 0; r < red.numRows; ++r) made.rowDual.push_back(0.5 * (r % 3) - 0.5);
+    const presolve::toolkit::LpSolution back = out.postsolver.recover(made);
+    f.add(back.colValue);
+    f.add(back.rowActivity);
+    f.add(back.rowDual);
+    f.add(back.reducedCost);
+    f.add(back.colBasic);
+    f.add(back.rowBasic);
+  }
+  return f.hex();
 }
 
 Measurement measure(const LinearProgram& lp, const Config& config, int repetitions, bool clp,
@@ -571,6 +648,18 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
+    if (cl.fingerprint) {
+      for (const Config& config : cl.configs) {
+        try {
+          std::printf("%-16s %-9s %s\n", lp.name.c_str(), config.name.c_str(),
+                      fingerprintOf(lp, config).c_str());
+        } catch (const std::exception& e) {
+          std::printf("%-16s %-9s error: %s\n", lp.name.c_str(), config.name.c_str(), e.what());
+        }
+        std::fflush(stdout);
+      }
+      continue;
+    }
     for (const Config& config : cl.configs) {
       Measurement m;
       try {
@@ -594,6 +683,7 @@ int main(int argc, char** argv) {
     }
   }
   if (tsv != nullptr) std::fclose(tsv);
+  if (cl.fingerprint) return failures > 0 ? 1 : 0;
   for (const Config& config : cl.configs) {
     Summary s;
     for (const Measurement& m : results)

@@ -214,8 +214,14 @@ PresolveOutcome PresolveRunner::run() {
   if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
     throw std::invalid_argument("problem too large for the library's 32-bit counts");
   nnz_ = static_cast<int>(nnz);
-  colFileCapacity_ = nnz_ > 0 ? 3 * nnz_ : 1;
-  colIndexCapacity_ = nnz_ > 0 ? 2 * nnz_ : 1;
+  // The aggregator needs 3 * nnz positions in the column file and 2 * nnz in
+  // colIndex; without its stages the reduction loop and scaling need only
+  // 2 * nnz and nnz.
+  const bool aggregator =
+      (settings_.passMask & (PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER)) !=
+      0;
+  colFileCapacity_ = nnz_ > 0 ? (aggregator ? 3 : 2) * nnz_ : 1;
+  colIndexCapacity_ = nnz_ > 0 ? (aggregator ? 2 : 1) * nnz_ : 1;
   allocate();
 
   const size_t itemLen = status_.size();
