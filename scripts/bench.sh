@@ -9,17 +9,22 @@
 #
 # Environment: PRESOLVE_DATA_DIR (folder with netlib/, default ../shared/data),
 # BENCH_REPS (repetitions per model, default 5; 3 for the two largest sizes),
-# BENCH_LARGEST (largest generated size, default 1e7), BENCH_BUILD_DIR
-# (default build/bench).  Takes about ten minutes on a quiet two-core machine
-# and needs about 2 GB of memory for the largest model.
+# BENCH_LARGEST (largest generated size, default 1e7), BENCH_COUNT_LARGEST
+# (largest size whose instructions callgrind counts, default 1e6; 0 leaves
+# the count out), BENCH_BUILD_DIR (default build/bench).  Takes about twenty
+# minutes on a quiet two-core machine and needs about 2 GB of memory for the
+# largest model.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-if ! command -v gnuplot > /dev/null; then
+missing=()
+command -v gnuplot > /dev/null || missing+=(gnuplot-nox)
+command -v valgrind > /dev/null || missing+=(valgrind)
+if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   $SUDO apt-get update
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends gnuplot-nox
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
@@ -27,6 +32,7 @@ data_dir=${PRESOLVE_DATA_DIR:-$(pwd)/../shared/data}
 build_dir=${BENCH_BUILD_DIR:-build/bench}
 reps=${BENCH_REPS:-5}
 largest=${BENCH_LARGEST:-1e7}
+count_largest=${BENCH_COUNT_LARGEST:-1e6}
 all_sizes=(1e4 3e4 1e5 3e5 1e6 3e6 1e7)
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DPRESOLVE_BUILD_TESTS=OFF \
@@ -69,6 +75,26 @@ for family in mcf prod; do
     cp "$work/$family.small.md" "$work/$family.md"
   fi
   cp "$work/$family.small.tsv" "$work/$family.tsv"
+done
+
+# Instructions inside presolveDriver alone, counted by callgrind: a count per
+# nonzero that stays flat while the time per nonzero grows points at the
+# memory system, not at the algorithm.
+count_rows=""
+for family in mcf prod; do
+  for s in "${all_sizes[@]}"; do
+    awk -v s="$s" -v l="$count_largest" -v m="$largest" \
+        'BEGIN { exit !(s + 0 <= l + 0 && s + 0 <= m + 0) }' || continue
+    echo "== instruction count: $family:$s" >&2
+    log="$work/callgrind.$family.$s.log"
+    valgrind --tool=callgrind --toggle-collect=presolveDriver \
+             --callgrind-out-file="$work/callgrind.out" \
+             "$bench" --reps 1 --no-clp --config default --json "$family:$s" > "$work/count.json" 2> "$log"
+    instructions=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$log" | tail -1)
+    nnz=$(sed -n 's/.*"nnz":\([0-9]*\).*/\1/p' "$work/count.json")
+    count_rows+=$(awk -v f="$family:$s" -v i="$instructions" -v z="$nnz" \
+                  'BEGIN { printf "| %s | %d | %.0f | %.0f |\\n", f, z, i, i / z }')
+  done
 done
 
 mkdir -p docs
@@ -170,6 +196,14 @@ EOF
   echo "### prod (production planning), default configuration"
   echo
   cat "$work/prod.md"
+  if [ -n "$count_rows" ]; then
+    echo
+    echo "### Instructions per nonzero (callgrind, \`presolveDriver\` alone, default configuration)"
+    echo
+    echo "| model | nnz | instructions | per nonzero |"
+    echo "|---|--:|--:|--:|"
+    printf "%b" "$count_rows"
+  fi
   if [ -f docs/benchmarks_notes.md ]; then
     echo
     cat docs/benchmarks_notes.md
