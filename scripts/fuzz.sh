@@ -3,11 +3,19 @@
 # UndefinedBehaviorSanitizer, and runs each for SECONDS (default 60) over a
 # working copy of its corpus in fuzz/corpus/.  Inputs that crash are kept in
 # build/fuzz/artifacts/; replay one with build/fuzz/fuzz/TARGET_fuzz FILE.
-#   ./scripts/fuzz.sh          # the short run of CI
+#   ./scripts/fuzz.sh          # a short run
 #   ./scripts/fuzz.sh 14400    # the long run: four hours per target
+# With PRESOLVE_FUZZ_RUNS=N each target instead runs N inputs from a fixed
+# seed, so that the run of CI is the same every time
+# (PRESOLVE_FUZZ_READER_RUNS sets the reader's own count: each of its inputs
+# costs a process, since the MPS reader runs in a child process).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+budget="-max_total_time=$seconds"
+if [ -n "${PRESOLVE_FUZZ_RUNS:-}" ]; then
+  budget="-seed=1 -runs=$PRESOLVE_FUZZ_RUNS"
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -26,9 +34,13 @@ for target in mps_reader lp_api; do
     asan=detect_leaks=0:allocator_may_return_null=1
     limits="-malloc_limit_mb=65536"
   fi
-  echo "fuzzing $target for $seconds s"
+  run_budget=$budget
+  if [ "$target" = mps_reader ] && [ -n "${PRESOLVE_FUZZ_READER_RUNS:-}" ]; then
+    run_budget="-seed=1 -runs=$PRESOLVE_FUZZ_READER_RUNS"
+  fi
+  echo "fuzzing $target ($run_budget)"
   ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
-    "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 $limits \
+    "build/fuzz/fuzz/${target}_fuzz" $run_budget -timeout=20 -rss_limit_mb=4096 $limits \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/${target}-" \
     "$work" "fuzz/corpus/$target" 2>&1 | grep -E "^#|stat::|ERROR|SUMMARY|Done" | tail -8
   status=${PIPESTATUS[0]}

@@ -21,7 +21,8 @@ cmake --build build/sanitize -j "$jobs"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -LE slow)
 
-# Robustness: a short libFuzzer run of each fuzz target, and the thread
+# Robustness: a short libFuzzer run of each fuzz target (a fixed number of
+# inputs from a fixed seed, so it is the same run every time), and the thread
 # tests under ThreadSanitizer (the long fuzz run: ./scripts/fuzz.sh 14400).
-./scripts/fuzz.sh 60
+PRESOLVE_FUZZ_RUNS=100000 PRESOLVE_FUZZ_READER_RUNS=2000 ./scripts/fuzz.sh
 ./scripts/tsan.sh

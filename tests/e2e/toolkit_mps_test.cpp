@@ -163,6 +163,17 @@ TEST(MpsRead, FreeFormatLongNamesAndGzip) {
   }
 }
 
+const char kReaderCrash[] =
+    "NAME          FIXED\nROWS\n N  COST\n L  LIM1\n G  LIM2\n E  MYEQN\nCOLUMNS\n   "
+    " MARKER                 'MARKER'                 'INTORG'\n    XONE      COST   "
+    "              1   LIM1\377\377\377\377\377\377\377\016    \000\000\000\000\000"
+    "\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000"
+    "\000\000\000\000\000\000\000\000\000\000\000\000\000             1\n    XONE    "
+    "  LIM2                 1\n    MARKER                 'MARKER'                 'I"
+    "NTEND'\n    YTWO      COST                 2   LIM1                 1\n    YTWO "
+    "     MYEQN               -1\n    ZTHREE    COST                -1   MYEQN       "
+    "         1\nRHS\n    RHSR BND       XONE\nENDATA\n";
+
 TEST(MpsRead, BadFilesNameTheFileAndTheProblem) {
   TempDir dir;
   struct Case {
@@ -184,6 +195,14 @@ TEST(MpsRead, BadFilesNameTheFileAndTheProblem) {
       {dir.file("binary.mps", std::string("\x01\x02\xff\xfe\n\x00\x7f garbage", 16)),
        "not a valid MPS file"},
       {dir.path(), "cannot open file"},
+      // A name long enough to overrun the reader's buffers is refused first.
+      {dir.file("long_name.mps", "NAME X\nROWS\n N OBJ\n L R1\nCOLUMNS\n " + std::string(300, 'x') +
+                                     " OBJ 1 R1 1\nENDATA\n"),
+       "line 6: a name or number is longer than 100 characters"},
+      // A file on which the reader itself crashes (found by fuzzing) ends in
+      // an error, not in the end of the process.
+      {dir.file("reader_crash.mps", std::string(kReaderCrash, sizeof kReaderCrash - 1)),
+       "the MPS reader failed on it"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

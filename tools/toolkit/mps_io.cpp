@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <CoinFileIO.hpp>
@@ -11,7 +12,9 @@
 #include <CoinMessageHandler.hpp>
 #include <CoinMpsIO.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -211,6 +214,27 @@ void rejectLongProblemName(const std::vector<std::string>& lines, const std::str
   }
 }
 
+// CoinMpsIO also overruns its buffers on a name or number of about 170
+// characters or more anywhere in the file; MPS names and numbers are far
+// shorter, so refuse any word that long before it reads.
+constexpr size_t kLongestWord = 100;
+
+void rejectLongWords(const std::vector<std::string>& lines, const std::string& path) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    size_t at = line.find_first_not_of(" \t");
+    while (at != std::string::npos) {
+      const size_t end = line.find_first_of(" \t", at);
+      const size_t length = (end == std::string::npos ? line.size() : end) - at;
+      if (length > kLongestWord)
+        throw std::runtime_error(path + ": line " + std::to_string(i + 1) +
+                                 ": a name or number is longer than " +
+                                 std::to_string(kLongestWord) + " characters");
+      at = end == std::string::npos ? end : line.find_first_not_of(" \t", end);
+    }
+  }
+}
+
 // One CoinMpsIO read; returns its error count and keeps its messages.
 int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string& path) {
   handler.lines.clear();
@@ -223,7 +247,9 @@ int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string
 
 }  // namespace
 
-LinearProgram readMpsFile(const std::string& path) {
+namespace {
+
+LinearProgram readMpsFileInProcess(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     throw std::runtime_error(path + ": cannot open file (no such regular file)");
@@ -238,6 +264,7 @@ LinearProgram readMpsFile(const std::string& path) {
   std::vector<std::string> lines = splitLines(text);
   text.clear();
   rejectLongProblemName(lines, path);
+  rejectLongWords(lines, path);
   const ObjectiveSense objSense = takeObjectiveSense(lines);
 
   // First as the file stands (fixed format, or free format that CoinMpsIO
@@ -308,6 +335,177 @@ LinearProgram readMpsFile(const std::string& path) {
     throw std::runtime_error(path + ": " + e.what());
   }
   return lp;
+}
+
+// The reader runs in a child process: CoinMpsIO crashes on some malformed
+// files (overlong fields, some MARKER lines), and a bad file must end in an
+// error message, never in the end of the host.  The child sends the program
+// or the error text back through a pipe.
+class PipeWriter {
+ public:
+  explicit PipeWriter(int fd) : fd_(fd) {}
+  void bytes(const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, p, size);
+      if (written <= 0) _exit(3);
+      p += written;
+      size -= static_cast<size_t>(written);
+    }
+  }
+  template <class T>
+  void value(const T& v) {
+    bytes(&v, sizeof v);
+  }
+  template <class T>
+  void vector(const std::vector<T>& v) {
+    value(v.size());
+    if (!v.empty()) bytes(v.data(), v.size() * sizeof(T));
+  }
+  void text(const std::string& t) {
+    value(t.size());
+    bytes(t.data(), t.size());
+  }
+  void texts(const std::vector<std::string>& list) {
+    value(list.size());
+    for (const std::string& t : list) text(t);
+  }
+
+ private:
+  int fd_;
+};
+
+class BufferReader {
+ public:
+  explicit BufferReader(const std::string& data) : data_(data) {}
+  void bytes(void* out, size_t size) {
+    if (size > data_.size() - at_) throw std::runtime_error("truncated");
+    std::copy(data_.data() + at_, data_.data() + at_ + size, static_cast<char*>(out));
+    at_ += size;
+  }
+  template <class T>
+  void value(T& v) {
+    bytes(&v, sizeof v);
+  }
+  template <class T>
+  void vector(std::vector<T>& v) {
+    size_t size = 0;
+    value(size);
+    if (size > (data_.size() - at_) / sizeof(T)) throw std::runtime_error("truncated");
+    v.resize(size);
+    if (size > 0) bytes(v.data(), size * sizeof(T));
+  }
+  void text(std::string& t) {
+    size_t size = 0;
+    value(size);
+    if (size > data_.size() - at_) throw std::runtime_error("truncated");
+    t.assign(data_, at_, size);
+    at_ += size;
+  }
+  void texts(std::vector<std::string>& list) {
+    size_t size = 0;
+    value(size);
+    if (size > data_.size() - at_) throw std::runtime_error("truncated");
+    list.resize(size);
+    for (std::string& t : list) text(t);
+  }
+
+ private:
+  const std::string& data_;
+  size_t at_ = 0;
+};
+
+template <class Channel, class Program>
+void transferProgram(Channel& channel, Program& lp) {
+  channel.text(lp.name);
+  channel.value(lp.numRows);
+  channel.value(lp.numCols);
+  channel.vector(lp.colStart);
+  channel.vector(lp.rowIndex);
+  channel.vector(lp.value);
+  channel.vector(lp.colLower);
+  channel.vector(lp.colUpper);
+  channel.vector(lp.cost);
+  channel.vector(lp.rowLower);
+  channel.vector(lp.rowUpper);
+  channel.value(lp.objOffset);
+  channel.value(lp.maximize);
+  channel.vector(lp.isInteger);
+  channel.texts(lp.colNames);
+  channel.texts(lp.rowNames);
+}
+
+[[noreturn]] void readInChild(const std::string& path, int fd) {
+  PipeWriter out(fd);
+  try {
+    LinearProgram lp = readMpsFileInProcess(path);
+    out.value('P');
+    transferProgram(out, lp);
+  } catch (const std::exception& e) {
+    out.value('E');
+    out.text(e.what());
+  } catch (...) {
+    out.value('E');
+    out.text(path + ": cannot read file");
+  }
+  ::close(fd);
+  _exit(0);
+}
+
+}  // namespace
+
+LinearProgram readMpsFile(const std::string& path) {
+  int fds[2];
+  if (::pipe(fds) != 0) return readMpsFileInProcess(path);
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    return readMpsFileInProcess(path);
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    readInChild(path, fds[1]);
+  }
+  ::close(fds[1]);
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+    if (got > 0) {
+      data.append(buffer, static_cast<size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status) || data.empty())
+    throw std::runtime_error(path + ": not a valid MPS file: the MPS reader failed on it" +
+                             (WIFSIGNALED(status)
+                                  ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
+                                  : std::string()));
+  BufferReader in(data);
+  char kind = 0;
+  try {
+    in.value(kind);
+    if (kind == 'E') {
+      std::string message;
+      in.text(message);
+      throw std::runtime_error(message);
+    }
+    LinearProgram lp;
+    transferProgram(in, lp);
+    return lp;
+  } catch (const std::runtime_error&) {
+    if (kind == 'E') throw;
+    throw std::runtime_error(path + ": not a valid MPS file: the MPS reader failed on it");
+  }
 }
 
 void writeMpsFile(const LinearProgram& lp, const std::string& path) {
