@@ -206,6 +206,32 @@ void takeColumnToScaled(PostsolveState& s, int j) {
   s.reducedCost[j] /= f;
 }
 
+// The bounds of the merged column that j2's slots give at the time of the
+// split.  They hold the merged bounds while j2 survives or leaves through a
+// pass that keeps its bounds there; a forcing row that fixed j2 left the
+// value and the side of the row instead.  The value then sits at the merged
+// bound on that side (the one pushing the row's activity that way), and the
+// other side is unknown.
+void mergedBoundsOf(const PostsolveState& s, int j2, double& mergedLower, double& mergedUpper) {
+  mergedLower = s.lower[j2];
+  mergedUpper = s.upper[j2];
+  if (s.colStatus[j2] != -5 || !s.onStack(j2)) return;
+  // The forcing row precedes the columns it fixed on the stack.
+  int p = s.stackPos[j2] - 1;
+  while (p >= 1 && s.isColumnItem(s.elimList[p]) && s.colStatus[s.elimList[p]] == -5) --p;
+  const double a =
+      p >= 1 && s.isRowItem(s.elimList[p]) ? s.coefficientIn(j2, s.elimList[p] - s.n) : 0.0;
+  const double side = s.upper[j2];
+  if (side * a > 0.0) {
+    mergedLower = -s.bigBound;
+  } else if (side * a < 0.0) {
+    mergedUpper = s.bigBound;
+  } else {
+    mergedLower = -s.bigBound;
+    mergedUpper = s.bigBound;
+  }
+}
+
 // C5: column j was merged into column j2 as x_j2 + lambda x_j.  The merged
 // value is split so that both parts keep their own bounds, and the bounds,
 // costs and reduced costs of both columns are restored.
@@ -216,23 +242,30 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
     takeColumnToUnscaled(s, j);
   }
 
-  // Bounds of lambda x_j (partLower, partUpper) and of x_j2 (keptLower, keptUpper).
+  // Bounds of lambda x_j (partLower, partUpper) and of x_j2 (keptLower,
+  // keptUpper).  A bound of x_j2 kept in j's slots (record flags 4 and 8) is
+  // exact; one derived from the merged bounds is exact only while those still
+  // stand as the merge left them, and later passes may have tightened them.
   const int word = s.colRecord[j];
+  double mergedLower, mergedUpper;
+  mergedBoundsOf(s, j2, mergedLower, mergedUpper);
+  const bool keptLowerExact = word == 4 || word == 12;
+  const bool keptUpperExact = word == 8 || word == 12;
   double partLower, keptLower, partUpper, keptUpper;
-  if (word == 4 || word == 12) {
+  if (keptLowerExact) {
     partLower = -s.bigBound;
     keptLower = s.lower[j];
   } else {
     partLower = s.lower[j];
-    keptLower = s.finiteLower(s.lower[j2]) && s.finiteLower(s.lower[j]) ? s.lower[j2] - s.lower[j]
+    keptLower = s.finiteLower(mergedLower) && s.finiteLower(s.lower[j]) ? mergedLower - s.lower[j]
                                                                         : -s.bigBound;
   }
-  if (word == 8 || word == 12) {
+  if (keptUpperExact) {
     partUpper = s.bigBound;
     keptUpper = s.upper[j];
   } else {
     partUpper = s.upper[j];
-    keptUpper = s.finiteUpper(s.upper[j2]) && s.finiteUpper(s.upper[j]) ? s.upper[j2] - s.upper[j]
+    keptUpper = s.finiteUpper(mergedUpper) && s.finiteUpper(s.upper[j]) ? mergedUpper - s.upper[j]
                                                                         : s.bigBound;
   }
 
@@ -264,6 +297,29 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
   if (merged - part > keptUpper) {
     part = merged - keptUpper;
     mark = 1;
+  }
+  // A derived bound of x_j2 that a later tightening made too tight can push
+  // the split out of the exact bounds; those win: lambda x_j within its own
+  // bounds and x_j2 within the bounds the record names.  (They leave room
+  // whenever the merged value lies within the merged bounds.)
+  double exactLow = partLower, exactHigh = partUpper;
+  int lowMark = 0, highMark = 0;
+  if (keptUpperExact && s.finiteUpper(keptUpper) && merged - keptUpper > exactLow) {
+    exactLow = merged - keptUpper;
+    lowMark = 1;
+  }
+  if (keptLowerExact && s.finiteLower(keptLower) && merged - keptLower < exactHigh) {
+    exactHigh = merged - keptLower;
+    highMark = 1;
+  }
+  if (exactLow <= exactHigh) {
+    if (part < exactLow) {
+      part = exactLow;
+      mark = lowMark;
+    } else if (part > exactHigh) {
+      part = exactHigh;
+      mark = highMark;
+    }
   }
 
   s.lower[j2] = keptLower;

@@ -28,6 +28,24 @@ void recomputeActivity(ReductionContext& c) {
   }
 }
 
+// A row within the tolerance of forcing may still leave its columns a little
+// room: slack / |a_k| for column k.  With a tiny coefficient that room is
+// large, and fixing the column at its bound would cut off the optimum or
+// every feasible point.  The row counts as forcing only when no slack is left
+// or the room of every column is within the feasibility tolerance of the
+// bound it would be fixed at.
+bool forcingFixesSafely(const ReductionContext& c, int r, int side, double slack) {
+  if (!(slack > 0.0)) return true;
+  const double feasTol = c.params->feasTol;
+  for (int p = c.rowBeg[r]; p <= c.rowEnd[r]; ++p) {
+    const int k = c.colIndex[p];
+    const double a = c.rowValue[p];
+    const double value = side * a > 0 ? c.upper[k] : c.lower[k];
+    if (slack > (std::fabs(value) + 1.0) * feasTol * std::fabs(a)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ROWACT(ReductionContext& c) {
@@ -64,9 +82,9 @@ void ROWACT(ReductionContext& c) {
     // A row that is both redundant and forcing is treated as forcing.
     const bool redundant = c.rowLower[r] - smallest < tau && largest - c.rowUpper[r] < tau;
     int side = 0;  // -1: forced to its smallest activity, +1: to its largest
-    if (c.rowUpper[r] - smallest < tau)
+    if (c.rowUpper[r] - smallest < tau && forcingFixesSafely(c, r, -1, c.rowUpper[r] - smallest))
       side = -1;
-    else if (largest - c.rowLower[r] < tau)
+    else if (largest - c.rowLower[r] < tau && forcingFixesSafely(c, r, 1, largest - c.rowLower[r]))
       side = 1;
     else if (!redundant)
       continue;

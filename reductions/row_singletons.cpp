@@ -8,6 +8,20 @@
 #include "reductions/passes.h"
 
 namespace presolve {
+namespace {
+
+// Marks (1.0 in the column part of dwork1, the passes' scratch) every column
+// that a duplicate column was merged into.  Postsolve splits a merged value
+// with the bounds that the target held at the merge, so those must stay.
+void markMergeTargets(ReductionContext& c) {
+  for (int j = 1; j <= c.n; ++j) c.dwork1[j] = 0.0;
+  for (int j = 1; j <= c.n; ++j) {
+    const int target = -19 - c.colStatus[j];
+    if (target >= 1 && target <= c.n) c.dwork1[target] = 1.0;
+  }
+}
+
+}  // namespace
 
 void ROWSNG(ReductionContext& c) {
   const PresolveParams& params = *c.params;
@@ -15,6 +29,7 @@ void ROWSNG(ReductionContext& c) {
   const double feasTol = params.feasTol;
   long rowsRemoved = 0;
   long columnsRemoved = 0;
+  bool targetsMarked = false;
   while (c.queueCount >= 1) {
     const int r = c.takeFront();
     // The row may have become empty or gained entries since it was queued.
@@ -58,6 +73,14 @@ void ROWSNG(ReductionContext& c) {
     const bool fixed = (std::fabs(l) + 1.0) * c.epsTol > u - l;
     // The conservative mode keeps rows that merely tighten their column.
     if (tightenings > 0 && !fixed && params.presolveMode == 0) continue;
+    // A merge target keeps its bounds: a row that would change them stays.
+    if (tightenings > 0) {
+      if (!targetsMarked) {
+        markMergeTargets(c);
+        targetsMarked = true;
+      }
+      if (c.dwork1[j] != 0.0) continue;
+    }
 
     c.pushElim(c.n + r);
     ++rowsRemoved;

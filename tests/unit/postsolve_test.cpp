@@ -969,6 +969,65 @@ TEST(PostsolveMergedColumn, RowThatLeftBeforeTheMergeGetsTheTrueValue) {
   EXPECT_DOUBLE_EQ(s.primal[2 + 2], 5 * 0.6 + 2.0);
 }
 
+// A merged column whose target left later through a pass whose record fills
+// the target's bound slots: a forcing row leaves the value and the side of
+// the row there, a fixing may leave bounds tightened to the value.  The split
+// must still keep both parts within their own bounds.
+struct MergedThenRemovedCase {
+  const char* name;
+  double lower1, upper1, lower2, upper2;  // x1, x2 bounds in the full problem
+  double rowLower, rowUpper;              // r1: x1 + x2
+  int word;                               // merge record word of x1
+  double slotLower1, slotUpper1;          // x1's record slots
+  int status2;                            // how x2 left: -5 forcing row, -3 singleton row
+  double slotLower2, slotUpper2;          // x2's slots after it left
+  double value1, value2;                  // the split expected
+};
+
+TEST(PostsolveMergedColumn, TargetRemovedLaterKeepsBothPartsInTheirBounds) {
+  const MergedThenRemovedCase cases[] = {
+      // x1 <= 4, x2 <= 5 merged into (-inf, 9]; r1: x1 + x2 >= 9 forces the
+      // merged column to 9 (side +1).  Lower of lambda x1 infinite: word 4,
+      // x2's own lower in x1's lower slot.
+      {"forced at the merged upper", -kInf, 4, -kInf, 5, 9, kInf, 4, -kInf, 4, -5, 9, 1, 4, 5},
+      // x1 in [0, 4], x2 in [1, 5] merged into [1, 9]; r1: x1 + x2 <= 1
+      // forces it to 1 (side -1).  Both bounds of lambda x1 finite: word 0.
+      {"forced at the merged lower", 0, 4, 1, 5, -kInf, 1, 0, 0, 4, -5, 1, -1, 0, 1},
+      // x1 <= 4, x2 in [0, 10] merged into (-inf, 14]; the singleton
+      // equality r1: x1 + x2 = 2 fixed the merged column and left both slots
+      // at 2.
+      {"fixed inside the merged bounds", -kInf, 4, 0, 10, 2, 2, 4, 0, 4, -3, 2, 2, 2, 0},
+  };
+  for (const MergedThenRemovedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LpData lp = makeLp(1, 2, {{1, 1, 1}, {1, 2, 1}}, {1, 1}, {c.lower1, c.lower2},
+                             {c.upper1, c.upper2}, {c.rowLower}, {c.rowUpper});
+    PostsolveRecord rec(lp);
+    const int n = lp.n;
+    rec.status(1) = -19 - 2;
+    rec.cost(1) = 1.0;
+    rec.colRecord(1) = c.word;
+    rec.lower(1) = c.slotLower1;
+    rec.upper(1) = c.slotUpper1;
+    rec.status(2) = c.status2;
+    rec.lower(2) = c.slotLower2;
+    rec.upper(2) = c.slotUpper2;
+    if (c.status2 == -5) {
+      rec.status(n + 1) = -5;
+    } else {
+      rec.status(n + 1) = -13 - 2;
+      rec.rowLower(1) = 1.0;
+      rec.rowUpper(1) = 1.0;
+    }
+    rec.push({1, n + 1, 2});
+    const FullSolution s = rec.run();
+    EXPECT_DOUBLE_EQ(s.primal[0], c.value1);
+    EXPECT_DOUBLE_EQ(s.primal[1], c.value2);
+    EXPECT_DOUBLE_EQ(s.primal[2], c.value1 + c.value2);
+    EXPECT_TRUE(isOptimalFor(lp, s));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Stack order across several removals.
 

@@ -123,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// x + a y >= rowLower over x, y in [0, 1], with the largest activity 1 (a < 0
+// puts y at 0).  Within the tolerance 1e-8 of forcing, the row leaves each
+// column the room slack / |coefficient|: a column with a tiny coefficient can
+// still move far, so fixing it could cut off the optimum or every feasible
+// point.  Such a row is not forcing; one with no slack, or with room within
+// the tolerance for every column, still is.
+struct NearForcingCase {
+  const char* name;
+  double ay, rowLower;
+  bool forcing;
+};
+
+class NearForcingRows : public ::testing::TestWithParam<NearForcingCase> {};
+
+TEST_P(NearForcingRows, ForceOnlyWhenNoColumnKeepsRoom) {
+  const NearForcingCase& c = GetParam();
+  PassHarness h(twoColumnRow(1.0, c.ay, c.rowLower, kInf));
+  h.prepare();
+  h.clearChangedLists();
+  h.queueRows({1}, kRowActivityPass);
+  presolve::ROWACT(h.ctx);
+  EXPECT_EQ(*h.ctx.statusCode, 0);
+  if (c.forcing) {
+    EXPECT_EQ(h.ctx.rowStatus[1], -5);
+    EXPECT_EQ(h.ctx.colStatus[1], -5);
+    EXPECT_EQ(h.ctx.colStatus[2], -5);
+    EXPECT_DOUBLE_EQ(h.ctx.lower[1], 1.0);
+    EXPECT_DOUBLE_EQ(h.ctx.lower[2], 0.0);
+  } else {
+    EXPECT_EQ(h.ctx.rowStatus[1], 0);
+    EXPECT_EQ(*h.ctx.elimCount, 0);
+    EXPECT_DOUBLE_EQ(h.ctx.upper[2], 1.0);
+  }
+  EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-12), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowActivity, NearForcingRows,
+    ::testing::Values(
+        // Slack 5e-9: y could go up to 1 (5e-9 / 1e-9 = 5 times its range).
+        NearForcingCase{"TinyCoefficientKeepsRoom", -1e-9, 1.0 - 5e-9, false},
+        // Room 5e-9 for both columns: within the tolerance of their bounds.
+        NearForcingCase{"UnitCoefficientsWithinTolerance", -1.0, 1.0 - 5e-9, true},
+        // No slack at all: every column must sit at its bound.
+        NearForcingCase{"TinyCoefficientWithoutSlack", -1e-9, 1.0, true},
+        // The bound lies beyond the largest activity within the tolerance.
+        NearForcingCase{"TinyCoefficientBoundJustBeyond", -1e-9, 1.0 + 5e-9, true}),
+    [](const ::testing::TestParamInfo<NearForcingCase>& param) {
+      return std::string(param.param.name);
+    });
+
 // Row 1: x - y >= 1 forces x = 1, y = 0.  Row 2: x + z <= 2 then reads
 // z <= 1 with z in [0, 1] and is redundant.  Row 3: y + w <= 0 is forcing
 // after y goes, fixing w at 0.  Only row 1 is queued at the start.

@@ -221,6 +221,56 @@ TEST(RowSingletons, RemovalThatTightensNothingLeavesActivityUnchanged) {
   EXPECT_EQ(h.ctx.minInfCount[2], minCountBefore);
 }
 
+// x (column 1) stands for a merged pair: column 2, empty here, was merged
+// into it.  Postsolve splits x's value with the bounds that x held at the
+// merge, so a singleton row that would move them stays in the problem; one
+// that implies nothing still leaves.
+struct MergeTargetCase {
+  const char* name;
+  double rowLower, rowUpper;
+  int presolveMode;
+  bool removed;
+};
+
+class RowSingletonOnMergeTarget : public ::testing::TestWithParam<MergeTargetCase> {};
+
+TEST_P(RowSingletonOnMergeTarget, KeepsTheMergedBounds) {
+  const MergeTargetCase& c = GetParam();
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 2.0}, {2, 1, 1.0}, {2, 3, 1.0}};
+  lp.cost = {1.0, 1.0, 1.0};
+  lp.colLower = {0.0, 0.0, 0.0};
+  lp.colUpper = {10.0, 4.0, 5.0};
+  lp.rowLower = {c.rowLower, 0.0};
+  lp.rowUpper = {c.rowUpper, 100.0};
+  PassHarness h(lp, c.presolveMode);
+  h.prepare();
+  h.ctx.colStatus[2] = -19 - 1;
+  h.clearChangedLists();
+  h.queueRows({1}, kRowSingletonPass);
+  presolve::ROWSNG(h.ctx);
+  EXPECT_EQ(*h.ctx.statusCode, 0);
+  EXPECT_EQ(h.ctx.colStatus[1], 0);
+  EXPECT_DOUBLE_EQ(h.ctx.lower[1], 0.0);
+  EXPECT_DOUBLE_EQ(h.ctx.upper[1], 10.0);
+  EXPECT_EQ(h.ctx.rowStatus[1], c.removed ? -13 - 1 : 0);
+  EXPECT_EQ(*h.ctx.elimCount, c.removed ? 1 : 0);
+  EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-12), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowSingletons, RowSingletonOnMergeTarget,
+    ::testing::Values(MergeTargetCase{"EqualityWouldFix", 6.0, 6.0, 0, false},
+                      MergeTargetCase{"EqualityWouldFixMode1", 6.0, 6.0, 1, false},
+                      MergeTargetCase{"UpperWouldTightenMode2", -kInf, 6.0, 2, false},
+                      MergeTargetCase{"NothingImpliedLeaves", -kInf, 30.0, 0, true},
+                      MergeTargetCase{"NothingImpliedLeavesMode1", -4.0, 30.0, 1, true}),
+    [](const ::testing::TestParamInfo<MergeTargetCase>& param) {
+      return std::string(param.param.name);
+    });
+
 // Row 1 implies nothing and leaves; row 2 wants x >= 5 with x in [0, 1].
 LpData infeasibleSingletonLp() {
   LpData lp;
