@@ -1,6 +1,7 @@
 // The presolve driver: the two exported presolve entry points and the cycle of
 // reduction loop, scaling and aggregator around which the whole presolve runs.
 #include <cmath>
+#include <utility>
 
 #include "interface/messages.h"
 #include "interface/problem.h"
@@ -139,16 +140,34 @@ void callAggregator(ProblemArrays& p, int& mask) {
   emitLine(params, "%s", "Aggregator done...");
 }
 
+// When neither the reduction loop nor the aggregator ran, nothing has laid
+// out the active parts: each active column gets its storage with the entries
+// of removed rows (the free rows dropped at the start) and entries at or below
+// zeroTol moved behind, as the reduction loop would leave it.
+void layOutActiveParts(ProblemArrays& p) {
+  IntArray rowStatus = p.rowStatus();
+  const double zeroTol = p.params->zeroTol;
+  for (int j = 1; j <= p.n; ++j) {
+    p.colBeg[j] = p.colStart[j];
+    int end = p.colStart[j + 1] - 1;
+    if (!isActive(p.status[j])) {
+      p.colEnd[j] = end;
+      continue;
+    }
+    for (int k = end; k >= p.colStart[j]; --k) {
+      if (isActive(rowStatus[p.rowIndex[k]]) && std::fabs(p.colValue[k]) > zeroTol) continue;
+      std::swap(p.rowIndex[k], p.rowIndex[end]);
+      std::swap(p.colValue[k], p.colValue[end]);
+      --end;
+    }
+    p.colEnd[j] = end;
+  }
+}
+
 // Statistics lines, colCount, removedRows, and the closing of crossed bounds.
 void finish(ProblemArrays& p, bool activePartsSet) {
   PresolveParams& params = *p.params;
-  if (!activePartsSet) {
-    // Nothing has laid out the active parts yet: each column's whole storage.
-    for (int j = 1; j <= p.n; ++j) {
-      p.colBeg[j] = p.colStart[j];
-      p.colEnd[j] = p.colStart[j + 1] - 1;
-    }
-  }
+  if (!activePartsSet) layOutActiveParts(p);
   int removedCols = 0, freeCols = 0, totalLength = 0, longest = 0;
   for (int j = 1; j <= p.n; ++j) {
     if (!isActive(p.status[j])) {

@@ -54,11 +54,13 @@ TEST(Driver, MaskZeroRunsOnlyTheStartChecksAndStatistics) {
   EXPECT_EQ(h.elimCount, 0);
   // The free row is dropped; the rest stays.
   EXPECT_EQ(h.rowStatus(3), -3);
-  EXPECT_EQ(h.lines, statisticsLines(2, 3, 0, 6, 2));
+  // The dropped row's entries leave the active parts (columns 1 and 3).
+  EXPECT_EQ(h.lines, statisticsLines(2, 3, 0, 4, 2));
   EXPECT_EQ(h.removedRows, 1);
   EXPECT_EQ(h.nonzeros, 6);
-  // Active parts are each column's whole storage; colCount follows them.
-  for (int j = 1; j <= 3; ++j) EXPECT_EQ(h.colCount[j - 1], 2);
+  EXPECT_EQ(h.colCount, (std::vector<int>{1, 2, 1, 0}));  // last slot: spare
+  for (int j = 1; j <= 3; ++j)
+    for (int k = h.colBeg[j - 1]; k <= h.colEnd[j - 1]; ++k) EXPECT_NE(h.rowIndex[k - 1], 3);
   for (int i = 0; i < h.n + h.m; ++i) EXPECT_EQ(h.scaleFactor[i], 1.0);
 }
 
