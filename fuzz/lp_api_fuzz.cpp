@@ -90,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const presolve::toolkit::LinearProgram& red = outcome.reduced;
+  // Presolve may hand back an infeasible model with crossed bounds: it has no
+  // solution to map back.
+  for (int j = 0; j < red.numCols; ++j)
+    if (red.colLower[j] > red.colUpper[j]) return 0;
+  for (int r = 0; r < red.numRows; ++r)
+    if (red.rowLower[r] > red.rowUpper[r]) return 0;
   presolve::toolkit::validateLinearProgram(red);
   // A solution of the reduced LP: values inside the bounds, any duals.
   presolve::toolkit::LpSolution s;
