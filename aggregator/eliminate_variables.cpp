@@ -2,6 +2,7 @@
 // rows, with the bound transfer and the integrality rules), and the
 // free-column phase (free and implied free continuous columns, fewest entries
 // first, with a bound on the pivot row length from fillLimit).
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -13,6 +14,9 @@ namespace presolve {
 namespace {
 
 constexpr int kDoubletonColumnLimit = 250;
+// Smallest ratio of a coefficient to the largest magnitude in its row for
+// which the row is taken to imply a bound of the coefficient's column.
+constexpr double kImpliedBoundMinRatio = 1e-3;
 
 // x >= 0 counts as integral when it lies within about 1e-6 of an integer.
 bool isIntegral(double x) { return x - std::floor(x + 1e-8) < 1e-6; }
@@ -194,6 +198,15 @@ void computeActivityBounds(EliminationCore& core) {
                        core.rowIndex, core.colValue, core.maxInfCount, core.maxActivity,
                        core.minInfCount, core.minActivity, 1);
   }
+  for (int i = 1; i <= core.m; ++i) core.rowLargest[i] = 0.0;
+  for (int j = 1; j <= core.n; ++j) {
+    if (core.colStatus[j] < 0) continue;
+    const int first = core.colBeg[j];
+    for (int p = first; p < first + core.colCount[j]; ++p) {
+      const int i = core.rowIndex[p];
+      core.rowLargest[i] = std::max(core.rowLargest[i], std::fabs(core.colValue[p]));
+    }
+  }
 }
 
 // Marks the columns whose finite bounds the rows imply (record 0).
@@ -371,6 +384,7 @@ EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int working
   c.stackMark = packedInts;
   c.fillCount = packedInts.from(p.m);
   c.multiplier = p.dwork8.from(p.n);
+  c.rowLargest = p.dwork8.from(p.n);
   c.minActivity = p.dwork3.from(p.n);
   c.maxActivity = p.dwork4.from(p.n);
   c.minInfCount = p.dwork1.from(p.n).as<int>();
@@ -444,6 +458,10 @@ int testImpliedBounds(EliminationCore& core, int i, int j, double a) {
   int out = 3;
   // A zero coefficient implies nothing (and must not be divided by).
   if (std::fabs(a) <= params.zeroTol) return out;
+  // Nor does one that is tiny beside the row's largest: the solver keeps the
+  // row only within its tolerance, and that slack divided by a tiny
+  // coefficient lets the eliminated column leave the bound far behind.
+  if (std::fabs(a) < kImpliedBoundMinRatio * core.rowLargest[i]) return out;
   const double infBound = params.infBound;
   if (core.colRecord[j] & 2) {
     const bool positive = a > params.zeroTol;

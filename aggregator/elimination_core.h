@@ -70,6 +70,10 @@ struct EliminationCore {
   // Activity bounds of the free-column phase (finite part and infinite count).
   RealArray minActivity, maxActivity;
   IntArray minInfCount, maxInfCount;
+  // Per row, while the implied bounds are found (before any step of the
+  // free-column phase, so it shares the multipliers' storage): the largest
+  // magnitude among the row's active entries.
+  RealArray rowLargest;
 
   EliminationPhase phase = EliminationPhase::Doubleton;
 

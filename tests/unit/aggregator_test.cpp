@@ -348,6 +348,34 @@ TEST(FreeColumnPhase, ImpliedFreeOnlyInTheSecondPassStopsImplyingOthers) {
   expectEquivalentToOriginal(run, {0.0, 0.5, 4.5});
 }
 
+TEST(FreeColumnPhase, TinyCoefficientImpliesNoBound) {
+  // Row 1: a x1 - x2 >= -1 with x2 in [1, 2] implies x1 >= 0 exactly, for any
+  // a > 0.  With a = 1e-9 the implication does not survive the row's
+  // tolerance (a violation of 1e-9 frees x1 by 1), so x1 keeps its bound and
+  // is not substituted through row 2 (x1 + x3 = 5); with a = 1 it is.
+  for (double a : {1e-9, 1.0}) {
+    SCOPED_TRACE(a);
+    LpData lp;
+    lp.m = 2;
+    lp.n = 3;
+    lp.entries = {{1, 1, a}, {1, 2, -1.0}, {2, 1, 1.0}, {2, 3, 1.0}};
+    lp.colLower = {0.0, 1.0, 0.0};
+    lp.colUpper = {kInf, 2.0, 10.0};
+    lp.rowLower = {-1.0, 5.0};
+    lp.rowUpper = {kInf, 5.0};
+    AggregatorRun run(lp);
+    run.prepare();
+    run.run(kElimination);
+    HostArrays& h = run.h;
+    ASSERT_EQ(h.statusCode, 0);
+    const bool tiny = a < 1e-3;
+    EXPECT_EQ(run.numAggregated(), tiny ? 0 : 1);
+    EXPECT_EQ(presolve::isActive(h.colStatus(1)), tiny);
+    EXPECT_EQ(h.colLower(1), 0.0);
+    expectConsistentFiles(run);
+  }
+}
+
 TEST(FreeColumnPhase, CancellationRemovesTheEntryFromColumnAndRow) {
   // x1 free: x1 + x2 = 1 and x1 + x2 + x3 <= 5; substituting x1 cancels x2 in
   // the second row, which becomes x3 <= 4 (shift -1).
