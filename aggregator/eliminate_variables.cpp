@@ -14,9 +14,11 @@ namespace presolve {
 namespace {
 
 constexpr int kDoubletonColumnLimit = 250;
-// Smallest ratio of a coefficient to the largest magnitude in its row for
-// which the row is taken to imply a bound of the coefficient's column.
-constexpr double kImpliedBoundMinRatio = 1e-3;
+// A coefficient below this fraction of the largest one it is weighed against
+// carries no bound: a bound passed through it is the rounding and the
+// tolerances of the other terms divided by it, and can cut off the optimum
+// or every feasible point.
+constexpr double kTinyCoefficientRatio = 1e-3;
 
 // x >= 0 counts as integral when it lies within about 1e-6 of an integer.
 bool isIntegral(double x) { return x - std::floor(x + 1e-8) < 1e-6; }
@@ -159,6 +161,9 @@ bool runDoubletonPhase(EliminationCore& core) {
     if (!(std::fabs(ak) > params.zeroTol && std::fabs(ae) > params.absPivotTol &&
           std::fabs(ae) > params.relPivotTol * std::fabs(ak)))
       continue;
+    // The transfer divides by ak / ae: a tiny ratio turns the rounding of the
+    // row into bounds of k that may cross.
+    if (std::fabs(ak) < kTinyCoefficientRatio * std::fabs(ae)) continue;
     // Out of room for the rebuild: the row is rejected like any other.
     if (!rebuildHasRoom(core, e, r)) continue;
     // No room to start a step: the eliminations end, before the transfer.
@@ -461,7 +466,7 @@ int testImpliedBounds(EliminationCore& core, int i, int j, double a) {
   // Nor does one that is tiny beside the row's largest: the solver keeps the
   // row only within its tolerance, and that slack divided by a tiny
   // coefficient lets the eliminated column leave the bound far behind.
-  if (std::fabs(a) < kImpliedBoundMinRatio * core.rowLargest[i]) return out;
+  if (std::fabs(a) < kTinyCoefficientRatio * core.rowLargest[i]) return out;
   const double infBound = params.infBound;
   if (core.colRecord[j] & 2) {
     const bool positive = a > params.zeroTol;

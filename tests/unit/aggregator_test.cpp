@@ -447,6 +447,31 @@ TEST(DoubletonPhase, EqualMagnitudesSubstituteTheFirstColumnAndTransferItsBounds
   expectEquivalentToOriginal(run, {0.0, 0.0, 0.0});
 }
 
+TEST(DoubletonPhase, TinyRatioCarriesNoBounds) {
+  // x1 + a x2 = 0.25 with x1 in [0, 0.5]: the transfer would give x2 the
+  // bounds (0.25 -+ 0.25) / a, that is 0.25 / a of rounding in the row for
+  // each ulp of its right-hand side.  Below 1e-3 the row stays.
+  for (double a : {1e-5, 1e-2}) {
+    SCOPED_TRACE(a);
+    LpData lp = doubletonLp(1.0, a, 0.25);
+    lp.colLower[1] = -kInf;
+    lp.colUpper[1] = kInf;
+    AggregatorRun run(lp);
+    run.prepare(1);
+    run.run(kElimination);
+    HostArrays& h = run.h;
+    ASSERT_EQ(h.statusCode, 0);
+    const bool tiny = a < 1e-3;
+    EXPECT_TRUE(h.hasLine(doubletonLine(tiny ? 0 : 1)));
+    EXPECT_EQ(presolve::isActive(h.colStatus(1)), tiny);
+    if (!tiny) {
+      EXPECT_DOUBLE_EQ(h.colLower(2), -0.25 / a);
+      EXPECT_DOUBLE_EQ(h.colUpper(2), 0.25 / a);
+    }
+    expectConsistentFiles(run);
+  }
+}
+
 TEST(DoubletonPhase, NonTighteningTransferLeavesNoFlags) {
   LpData lp = doubletonLp(1.0, 1.0, 1.0);
   lp.colUpper[0] = 5.0;  // x1 in [0, 5], x2 = 1 - x1 in [-4, 1]: nothing new
