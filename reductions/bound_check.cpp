@@ -1,8 +1,446 @@
-// BNDCHK: not built yet (placeholder that changes nothing).
+// BNDCHK, pass 6 of the reduction loop: bound propagation through the rows.
+//
+// From each row's activity bounds the pass derives the bound that the row
+// implies for each of its columns and tightens the column's bound when the
+// implied one is tighter, queueing the column's rows again.  Columns whose
+// bounds close up are fixed; the other tightened bounds are given back, kept
+// or removed as the presolve mode says.  Every row is checked at the end.
+//
+// While the pass runs the activity bounds are kept in a converted form: the
+// smallest activity of row r holds minActivity - rowUpper (one more infinite
+// count instead when rowUpper is infinite), the largest maxActivity -
+// rowLower, so that an implied bound needs only the row's shift.  The loop
+// rebuilds the ordinary form at its next call.
+#include <cmath>
+
+#include "interface/messages.h"
+#include "reductions/activity.h"
 #include "reductions/passes.h"
 
 namespace presolve {
 
-void BNDCHK(ReductionContext& ctx, int& /*sweepBudget*/) { ctx.queueCount = 0; }
+namespace {
+
+class BoundCheck {
+ public:
+  BoundCheck(ReductionContext& ctx, int& sweepBudget)
+      : ctx_(ctx),
+        params_(*ctx.params),
+        infBound_(ctx.infBound()),
+        feasTol_(params_.feasTol),
+        sweepBudget_(sweepBudget),
+        savedUpper_(ctx.dwork4),
+        savedLower_(ctx.dwork3),
+        upperTightenings_(ctx.dwork1.as<int>()),
+        lowerTightenings_(ctx.dwork2.as<int>()) {}
+
+  void run();
+
+ private:
+  void orderRowsAndEntries();
+  void convertRow(int r);
+  void localRecompute(int c);
+  void fullRecompute();
+  bool impliedUpper(int c, int r, double a, double& t) const;
+  bool impliedLower(int c, int r, double a, double& t) const;
+  void relaxImpliedBounds();
+  bool propagate();
+  bool tightenEntry(int r, int c, double a);
+  void requeueRows(int c, bool belowLimit);
+  bool rowsFeasible();
+  bool settleColumns();
+  void fixColumn(int j);
+  void restoreBoundsByMode(int j);
+  bool integerColumn(int c) const { return (ctx_.colType[c] & 2) != 0; }
+
+  ReductionContext& ctx_;
+  const PresolveParams& params_;
+  const double infBound_;
+  const double feasTol_;
+  int& sweepBudget_;
+  RealArray savedUpper_, savedLower_;
+  IntArray upperTightenings_, lowerTightenings_;
+  int queuedByCurrentRow_ = 0;
+  // Set when the propagation ended on a budget rather than on an empty queue.
+  bool propagationCut_ = false;
+  long columnsRemoved_ = 0;
+  long boundsCounted_ = 0;  // singleton rows removed plus bounds kept or relaxed
+};
+
+// Short rows first, and within each row its short columns first.
+void BoundCheck::orderRowsAndEntries() {
+  ReductionContext& c = ctx_;
+  c.queueCount = 0;
+  for (int j = 1; j <= c.n; ++j) lowerTightenings_[j] = c.colEnd[j] - c.colBeg[j] + 1;
+  for (int r = 1; r <= c.m; ++r) {
+    if (c.rowStatus[r] <= -2) continue;
+    const int first = c.rowBeg[r];
+    const int length = c.rowEnd[r] - first + 1;
+    if (length >= 2) {
+      for (int p = first; p <= c.rowEnd[r]; ++p) savedUpper_[c.colIndex[p]] = c.rowValue[p];
+      heapSortByKey(length, c.colIndex.from(first - 1), lowerTightenings_);
+      for (int p = first; p <= c.rowEnd[r]; ++p) c.rowValue[p] = savedUpper_[c.colIndex[p]];
+    }
+    c.queue[++c.queueCount] = r;
+    c.queueMark[r] = length;
+  }
+  if (c.queueCount >= 1) heapSortByKey(c.queueCount, c.queue, c.queueMark);
+}
+
+void BoundCheck::convertRow(int r) {
+  if (ctx_.rowUpper[r] > infBound_)
+    ++ctx_.minInfCount[r];
+  else
+    ctx_.minActivity[r] -= ctx_.rowUpper[r];
+  if (ctx_.rowLower[r] < -infBound_)
+    ++ctx_.maxInfCount[r];
+  else
+    ctx_.maxActivity[r] -= ctx_.rowLower[r];
+}
+
+// Exact activity bounds of the rows of column c, used where an incremental
+// update would lose a bound that is tiny compared with its change.
+void BoundCheck::localRecompute(int c) {
+  ReductionContext& x = ctx_;
+  for (int k = x.colBeg[c]; k <= x.colEnd[c]; ++k) {
+    const int r = x.rowIndex[k];
+    x.minActivity[r] = x.maxActivity[r] = 0.0;
+    x.minInfCount[r] = x.maxInfCount[r] = 0;
+    convertRow(r);
+    for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
+      const int col = x.colIndex[p];
+      const double a = x.rowValue[p];
+      if (a == 0.0) continue;
+      const double u = x.upper[col];
+      const double l = x.lower[col];
+      const bool upperInfinite = u >= infBound_;
+      const bool lowerInfinite = l <= -infBound_;
+      if (a > 0) {
+        if (upperInfinite)
+          ++x.maxInfCount[r];
+        else
+          x.maxActivity[r] += a * u;
+        if (lowerInfinite)
+          ++x.minInfCount[r];
+        else
+          x.minActivity[r] += a * l;
+      } else {
+        if (upperInfinite)
+          ++x.minInfCount[r];
+        else
+          x.minActivity[r] += a * u;
+        if (lowerInfinite)
+          ++x.maxInfCount[r];
+        else
+          x.maxActivity[r] += a * l;
+      }
+    }
+  }
+}
+
+void BoundCheck::fullRecompute() {
+  ReductionContext& x = ctx_;
+  for (int r = 1; r <= x.m; ++r) {
+    x.minActivity[r] = x.maxActivity[r] = 0.0;
+    x.minInfCount[r] = x.maxInfCount[r] = 0;
+  }
+  for (int j = 1; j <= x.n; ++j) {
+    if (x.colStatus[j] <= -2) continue;
+    accumulateActivity(params_, x.colBeg[j], x.colEnd[j], x.upper[j], x.lower[j], x.rowIndex,
+                       x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity, 1);
+  }
+  for (int r = 1; r <= x.m; ++r) convertRow(r);
+}
+
+// Upper bound that row r implies for column c (coefficient a); false when the
+// rest of the row has an infinite term.
+bool BoundCheck::impliedUpper(int c, int r, double a, double& t) const {
+  const double sum = a > 0 ? ctx_.minActivity[r] : ctx_.maxActivity[r];
+  const int count = a > 0 ? ctx_.minInfCount[r] : ctx_.maxInfCount[r];
+  const bool ownInfinite = ctx_.lower[c] < -infBound_;
+  if (count != (ownInfinite ? 1 : 0)) return false;
+  t = (ctx_.rowShift[r] - sum) / a + (ownInfinite ? 0.0 : ctx_.lower[c]);
+  return std::fabs(t) < params_.impliedCap || ctx_.upper[c] < infBound_;
+}
+
+bool BoundCheck::impliedLower(int c, int r, double a, double& t) const {
+  const double sum = a > 0 ? ctx_.maxActivity[r] : ctx_.minActivity[r];
+  const int count = a > 0 ? ctx_.maxInfCount[r] : ctx_.minInfCount[r];
+  const bool ownInfinite = ctx_.upper[c] > infBound_;
+  if (count != (ownInfinite ? 1 : 0)) return false;
+  t = (ctx_.rowShift[r] - sum) / a + (ownInfinite ? 0.0 : ctx_.upper[c]);
+  return std::fabs(t) < params_.impliedCap || ctx_.lower[c] > -infBound_;
+}
+
+// Presolve mode 2: one sweep that removes the bounds the rows already imply.
+void BoundCheck::relaxImpliedBounds() {
+  ReductionContext& x = ctx_;
+  for (int h = 1; h <= x.queueCount; ++h) {
+    const int r = x.queue[h];
+    for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
+      const int c = x.colIndex[p];
+      const double a = x.rowValue[p];
+      double t = 0.0;
+      if (impliedUpper(c, r, a, t) && std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_) {
+        int direction = 1;
+        updateActivity(params_, x.colBeg[c], x.colEnd[c], x.upper[c], x.bigBound(), x.rowIndex,
+                       x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
+                       direction);
+        x.upper[c] = x.bigBound();
+      }
+      if (impliedLower(c, r, a, t) && std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_) {
+        int direction = -1;
+        updateActivity(params_, x.colBeg[c], x.colEnd[c], x.lower[c], -x.bigBound(), x.rowIndex,
+                       x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
+                       direction);
+        x.lower[c] = -x.bigBound();
+      }
+    }
+  }
+}
+
+// Queues the rows of column c again after a tightening, unless the column has
+// reached the requeue limit (then the propagation counts as cut short).
+void BoundCheck::requeueRows(int c, bool belowLimit) {
+  ReductionContext& x = ctx_;
+  for (int k = x.colBeg[c]; k <= x.colEnd[c]; ++k) {
+    const int i = x.rowIndex[k];
+    if (x.queueMark[i] != -1) continue;
+    if (!belowLimit) {
+      propagationCut_ = true;
+      return;
+    }
+    x.queueCount = x.queueCount >= x.m ? 1 : x.queueCount + 1;
+    x.queue[x.queueCount] = i;
+    x.queueMark[i] = 1;
+    ++queuedByCurrentRow_;
+  }
+}
+
+// Tightens column c's bounds from row r.  Returns false when the bounds would
+// cross; the caller recomputes the activities and tries once more.
+bool BoundCheck::tightenEntry(int r, int c, double a) {
+  ReductionContext& x = ctx_;
+  const double epsTol = x.epsTol;
+  double t = 0.0;
+  if (impliedUpper(c, r, a, t)) {
+    const double tau = (std::fabs(t) + 1) * feasTol_;
+    if (x.upper[c] - t > tau) {
+      if (integerColumn(c)) t = std::floor(t + tau);
+      if (x.lower[c] - t > tau) return false;
+      // Counted only once the bound really moves: a crossing that the
+      // recomputation dissolves must not mark the bound as tightened.
+      ++upperTightenings_[c];
+      if (t < x.lower[c]) t = x.lower[c];
+      if (x.upper[c] < infBound_ && std::fabs(t) > epsTol &&
+          (std::fabs(t - x.upper[c]) + 1) * epsTol >= std::fabs(t)) {
+        x.upper[c] = t;
+        localRecompute(c);
+      } else {
+        int direction = 1;
+        updateActivity(params_, x.colBeg[c], x.colEnd[c], x.upper[c], t, x.rowIndex, x.colValue,
+                       x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity, direction);
+        x.upper[c] = t;
+      }
+      requeueRows(c, upperTightenings_[c] < x.requeueLimit);
+    }
+  }
+  if (impliedLower(c, r, a, t)) {
+    const double tau = (std::fabs(t) + 1) * feasTol_;
+    if (t - x.lower[c] > tau) {
+      if (integerColumn(c)) t = std::ceil(t - tau);
+      if (t - x.upper[c] > tau) return false;
+      ++lowerTightenings_[c];
+      if (t > x.upper[c]) t = x.upper[c];
+      if (x.lower[c] > -infBound_ && std::fabs(t) > epsTol &&
+          (std::fabs(t - x.lower[c]) + 1) * epsTol >= std::fabs(t)) {
+        x.lower[c] = t;
+        localRecompute(c);
+      } else {
+        int direction = -1;
+        updateActivity(params_, x.colBeg[c], x.colEnd[c], x.lower[c], t, x.rowIndex, x.colValue,
+                       x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity, direction);
+        x.lower[c] = t;
+      }
+      requeueRows(c, lowerTightenings_[c] < x.requeueLimit);
+    }
+  }
+  return true;
+}
+
+// Propagation over the circular queue of rows (capacity m).  False on a
+// primal infeasibility.
+bool BoundCheck::propagate() {
+  ReductionContext& x = ctx_;
+  int head = 0;
+  queuedByCurrentRow_ = 0;
+  for (;;) {
+    // A full queue also has its tail at the head: the counter tells them apart.
+    if (head == x.queueCount && queuedByCurrentRow_ == 0) break;
+    queuedByCurrentRow_ = 0;
+    if (++head > x.m) {
+      head = 1;
+      if (--sweepBudget_ <= 0) {
+        propagationCut_ = true;
+        break;
+      }
+    }
+    const int r = x.queue[head];
+    x.queueMark[r] = -1;
+    for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
+      const int c = x.colIndex[p];
+      const double a = x.rowValue[p];
+      if (tightenEntry(r, c, a)) continue;
+      // Bounds that cross may be an artefact of the incremental sums.
+      fullRecompute();
+      if (!tightenEntry(r, c, a)) {
+        x.stop(c, 4);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// Every row must still reach its sides.  A row that seems infeasible is
+// checked once more against recomputed activities, so that rounding in the
+// incremental sums cannot stop a feasible problem.
+bool BoundCheck::rowsFeasible() {
+  ReductionContext& x = ctx_;
+  bool recomputed = false;
+  for (int r = 1; r <= x.m; ++r) {
+    if (x.rowStatus[r] <= -2) continue;
+    const double tau = (std::fabs(x.rowShift[r]) + 1) * feasTol_;
+    const bool infeasible = (x.maxInfCount[r] == 0 && x.maxActivity[r] - x.rowShift[r] < -tau) ||
+                            (x.minInfCount[r] == 0 && x.rowShift[r] - x.minActivity[r] < -tau);
+    if (!infeasible) continue;
+    if (recomputed) {
+      x.stop(x.n + r, 4);
+      return false;
+    }
+    fullRecompute();
+    recomputed = true;
+    r = 0;  // check every row again against the exact sums
+  }
+  return true;
+}
+
+void BoundCheck::fixColumn(int j) {
+  ReductionContext& x = ctx_;
+  const double v = (x.lower[j] + x.upper[j]) * 0.5;
+  for (int k = x.colBeg[j]; k <= x.colEnd[j]; ++k) {
+    const int r = x.rowIndex[k];
+    if (x.rowStatus[r] <= -2 || x.rowBeg[r] != x.rowEnd[r]) continue;
+    // The singleton row leaves first and records which of the column's bounds
+    // it may have set, for the dual in postsolve.
+    ++boundsCounted_;
+    x.pushElim(x.n + r);
+    x.rowStatus[r] = -13 - j;
+    const double a = x.rowValue[x.rowBeg[r]];
+    removeFromFile(r, x.colIndex, x.rowValue, x.rowIndex, x.colValue, x.rowBeg, x.rowEnd, x.colBeg,
+                   x.colEnd, x.rowShift, 0.0, false);
+    const double s = x.scaleFactor[j] > 0 ? x.scaleFactor[j] : 1.0;
+    x.rowLower[r] = x.lower[j] > savedLower_[j] ? a * s : 0.0;
+    x.rowUpper[r] = x.upper[j] < savedUpper_[j] ? a * s : 0.0;
+    break;
+  }
+  x.pushElim(j);
+  ++columnsRemoved_;
+  x.colStatus[j] = -2 - x.passNo;
+  removeFromFile(j, x.rowIndex, x.colValue, x.colIndex, x.rowValue, x.colBeg, x.colEnd, x.rowBeg,
+                 x.rowEnd, x.rowShift, v, true);
+  *x.objConst += v * x.cost[j];
+  if (lowerTightenings_[j] > 0) x.upper[j] = savedLower_[j];
+  x.lower[j] = v;
+}
+
+void BoundCheck::restoreBoundsByMode(int j) {
+  ReductionContext& x = ctx_;
+  const double l = x.lower[j];
+  const double u = x.upper[j];
+  switch (params_.presolveMode) {
+    case 1:
+      if (l > -infBound_ && l > savedLower_[j]) ++boundsCounted_;
+      if (u < infBound_ && savedUpper_[j] > u) ++boundsCounted_;
+      break;
+    case 2: {
+      // A tightened bound is implied by the rows only if the propagation
+      // settled: on an infeasible problem a cycle of rows can keep pushing
+      // bounds without ever crossing them, and dropping such a bound would make
+      // the problem feasible.  When a budget cut the propagation short, the
+      // tightened sides get their bounds back instead.
+      const bool settled = !propagationCut_;
+      const double impliedCap = params_.impliedCap;
+      if (savedLower_[j] <= -infBound_) {
+        x.lower[j] = -x.bigBound();
+      } else if (lowerTightenings_[j] > 0) {
+        const bool drop =
+            settled && (upperTightenings_[j] > 0 || savedUpper_[j] > infBound_ || impliedCap > u ||
+                        std::fabs(savedLower_[j]) > std::fabs(savedUpper_[j]));
+        x.lower[j] = drop ? -x.bigBound() : savedLower_[j];
+      }
+      if (x.lower[j] < -infBound_) ++boundsCounted_;
+      const double newLower = x.lower[j];
+      if (savedUpper_[j] >= infBound_) {
+        x.upper[j] = x.bigBound();
+      } else if (upperTightenings_[j] > 0) {
+        const bool drop = settled && (newLower < -infBound_ || newLower > -impliedCap ||
+                                      std::fabs(savedUpper_[j]) > std::fabs(newLower));
+        x.upper[j] = drop ? x.bigBound() : savedUpper_[j];
+      }
+      if (x.upper[j] > infBound_) ++boundsCounted_;
+      break;
+    }
+    default:
+      x.lower[j] = savedLower_[j];
+      x.upper[j] = savedUpper_[j];
+      break;
+  }
+}
+
+bool BoundCheck::settleColumns() {
+  ReductionContext& x = ctx_;
+  for (int j = 1; j <= x.n; ++j) {
+    if (x.colStatus[j] <= -2) continue;
+    const double l = x.lower[j];
+    const double u = x.upper[j];
+    const double tau = (std::fabs(l) + 1) * feasTol_;
+    if (l - u > tau) {
+      x.stop(j, 4);
+      return false;
+    }
+    if (u - l < tau && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
+      fixColumn(j);
+    } else {
+      restoreBoundsByMode(j);
+    }
+  }
+  return true;
+}
+
+void BoundCheck::run() {
+  ReductionContext& x = ctx_;
+  orderRowsAndEntries();
+  for (int j = 1; j <= x.n; ++j) {
+    upperTightenings_[j] = lowerTightenings_[j] = 0;
+    savedUpper_[j] = x.upper[j];
+    savedLower_[j] = x.lower[j];
+  }
+  for (int r = 1; r <= x.m; ++r) {
+    convertRow(r);
+    x.queueMark[r] = x.rowStatus[r] > -2 ? 1 : -2;
+  }
+  if (params_.presolveMode == 2) relaxImpliedBounds();
+  if (propagate()) {
+    x.queueCount = 0;
+    if (rowsFeasible()) settleColumns();
+  }
+  emitLine(*x.params, "%s%5ld%s%5ld%s", "BNDCHK:", columnsRemoved_, " columns,", boundsCounted_,
+           params_.presolveMode == 2 ? " bnds relaxed" : " bnds tightened");
+}
+
+}  // namespace
+
+void BNDCHK(ReductionContext& ctx, int& sweepBudget) { BoundCheck(ctx, sweepBudget).run(); }
 
 }  // namespace presolve

@@ -1,0 +1,226 @@
+// BNDCHK: bound propagation, fixing through one side, the three modes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pass_harness.h"
+
+namespace {
+
+using pass_harness::kInf;
+using pass_harness::LpData;
+using pass_harness::PassHarness;
+
+constexpr int kPass = 6;
+
+struct BoundRun {
+  BoundRun(const LpData& lp, int mode) : t(lp, kPass, mode) {}
+  void run() {
+    int budget = t.host.params.boundSweeps;
+    presolve::BNDCHK(t.ctx, budget);
+  }
+  PassHarness t;
+};
+
+// One row over x (column 1) and y (column 2) with the given bounds.
+LpData oneRow(double rowLower, double rowUpper, double xl, double xu, double yl, double yu) {
+  LpData lp;
+  lp.m = 1;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}};
+  lp.cost = {1.0, 1.0};
+  lp.colLower = {xl, yl};
+  lp.colUpper = {xu, yu};
+  lp.rowLower = {rowLower};
+  lp.rowUpper = {rowUpper};
+  return lp;
+}
+
+TEST(BoundCheck, ModesTreatTightenedBoundsDifferently) {
+  // x + y <= 1 with x, y in [0, 5]: both upper bounds are implied at 1.
+  struct Case {
+    int mode;
+    double upperAfter;
+    const char* line;
+  };
+  const Case cases[] = {
+      {0, 5.0, "BNDCHK:    0 columns,    0 bnds tightened"},
+      {1, 1.0, "BNDCHK:    0 columns,    2 bnds tightened"},
+      {2, kInf, "BNDCHK:    0 columns,    2 bnds relaxed"},
+  };
+  for (const Case& c : cases) {
+    BoundRun b(oneRow(-kInf, 1.0, 0.0, 5.0, 0.0, 5.0), c.mode);
+    b.run();
+    EXPECT_EQ(b.t.host.statusCode, 0) << "mode " << c.mode;
+    EXPECT_EQ(b.t.upper(1), c.upperAfter) << "mode " << c.mode;
+    EXPECT_EQ(b.t.upper(2), c.upperAfter) << "mode " << c.mode;
+    EXPECT_EQ(b.t.lower(1), 0.0) << "mode " << c.mode;
+    EXPECT_EQ(b.t.host.lines, std::vector<std::string>{c.line}) << "mode " << c.mode;
+  }
+}
+
+TEST(BoundCheck, EqualityRowTightensBothColumnsInModeOne) {
+  BoundRun b(oneRow(2.0, 2.0, 0.0, 5.0, 1.0, 3.0), 1);
+  b.run();
+  EXPECT_EQ(b.t.lower(1), 0.0);
+  EXPECT_EQ(b.t.upper(1), 1.0);
+  EXPECT_EQ(b.t.lower(2), 1.0);
+  EXPECT_EQ(b.t.upper(2), 2.0);
+}
+
+TEST(BoundCheck, ColumnsFixedThroughOneSideWithSingletonRowRecord) {
+  // x + y >= 6, x in [0, 5], y in [0, 1]: x >= 5 and y >= 1 fix both.
+  for (int mode : {0, 1, 2}) {
+    BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), mode);
+    b.run();
+    const int n = b.t.n();
+    EXPECT_EQ(b.t.host.stack(), (std::vector<int>{1, n + 1, 2})) << "mode " << mode;
+    EXPECT_EQ(b.t.colStatus(1), -8);
+    EXPECT_EQ(b.t.lower(1), 5.0);
+    EXPECT_EQ(b.t.upper(1), 0.0);  // the old lower bound: entries inverted
+    EXPECT_EQ(b.t.colStatus(2), -8);
+    EXPECT_EQ(b.t.lower(2), 1.0);
+    EXPECT_EQ(b.t.rowStatus(1), -13 - 2);
+    EXPECT_EQ(b.t.rowLower(1), 1.0);  // y's lower bound was raised
+    EXPECT_EQ(b.t.rowUpper(1), 0.0);
+    // Only x's value went into the row's shift: the row left before y.
+    EXPECT_EQ(b.t.rowShift(1), -5.0);
+    EXPECT_EQ(b.t.host.objConst, 6.0);
+    const std::string second = mode == 2 ? " bnds relaxed" : " bnds tightened";
+    EXPECT_TRUE(b.t.host.hasLine("BNDCHK:    2 columns,    1" + second)) << "mode " << mode;
+  }
+}
+
+TEST(BoundCheck, IntegerColumnsGetIntegralBounds) {
+  // Row 1: x + y <= 3.4; row 2: x - z >= 2.0000000001; x integer, y and z >= 0.
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 1, 1.0}, {2, 3, -1.0}};
+  lp.cost = {1.0, 1.0, 1.0};
+  lp.colLower = {0.0, 0.0, 0.0};
+  lp.colUpper = {10.0, 10.0, 10.0};
+  lp.rowLower = {-kInf, 2.0000000001};
+  lp.rowUpper = {3.4, kInf};
+  lp.colType = {2, 0, 0};
+  BoundRun b(lp, 1);
+  b.run();
+  EXPECT_EQ(b.t.upper(1), 3.0);
+  EXPECT_EQ(b.t.lower(1), 2.0);
+}
+
+TEST(BoundCheck, InfeasibleRowStopsInItsColumn) {
+  // x + y >= 6 with x, y in [0, 2]: the implied lower bound 4 crosses 2 even
+  // after the full recomputation.  The heap sort puts y (equal length) first.
+  BoundRun b(oneRow(6.0, kInf, 0.0, 2.0, 0.0, 2.0), 1);
+  b.run();
+  EXPECT_EQ(b.t.host.statusCode, 4);
+  EXPECT_EQ(b.t.ctx.queueCount, -2);
+  EXPECT_EQ(b.t.host.lines.size(), 1u);
+}
+
+TEST(BoundCheck, DriftedActivityIsRecomputedBeforeDeclaringInfeasibility) {
+  // The same feasible row as above, but its largest activity has drifted by
+  // -1: x's implied lower bound seems to be 6 > 5.  The full recomputation
+  // removes the drift and the pass goes on as usual.
+  BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), 0);
+  b.t.ctx.maxActivity[1] -= 1.0;
+  b.run();
+  EXPECT_EQ(b.t.host.statusCode, 0);
+  EXPECT_EQ(b.t.colStatus(1), -8);
+  EXPECT_EQ(b.t.lower(1), 5.0);
+}
+
+TEST(BoundCheck, DriftedRowActivityDoesNotStopAFeasibleProblem) {
+  // x + y <= 10 with x, y in [0, 1] implies nothing; a drift of +20 in the
+  // smallest activity makes the row look infeasible at the row check.
+  BoundRun b(oneRow(-kInf, 10.0, 0.0, 1.0, 0.0, 1.0), 0);
+  b.t.ctx.minActivity[1] += 20.0;
+  b.t.ctx.minInfCount[1] = 0;
+  b.run();
+  EXPECT_EQ(b.t.host.statusCode, 0);
+  EXPECT_EQ(b.t.upper(1), 1.0);
+}
+
+TEST(BoundCheck, ColumnTightenedToAPointFromBothSidesIsNotFixed) {
+  // Row 1: x + y <= 1, row 2: x - y >= 1, x, y in [0, 5]: x ends in [1, 1]
+  // through both sides and stays (its bounds given back in mode 0).
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 1, 1.0}, {2, 2, -1.0}};
+  lp.cost = {1.0, 1.0};
+  lp.colLower = {0.0, 0.0};
+  lp.colUpper = {5.0, 5.0};
+  lp.rowLower = {-kInf, 1.0};
+  lp.rowUpper = {1.0, kInf};
+  BoundRun b(lp, 0);
+  b.run();
+  EXPECT_EQ(b.t.host.statusCode, 0);
+  EXPECT_EQ(b.t.colStatus(1), 0);
+  EXPECT_EQ(b.t.lower(1), 0.0);
+  EXPECT_EQ(b.t.upper(1), 5.0);
+}
+
+TEST(BoundCheck, ModeTwoRemovesBoundsTheRowsImply) {
+  // x - y <= 0 with x, y in [0, 1]: x <= y <= 1 and y >= x >= 0, so x's
+  // upper and y's lower bound are implied and leave.
+  LpData lp = oneRow(-kInf, 0.0, 0.0, 1.0, 0.0, 1.0);
+  lp.entries[1].value = -1.0;
+  BoundRun b(lp, 2);
+  b.run();
+  EXPECT_EQ(b.t.lower(1), 0.0);
+  EXPECT_EQ(b.t.upper(1), kInf);
+  EXPECT_EQ(b.t.lower(2), -kInf);
+  EXPECT_EQ(b.t.upper(2), 1.0);
+}
+
+TEST(BoundCheck, SummaryLineEvenWhenNothingChanges) {
+  BoundRun b(oneRow(-kInf, 100.0, 0.0, 1.0, 0.0, 1.0), 0);
+  b.run();
+  EXPECT_EQ(b.t.host.lines, std::vector<std::string>{"BNDCHK:    0 columns,    0 bnds tightened"});
+}
+
+TEST(BoundCheck, RowsAreOrderedShortColumnsFirst) {
+  // Row 1 holds x1 (three entries), x2 (one), x3 (two): the pass leaves the
+  // row's entries ordered by ascending column length, values moving along.
+  LpData lp;
+  lp.m = 3;
+  lp.n = 3;
+  lp.entries = {{1, 1, 1.0}, {2, 1, 1.0}, {3, 1, 1.0}, {1, 2, 2.0}, {1, 3, 3.0}, {2, 3, 1.0}};
+  lp.cost = {1.0, 1.0, 1.0};
+  lp.colLower = {0.0, 0.0, 0.0};
+  lp.colUpper = {1.0, 1.0, 1.0};
+  lp.rowLower = {-kInf, -kInf, -kInf};
+  lp.rowUpper = {100.0, 100.0, 100.0};
+  BoundRun b(lp, 0);
+  b.run();
+  const int first = b.t.ctx.rowBeg[1];
+  EXPECT_EQ(b.t.ctx.colIndex[first], 2);
+  EXPECT_EQ(b.t.ctx.colIndex[first + 1], 3);
+  EXPECT_EQ(b.t.ctx.colIndex[first + 2], 1);
+  EXPECT_EQ(b.t.ctx.rowValue[first], 2.0);
+  EXPECT_EQ(b.t.ctx.rowValue[first + 1], 3.0);
+  EXPECT_EQ(b.t.ctx.rowValue[first + 2], 1.0);
+}
+
+TEST(BoundCheck, RandomLpsKeepTheirOptimum) {
+  for (int mode : {0, 1, 2}) {
+    const int reduced = pass_harness::checkRandomLps(PRESOLVE_BOUND_CHECK, mode, 600,
+                                                     41u + static_cast<unsigned>(mode));
+    EXPECT_GT(reduced, 20) << "mode " << mode;
+  }
+}
+
+TEST(BoundCheck, RandomLpsKeepTheirOptimumWithAllDualPasses) {
+  const int mask =
+      PRESOLVE_COL_SINGLETONS | PRESOLVE_CHEAP_DUAL | PRESOLVE_DUAL_CHECK | PRESOLVE_BOUND_CHECK;
+  for (int mode : {0, 1, 2}) {
+    const int reduced =
+        pass_harness::checkRandomLps(mask, mode, 600, 51u + static_cast<unsigned>(mode));
+    EXPECT_GT(reduced, 100) << "mode " << mode;
+  }
+}
+
+}  // namespace

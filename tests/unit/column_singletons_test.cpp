@@ -1,0 +1,226 @@
+// COLSNG: implied free singleton columns leave with their rows.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pass_harness.h"
+
+namespace {
+
+using pass_harness::kInf;
+using pass_harness::LpData;
+using pass_harness::PassHarness;
+
+// Row 1: 2 x1 + x2 + x3 in [1, 7]; row 2: x2 + x3 <= 1.5; x2, x3 in [0, 1].
+// The row implies x1 in [-0.5, 3.5], inside x1's bounds [-1, 4].
+LpData impliedFreeSingleton(double cost1, double rowUpper1 = 7.0) {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 2.0}, {1, 2, 1.0}, {1, 3, 1.0}, {2, 2, 1.0}, {2, 3, 1.0}};
+  lp.cost = {cost1, 1.0, -1.0};
+  lp.colLower = {-1.0, 0.0, 0.0};
+  lp.colUpper = {rowUpper1 < kInf ? 4.0 : kInf, 1.0, 1.0};
+  lp.rowLower = {1.0, -kInf};
+  lp.rowUpper = {rowUpper1, 1.5};
+  return lp;
+}
+
+struct EliminationCase {
+  const char* name;
+  double cost1;
+  double rowValue;  // the side at which row 1 leaves
+  double objConst;
+  double cost2, cost3;
+};
+
+class ColumnSingletonElimination : public ::testing::TestWithParam<EliminationCase> {};
+
+TEST_P(ColumnSingletonElimination, FixesRowAtCostSideAndMovesCost) {
+  const EliminationCase& c = GetParam();
+  PassHarness t(impliedFreeSingleton(c.cost1), 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.statusCode, 0);
+  EXPECT_EQ(t.host.stack(), (std::vector<int>{1, t.n() + 1}));
+  EXPECT_EQ(t.colStatus(1), -4);
+  EXPECT_EQ(t.rowStatus(1), -4);
+  EXPECT_DOUBLE_EQ(t.rowLower(1), c.rowValue);
+  EXPECT_DOUBLE_EQ(t.rowUpper(1), c.rowValue);
+  EXPECT_DOUBLE_EQ(t.rowShift(1), c.rowValue);
+  EXPECT_DOUBLE_EQ(t.host.objConst, c.objConst);
+  EXPECT_DOUBLE_EQ(t.cost(2), c.cost2);
+  EXPECT_DOUBLE_EQ(t.cost(3), c.cost3);
+  EXPECT_EQ(t.host.colRecord[0], 0);
+  EXPECT_TRUE(t.host.hasLine("COLSNG:    1 columns,    1 rows removed"));
+  // Columns 2 and 3 lost row 1 and are listed as changed.
+  EXPECT_EQ(t.ctx.colMark[2], 2);
+  EXPECT_EQ(t.ctx.colMark[3], 2);
+  EXPECT_EQ(t.ctx.colEnd[2] - t.ctx.colBeg[2], 0);
+  EXPECT_EQ(t.activityMismatch(), "");
+}
+
+// rho = cost / 2: +2.5 fixes the row at 1 (objConst 2.5 * 1), -2.5 at 7.
+INSTANTIATE_TEST_SUITE_P(
+    Costs, ColumnSingletonElimination,
+    ::testing::Values(EliminationCase{"PlusFive", 5.0, 1.0, 2.5, 1.0 - 2.5, -1.0 - 2.5},
+                      EliminationCase{"MinusFive", -5.0, 7.0, -17.5, 1.0 + 2.5, -1.0 + 2.5},
+                      EliminationCase{"ZeroCost", 0.0, 7.0, 0.0, 1.0, -1.0}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(ColumnSingletons, NegativeCostTowardsInfiniteSideIsDualInfeasible) {
+  PassHarness t(impliedFreeSingleton(-5.0, kInf), 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.statusCode, 3);
+  EXPECT_EQ(t.ctx.queueCount, -1);
+  EXPECT_EQ(t.host.elimCount, 0);
+  EXPECT_TRUE(t.host.lines.empty());
+}
+
+TEST(ColumnSingletons, NegativeCoefficientUsesSignedRatio) {
+  // -3 x1 + x2 in [0, 6], x1 free with cost 6: rho = 6 / -3 = -2 fixes the row
+  // at its upper side 6; objConst -2 * 6, cost of x2 loses 1 * -2.
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, -3.0}, {1, 2, 1.0}, {2, 2, 1.0}};
+  lp.cost = {6.0, 1.0};
+  lp.colLower = {-kInf, 0.0};
+  lp.colUpper = {kInf, 2.0};
+  lp.rowLower = {0.0, 0.0};
+  lp.rowUpper = {6.0, 2.0};
+  PassHarness t(lp, 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.colStatus(1), -4);
+  EXPECT_DOUBLE_EQ(t.rowShift(1), 6.0);
+  EXPECT_DOUBLE_EQ(t.host.objConst, -12.0);
+  EXPECT_DOUBLE_EQ(t.cost(2), 3.0);
+}
+
+TEST(ColumnSingletons, FreeColumnInFreeRowLeavesRowAtZero) {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 2, 1.0}};
+  lp.colLower = {-kInf, 0.0};
+  lp.colUpper = {kInf, 1.0};
+  lp.rowLower = {-kInf, 0.0};
+  lp.rowUpper = {kInf, 1.0};
+  lp.rowShift = {3.0, 0.0};
+  PassHarness t(lp, 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.colStatus(1), -4);
+  EXPECT_EQ(t.rowStatus(1), -4);
+  EXPECT_EQ(t.rowLower(1), 0.0);
+  EXPECT_EQ(t.rowUpper(1), 0.0);
+  EXPECT_EQ(t.rowShift(1), 3.0);
+}
+
+// Singleton x1 in [0, 1] in x1 + x2 = 2 (row 1) with x2 in [xl, 5] also in
+// row 2 (x2 + x3 <= 10): the row implies x1 in [-3, 2 - xl], so x1's bounds
+// bind unless they are handed to x2.
+LpData twoEntryEquality(double x2Lower, bool threeEntries = false) {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 2, 1.0}, {2, 3, 1.0}};
+  if (threeEntries) lp.entries.push_back({1, 3, 1.0});
+  lp.cost = {1.0, 0.0, 0.0};
+  lp.colLower = {0.0, x2Lower, 0.0};
+  lp.colUpper = {1.0, 5.0, 1.0};
+  lp.rowLower = {2.0, -kInf};
+  lp.rowUpper = {2.0, 10.0};
+  return lp;
+}
+
+TEST(ColumnSingletons, BindingBoundStaysInPresolveModeZeroAndInLongRows) {
+  struct Case {
+    const char* name;
+    int mode;
+    bool threeEntries;
+  };
+  for (const Case& c : {Case{"mode 0", 0, false}, Case{"three entries", 1, true}}) {
+    PassHarness t(twoEntryEquality(0.0, c.threeEntries), 2, c.mode);
+    t.queueColumns(true);
+    presolve::COLSNG(t.ctx);
+    EXPECT_EQ(t.host.elimCount, 0) << c.name;
+    EXPECT_EQ(t.colStatus(1), 0) << c.name;
+    EXPECT_EQ(t.lower(2), 0.0) << c.name;
+  }
+}
+
+TEST(ColumnSingletons, TwoEntryEqualityMovesBoundsToOtherColumn) {
+  PassHarness t(twoEntryEquality(0.0), 2, 1);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.statusCode, 0);
+  // x1 = 2 - x2 in [0, 1] gives x2 in [1, 2]: lower raised (1), upper lowered (2).
+  EXPECT_DOUBLE_EQ(t.lower(2), 1.0);
+  EXPECT_DOUBLE_EQ(t.upper(2), 2.0);
+  EXPECT_EQ(t.host.colRecord[0], 3 + 4 * 2);
+  EXPECT_EQ(t.host.stack(), (std::vector<int>{1, t.n() + 1}));
+  // rho = 1 fixes the equality at 2; x2's cost takes -1.
+  EXPECT_DOUBLE_EQ(t.rowShift(1), 2.0);
+  EXPECT_DOUBLE_EQ(t.host.objConst, 2.0);
+  EXPECT_DOUBLE_EQ(t.cost(2), -1.0);
+  EXPECT_EQ(t.activityMismatch(), "");
+}
+
+TEST(ColumnSingletons, TwoEntryEqualityWithCrossingBoundsIsPrimalInfeasible) {
+  PassHarness t(twoEntryEquality(3.0), 2, 1);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.statusCode, 4);
+  EXPECT_EQ(t.ctx.queueCount, -(t.n() + 1));
+  EXPECT_EQ(t.host.elimCount, 0);
+}
+
+TEST(ColumnSingletons, TypedColumnsAreSkipped) {
+  for (int type : {1, 2}) {
+    LpData lp = impliedFreeSingleton(5.0);
+    lp.colType = {type, 0, 0};
+    PassHarness t(lp, 2);
+    t.queueColumns(true);
+    presolve::COLSNG(t.ctx);
+    EXPECT_EQ(t.host.elimCount, 0) << "type " << type;
+  }
+}
+
+TEST(ColumnSingletons, ColumnLeftAloneByEliminationIsQueuedAndEliminated) {
+  // x1 free singleton in row 1 (x1 + x2 = 1); x2 free in rows 1 and 2
+  // (x2 + x3 >= 0, x3 in [0, 1] in row 3 too).  After x1 and row 1 leave,
+  // x2 is a free singleton of row 2 and leaves in the same pass; then x3,
+  // whose bounds row 3 repeats, leaves with row 3.
+  LpData lp;
+  lp.m = 3;
+  lp.n = 3;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 2, 1.0}, {2, 3, 1.0}, {3, 3, 1.0}};
+  lp.cost = {0.0, 0.0, 1.0};
+  lp.colLower = {-kInf, -kInf, 0.0};
+  lp.colUpper = {kInf, kInf, 1.0};
+  lp.rowLower = {1.0, 0.0, 0.0};
+  lp.rowUpper = {1.0, kInf, 1.0};
+  PassHarness t(lp, 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.stack(), (std::vector<int>{1, t.n() + 1, 2, t.n() + 2, 3, t.n() + 3}));
+  // Row 2 had a finite lower side only; with zero cost it leaves at that side.
+  EXPECT_EQ(t.rowLower(2), 0.0);
+  EXPECT_EQ(t.rowUpper(2), 0.0);
+  // x3 has cost 1: row 3 leaves at its lower side.
+  EXPECT_EQ(t.rowUpper(3), 0.0);
+  EXPECT_TRUE(t.host.hasLine("COLSNG:    3 columns,    3 rows removed"));
+}
+
+TEST(ColumnSingletons, RandomLpsKeepTheirOptimum) {
+  for (int mode : {0, 1}) {
+    const int reduced =
+        pass_harness::checkRandomLps(PRESOLVE_COL_SINGLETONS, mode, 400, 11u + mode);
+    EXPECT_GT(reduced, 20) << "mode " << mode;
+  }
+}
+
+}  // namespace
