@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "pass_harness.h"
+#include "dual_pass_harness.h"
 
 namespace {
 
-using pass_harness::kInf;
-using pass_harness::LpData;
-using pass_harness::PassHarness;
+using dual_pass::kInf;
+using dual_pass::LpData;
+using dual_pass::PassHarness;
 
 constexpr int kPass = 6;
 
@@ -207,8 +207,8 @@ TEST(BoundCheck, RowsAreOrderedShortColumnsFirst) {
 
 TEST(BoundCheck, RandomLpsKeepTheirOptimum) {
   for (int mode : {0, 1, 2}) {
-    const int reduced = pass_harness::checkRandomLps(PRESOLVE_BOUND_CHECK, mode, 600,
-                                                     41u + static_cast<unsigned>(mode));
+    const int reduced = dual_pass::checkRandomLps(PRESOLVE_BOUND_CHECK, mode, 600,
+                                                  41u + static_cast<unsigned>(mode));
     EXPECT_GT(reduced, 20) << "mode " << mode;
   }
 }
@@ -218,7 +218,7 @@ TEST(BoundCheck, RandomLpsKeepTheirOptimumWithAllDualPasses) {
       PRESOLVE_COL_SINGLETONS | PRESOLVE_CHEAP_DUAL | PRESOLVE_DUAL_CHECK | PRESOLVE_BOUND_CHECK;
   for (int mode : {0, 1, 2}) {
     const int reduced =
-        pass_harness::checkRandomLps(mask, mode, 600, 51u + static_cast<unsigned>(mode));
+        dual_pass::checkRandomLps(mask, mode, 600, 51u + static_cast<unsigned>(mode));
     EXPECT_GT(reduced, 100) << "mode " << mode;
   }
 }

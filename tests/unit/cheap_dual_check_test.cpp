@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "pass_harness.h"
+#include "dual_pass_harness.h"
 
 namespace {
 
-using pass_harness::kInf;
-using pass_harness::LpData;
-using pass_harness::PassHarness;
+using dual_pass::kInf;
+using dual_pass::LpData;
+using dual_pass::PassHarness;
 
 constexpr int kPass = 4;
 
@@ -201,7 +201,7 @@ TEST(CheapDualCheck, KeptColumnsAreSkippedIntegerColumnsAreNot) {
 }
 
 TEST(CheapDualCheck, RandomLpsKeepTheirOptimum) {
-  const int reduced = pass_harness::checkRandomLps(PRESOLVE_CHEAP_DUAL, 0, 600, 21u);
+  const int reduced = dual_pass::checkRandomLps(PRESOLVE_CHEAP_DUAL, 0, 600, 21u);
   EXPECT_GT(reduced, 30);
 }
 

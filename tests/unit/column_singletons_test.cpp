@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "pass_harness.h"
+#include "dual_pass_harness.h"
 
 namespace {
 
-using pass_harness::kInf;
-using pass_harness::LpData;
-using pass_harness::PassHarness;
+using dual_pass::kInf;
+using dual_pass::LpData;
+using dual_pass::PassHarness;
 
 // Row 1: 2 x1 + x2 + x3 in [1, 7]; row 2: x2 + x3 <= 1.5; x2, x3 in [0, 1].
 // The row implies x1 in [-0.5, 3.5], inside x1's bounds [-1, 4].
@@ -217,8 +217,7 @@ TEST(ColumnSingletons, ColumnLeftAloneByEliminationIsQueuedAndEliminated) {
 
 TEST(ColumnSingletons, RandomLpsKeepTheirOptimum) {
   for (int mode : {0, 1}) {
-    const int reduced =
-        pass_harness::checkRandomLps(PRESOLVE_COL_SINGLETONS, mode, 400, 11u + mode);
+    const int reduced = dual_pass::checkRandomLps(PRESOLVE_COL_SINGLETONS, mode, 400, 11u + mode);
     EXPECT_GT(reduced, 20) << "mode " << mode;
   }
 }

@@ -122,7 +122,8 @@ TEST_P(DriverInconsistentBounds, AbsoluteTestAtTheStart) {
   h.params.feasTol = 1.0;
   h.presolve(PRESOLVE_DEFAULT_MASK);
   if (!c.stops) {
-    EXPECT_EQ(h.statusCode, 0);
+    // The passes may empty the problem (status 2); they must not stop it.
+    EXPECT_TRUE(h.statusCode == 0 || h.statusCode == PRESOLVE_STATUS_EMPTY) << h.statusCode;
     return;
   }
   EXPECT_EQ(h.statusCode, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);

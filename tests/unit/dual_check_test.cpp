@@ -3,13 +3,13 @@
 
 #include <vector>
 
-#include "pass_harness.h"
+#include "dual_pass_harness.h"
 
 namespace {
 
-using pass_harness::kInf;
-using pass_harness::LpData;
-using pass_harness::PassHarness;
+using dual_pass::kInf;
+using dual_pass::LpData;
+using dual_pass::PassHarness;
 
 constexpr int kPass = 5;
 constexpr int kDualMask = PRESOLVE_DUAL_CHECK;
@@ -255,13 +255,12 @@ TEST(DualCheck, PinnedDualRowRemovalKeepsTheOptimalValue) {
 }
 
 TEST(DualCheck, RandomLpsKeepTheirOptimum) {
-  const int reduced = pass_harness::checkRandomLps(kDualMask, 0, 600, 31u);
+  const int reduced = dual_pass::checkRandomLps(kDualMask, 0, 600, 31u);
   EXPECT_GT(reduced, 30);
 }
 
 TEST(DualCheck, RandomLpsKeepTheirOptimumWithPinnedDualRows) {
-  const int reduced =
-      pass_harness::checkRandomLps(kDualMask | PRESOLVE_PINNED_DUAL_ROWS, 0, 600, 37u);
+  const int reduced = dual_pass::checkRandomLps(kDualMask | PRESOLVE_PINNED_DUAL_ROWS, 0, 600, 37u);
   EXPECT_GT(reduced, 30);
 }
 

@@ -1,8 +1,8 @@
 // A reduction loop context over a small hand-built LP, prepared as the loop
 // prepares it, for running one pass directly; and the random-LP property
 // check that compares a presolve restricted to some passes with the original.
-#ifndef PRESOLVE_TESTS_UNIT_PASS_HARNESS_H
-#define PRESOLVE_TESTS_UNIT_PASS_HARNESS_H
+#ifndef PRESOLVE_TESTS_UNIT_DUAL_PASS_HARNESS_H
+#define PRESOLVE_TESTS_UNIT_DUAL_PASS_HARNESS_H
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "support/host_arrays.h"
 #include "tiny_lp.h"
 
-namespace pass_harness {
+namespace dual_pass {
 
 using presolve_test::HostArrays;
 using presolve_test::kInf;
@@ -106,6 +106,6 @@ inline int checkRandomLps(int mask, int presolveMode, int problems, unsigned see
   return reduced;
 }
 
-}  // namespace pass_harness
+}  // namespace dual_pass
 
 #endif
