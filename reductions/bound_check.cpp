@@ -49,7 +49,8 @@ class BoundCheck {
   void requeueRows(int c, bool belowLimit);
   bool rowsFeasible();
   bool settleColumns();
-  void fixColumn(int j);
+  int dualReceiverRow(int j, double v) const;
+  void fixColumn(int j, double v, int receiverRow);
   void restoreBoundsByMode(int j);
   bool integerColumn(int c) const { return (ctx_.colType[c] & 2) != 0; }
 
@@ -325,14 +326,36 @@ bool BoundCheck::rowsFeasible() {
   return true;
 }
 
-void BoundCheck::fixColumn(int j) {
-  ReductionContext& x = ctx_;
-  const double v = (x.lower[j] + x.upper[j]) * 0.5;
+// The singleton row of column j that receives the column's reduced cost in
+// postsolve, or 0 for none.  A column whose bounds met without tightening
+// needs no receiver (both of its bounds are active), and takes the first
+// singleton row with it.  A column fixed through one tightened side sits at
+// its other, original bound, where its reduced cost may have the wrong sign;
+// only a singleton row that is tight at the fixed value on the tightened side
+// can take it over (as its dual), so only such a row qualifies.  Returns -1
+// when the column needs a receiver and has none.
+int BoundCheck::dualReceiverRow(int j, double v) const {
+  const ReductionContext& x = ctx_;
+  const bool tightened = lowerTightenings_[j] > 0 || upperTightenings_[j] > 0;
+  const bool upperSide = upperTightenings_[j] > 0;
   for (int k = x.colBeg[j]; k <= x.colEnd[j]; ++k) {
     const int r = x.rowIndex[k];
     if (x.rowStatus[r] <= -2 || x.rowBeg[r] != x.rowEnd[r]) continue;
+    if (!tightened) return r;
+    const double a = x.rowValue[x.rowBeg[r]];
+    const double side = (a > 0) == upperSide ? x.rowUpper[r] : x.rowLower[r];
+    if (std::fabs(side) >= infBound_) continue;
+    const double boundFromRow = (side + x.rowShift[r]) / a;
+    if (std::fabs(v - boundFromRow) <= (std::fabs(v) + 1) * feasTol_) return r;
+  }
+  return tightened ? -1 : 0;
+}
+
+void BoundCheck::fixColumn(int j, double v, int r) {
+  ReductionContext& x = ctx_;
+  if (r > 0) {
     // The singleton row leaves first and records which of the column's bounds
-    // it may have set, for the dual in postsolve.
+    // it set, for its dual in postsolve.
     ++boundsCounted_;
     x.pushElim(x.n + r);
     x.rowStatus[r] = -13 - j;
@@ -342,7 +365,6 @@ void BoundCheck::fixColumn(int j) {
     const double s = x.scaleFactor[j] > 0 ? x.scaleFactor[j] : 1.0;
     x.rowLower[r] = x.lower[j] > savedLower_[j] ? a * s : 0.0;
     x.rowUpper[r] = x.upper[j] < savedUpper_[j] ? a * s : 0.0;
-    break;
   }
   x.pushElim(j);
   ++columnsRemoved_;
@@ -410,10 +432,14 @@ bool BoundCheck::settleColumns() {
       return false;
     }
     if (u - l < tau && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
-      fixColumn(j);
-    } else {
-      restoreBoundsByMode(j);
+      const double v = (l + u) * 0.5;
+      const int receiver = dualReceiverRow(j, v);
+      if (receiver >= 0) {
+        fixColumn(j, v, receiver);
+        continue;
+      }
     }
+    restoreBoundsByMode(j);
   }
   return true;
 }

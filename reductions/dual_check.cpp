@@ -113,6 +113,23 @@ void propagateColumn(ReductionContext& ctx, const DualArrays& d, int j) {
   }
 }
 
+// True when the activity bounds of row r lie within its sides: the row can
+// leave without changing the feasible set.
+bool rowImpliedByBounds(const ReductionContext& ctx, int r) {
+  const double feasTol = ctx.params->feasTol;
+  const double infBound = ctx.infBound();
+  const double shift = ctx.rowShift[r];
+  const double up = ctx.rowUpper[r];
+  const double low = ctx.rowLower[r];
+  const bool upperKept =
+      up >= infBound ||
+      (ctx.maxInfCount[r] == 0 && ctx.maxActivity[r] - shift <= up + (std::fabs(up) + 1) * feasTol);
+  const bool lowerKept =
+      low <= -infBound || (ctx.minInfCount[r] == 0 &&
+                           ctx.minActivity[r] - shift >= low - (std::fabs(low) + 1) * feasTol);
+  return upperKept && lowerKept;
+}
+
 }  // namespace
 
 void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
@@ -256,7 +273,14 @@ void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
       return;
     }
     if (!removePinned || !(d.dualUpper[r] - d.dualLower[r] < tau)) continue;
-    const double y = (d.dualLower[r] + d.dualUpper[r]) * 0.5;
+    // Without the row, the reduced problem may have optimal points that break
+    // it (its optimal set grows), and postsolve could not repair them; so a
+    // row leaves only where its columns' bounds already keep it satisfied.
+    if (!rowImpliedByBounds(ctx, r)) continue;
+    // Such a row has 0 among its optimal duals (the problem without it has the
+    // same optima); a pin that allows 0 is taken at 0, so nothing moves.
+    const bool zeroInside = d.dualLower[r] <= tau && d.dualUpper[r] >= -tau;
+    const double y = zeroInside ? 0.0 : (d.dualLower[r] + d.dualUpper[r]) * 0.5;
     // The row's term leaves the dual activities of its columns, whose costs
     // take it over below; otherwise phase D would count it twice.
     accumulateActivity(params, ctx.rowBeg[r], ctx.rowEnd[r], d.dualUpper[r], d.dualLower[r],

@@ -69,26 +69,96 @@ TEST(BoundCheck, EqualityRowTightensBothColumnsInModeOne) {
   EXPECT_EQ(b.t.upper(2), 2.0);
 }
 
-TEST(BoundCheck, ColumnsFixedThroughOneSideWithSingletonRowRecord) {
-  // x + y >= 6, x in [0, 5], y in [0, 1]: x >= 5 and y >= 1 fix both.
-  for (int mode : {0, 1, 2}) {
-    BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), mode);
+// Row 1: x >= rowLower1 alone; row 2: x + y <= 10; x in [0, 5], y in [0, 10].
+LpData singletonRowAndPartner(double rowLower1, double cost1) {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {2, 1, 1.0}, {2, 2, 1.0}};
+  lp.cost = {cost1, 1.0};
+  lp.colLower = {0.0, 0.0};
+  lp.colUpper = {5.0, 10.0};
+  lp.rowLower = {rowLower1, -kInf};
+  lp.rowUpper = {kInf, 10.0};
+  return lp;
+}
+
+TEST(BoundCheck, ColumnFixedThroughOneSideTakesItsTightSingletonRow) {
+  // Row 1 raises x's lower bound to its upper bound 5: x is fixed, and row 1,
+  // tight at 5, leaves with it to take x's reduced cost in postsolve.
+  BoundRun b(singletonRowAndPartner(5.0, 1.0), 0);
+  b.run();
+  const int n = b.t.n();
+  EXPECT_EQ(b.t.host.stack(), (std::vector<int>{n + 1, 1}));
+  EXPECT_EQ(b.t.colStatus(1), -8);
+  EXPECT_EQ(b.t.lower(1), 5.0);
+  EXPECT_EQ(b.t.upper(1), 0.0);  // the old lower bound: entries inverted
+  EXPECT_EQ(b.t.rowStatus(1), -13 - 1);
+  EXPECT_EQ(b.t.rowLower(1), 1.0);  // x's lower bound was raised
+  EXPECT_EQ(b.t.rowUpper(1), 0.0);
+  EXPECT_EQ(b.t.rowShift(1), 0.0);  // the row left before x
+  EXPECT_EQ(b.t.rowShift(2), -5.0);
+  EXPECT_EQ(b.t.host.objConst, 5.0);
+  EXPECT_EQ(b.t.colStatus(2), 0);
+  EXPECT_EQ(b.t.upper(2), 10.0);  // tightened to 5, given back in mode 0
+  EXPECT_TRUE(b.t.host.hasLine("BNDCHK:    1 columns,    1 bnds tightened"));
+}
+
+TEST(BoundCheck, ColumnFixedThroughOneSidePostsolvesToAnOptimum) {
+  // Only row 1 and x: the presolve empties the problem, and postsolve must
+  // give row 1 the dual that x's cost needs at x's upper bound (cost 2), or
+  // none (cost -2).
+  for (double cost : {2.0, -2.0}) {
+    LpData lp;
+    lp.m = 1;
+    lp.n = 1;
+    lp.entries = {{1, 1, 1.0}};
+    lp.cost = {cost};
+    lp.colLower = {0.0};
+    lp.colUpper = {5.0};
+    lp.rowLower = {5.0};
+    lp.rowUpper = {kInf};
+    dual_pass::HostArrays h(lp);
+    h.presolve(PRESOLVE_BOUND_CHECK);
+    ASSERT_EQ(h.statusCode, PRESOLVE_STATUS_EMPTY) << "cost " << cost;
+    const presolve_test::FullSolution full = dual_pass::postsolveEmptied(h);
+    EXPECT_TRUE(presolve_test::isOptimalFor(lp, full)) << "cost " << cost;
+  }
+}
+
+TEST(BoundCheck, ColumnsWithoutADualReceiverAreNotFixed) {
+  // x + y >= 6, x in [0, 5], y in [0, 1]: propagation gives x >= 5 and y >= 1,
+  // but no row could take their reduced costs in postsolve (the row is a
+  // forcing row for the activity check, which records its dual).  With a
+  // singleton row x >= 1 that is not tight at 5 the same holds.
+  struct Case {
+    const char* name;
+    bool withLooseSingleton;
+    int mode;
+    double xLower, yLower;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"mode 0 gives the bounds back", false, 0, 0.0, 0.0,
+       "BNDCHK:    0 columns,    0 bnds tightened"},
+      {"mode 1 keeps them", false, 1, 5.0, 1.0, "BNDCHK:    0 columns,    2 bnds tightened"},
+      {"loose singleton row", true, 0, 0.0, 0.0, "BNDCHK:    0 columns,    0 bnds tightened"},
+  };
+  for (const Case& c : cases) {
+    LpData lp = oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0);
+    if (c.withLooseSingleton) {
+      lp.m = 2;
+      lp.entries.push_back({2, 1, 1.0});
+      lp.rowLower.push_back(1.0);
+      lp.rowUpper.push_back(kInf);
+    }
+    BoundRun b(lp, c.mode);
     b.run();
-    const int n = b.t.n();
-    EXPECT_EQ(b.t.host.stack(), (std::vector<int>{1, n + 1, 2})) << "mode " << mode;
-    EXPECT_EQ(b.t.colStatus(1), -8);
-    EXPECT_EQ(b.t.lower(1), 5.0);
-    EXPECT_EQ(b.t.upper(1), 0.0);  // the old lower bound: entries inverted
-    EXPECT_EQ(b.t.colStatus(2), -8);
-    EXPECT_EQ(b.t.lower(2), 1.0);
-    EXPECT_EQ(b.t.rowStatus(1), -13 - 2);
-    EXPECT_EQ(b.t.rowLower(1), 1.0);  // y's lower bound was raised
-    EXPECT_EQ(b.t.rowUpper(1), 0.0);
-    // Only x's value went into the row's shift: the row left before y.
-    EXPECT_EQ(b.t.rowShift(1), -5.0);
-    EXPECT_EQ(b.t.host.objConst, 6.0);
-    const std::string second = mode == 2 ? " bnds relaxed" : " bnds tightened";
-    EXPECT_TRUE(b.t.host.hasLine("BNDCHK:    2 columns,    1" + second)) << "mode " << mode;
+    EXPECT_EQ(b.t.host.elimCount, 0) << c.name;
+    EXPECT_EQ(b.t.lower(1), c.xLower) << c.name;
+    EXPECT_EQ(b.t.lower(2), c.yLower) << c.name;
+    EXPECT_EQ(b.t.upper(1), 5.0) << c.name;
+    EXPECT_TRUE(b.t.host.hasLine(c.line)) << c.name;
   }
 }
 
@@ -121,15 +191,15 @@ TEST(BoundCheck, InfeasibleRowStopsInItsColumn) {
 }
 
 TEST(BoundCheck, DriftedActivityIsRecomputedBeforeDeclaringInfeasibility) {
-  // The same feasible row as above, but its largest activity has drifted by
-  // -1: x's implied lower bound seems to be 6 > 5.  The full recomputation
-  // removes the drift and the pass goes on as usual.
-  BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), 0);
+  // x + y >= 6 with x in [0, 5], y in [0, 1] is feasible, but its largest
+  // activity has drifted by -1: x's implied lower bound seems to be 6 > 5.
+  // The full recomputation removes the drift and the pass goes on as usual.
+  BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), 1);
   b.t.ctx.maxActivity[1] -= 1.0;
   b.run();
   EXPECT_EQ(b.t.host.statusCode, 0);
-  EXPECT_EQ(b.t.colStatus(1), -8);
   EXPECT_EQ(b.t.lower(1), 5.0);
+  EXPECT_EQ(b.t.lower(2), 1.0);
 }
 
 TEST(BoundCheck, DriftedRowActivityDoesNotStopAFeasibleProblem) {
@@ -209,7 +279,7 @@ TEST(BoundCheck, RandomLpsKeepTheirOptimum) {
   for (int mode : {0, 1, 2}) {
     const int reduced = dual_pass::checkRandomLps(PRESOLVE_BOUND_CHECK, mode, 600,
                                                   41u + static_cast<unsigned>(mode));
-    EXPECT_GT(reduced, 20) << "mode " << mode;
+    EXPECT_GT(reduced, 5) << "mode " << mode;
   }
 }
 

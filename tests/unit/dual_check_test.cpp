@@ -200,57 +200,62 @@ LpData pinnedDualLp(bool ranged, double shift1) {
   return lp;
 }
 
-TEST(DualCheck, PinnedDualRowsLeaveOnlyWhenAsked) {
-  DualRun without(pinnedDualLp(false, 0.0));
-  EXPECT_EQ(without.t.rowStatus(1), 0);
-  EXPECT_EQ(without.dualLower(1), 1.0);
-  EXPECT_EQ(without.dualUpper(1), 1.0);
-
-  DualRun with(pinnedDualLp(false, 0.0), kDualMask | PRESOLVE_PINNED_DUAL_ROWS);
-  EXPECT_EQ(with.t.rowStatus(1), -7);
-  EXPECT_EQ(with.t.rowStatus(2), -7);
-  // Row 1's dual 1 moved into the costs; x2 then has reduced cost 0.5 > 0 and
-  // is fixed at 0 in phase D.  Its dual activity must no longer hold row 1:
-  // counted twice, the reduced cost would look like -0.5 and x2 would go to 5.
-  EXPECT_EQ(with.t.cost(1), 0.0);
-  EXPECT_EQ(with.t.cost(2), 0.5);
-  EXPECT_EQ(with.t.lower(2), 0.0);
-  EXPECT_EQ(with.t.colStatus(2), -7);
-  EXPECT_EQ(with.t.host.stack(), (std::vector<int>{4, 5, 2}));
-  EXPECT_TRUE(with.t.host.hasLine("DUCHEK:    1 columns,    2 rows removed"));
+// Row 1: x1 + x2 - x3 <= 10, row 2: x1 + x2 >= 0.5; x1, x2 in [0, 1] with
+// cost 1, x3 >= 0 alone in row 1 with cost 0.  Row 1 has only an upper side
+// (y1 <= 0) and x3 gives -y1 <= 0: y1 is pinned at 0.  The bounds of x1, x2
+// and x3 keep row 1 satisfied.  The optimum is 0.5.
+LpData impliedPinnedRowLp() {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 3;
+  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {1, 3, -1.0}, {2, 1, 1.0}, {2, 2, 1.0}};
+  lp.cost = {1.0, 1.0, 0.0};
+  lp.colLower = {0.0, 0.0, 0.0};
+  lp.colUpper = {1.0, 1.0, kInf};
+  lp.rowLower = {-kInf, 0.5};
+  lp.rowUpper = {10.0, kInf};
+  return lp;
 }
 
-TEST(DualCheck, PinnedDualRowRemovalKeepsTheOptimalValue) {
+TEST(DualCheck, PinnedDualRowsLeaveOnlyWhenAskedAndImpliedByBounds) {
   struct Case {
     const char* name;
-    bool ranged;
-    double shift;
+    LpData lp;
+    int mask;
+    int row1Status;
   };
-  for (const Case& c :
-       {Case{"lower side", false, 0.0}, Case{"lower side, shifted", false, 1.5},
-        Case{"ranged, dual at the upper side", true, 0.0}, Case{"ranged, shifted", true, -0.5}}) {
-    const LpData lp = pinnedDualLp(c.ranged, c.shift);
-    const tiny_lp::Solution original = tiny_lp::solve(tiny_lp::fromLpData(lp));
-    ASSERT_EQ(original.outcome, tiny_lp::Outcome::kOptimal) << c.name;
-    EXPECT_NEAR(original.value, 2.0 + c.shift, 1e-9) << c.name;
+  const Case cases[] = {
+      {"implied row, bit clear", impliedPinnedRowLp(), kDualMask, 0},
+      {"implied row, bit set", impliedPinnedRowLp(), kDualMask | PRESOLVE_PINNED_DUAL_ROWS, -7},
+      // y1 = 1 is pinned, but without row 1 the free x1 could take any value:
+      // optimal points of the reduced problem would break row 1.
+      {"binding row, bit set", pinnedDualLp(false, 0.0), kDualMask | PRESOLVE_PINNED_DUAL_ROWS, 0},
+  };
+  for (const Case& c : cases) {
+    DualRun run(c.lp, c.mask);
+    EXPECT_EQ(run.t.host.statusCode, 0) << c.name;
+    EXPECT_EQ(run.t.rowStatus(1), c.row1Status) << c.name;
+    EXPECT_LE(run.dualUpper(1) - run.dualLower(1), 1e-8) << c.name;
+  }
+  // The binding case still uses its pinned duals: x2's reduced cost
+  // 1.5 - y1 = 0.5 > 0 fixes it at 0.
+  DualRun binding(pinnedDualLp(false, 0.0), kDualMask | PRESOLVE_PINNED_DUAL_ROWS);
+  EXPECT_EQ(binding.dualLower(1), 1.0);
+  EXPECT_EQ(binding.t.colStatus(2), -7);
+  EXPECT_EQ(binding.t.cost(1), 1.0);
+}
 
-    DualRun run(lp, kDualMask | PRESOLVE_PINNED_DUAL_ROWS);
-    ASSERT_EQ(run.t.rowStatus(1), -7) << c.name;
-    const tiny_lp::DenseLp reduced = tiny_lp::reducedProblem(run.t.host);
-    const tiny_lp::Solution after = tiny_lp::solve(reduced);
-    ASSERT_EQ(after.outcome, tiny_lp::Outcome::kOptimal) << c.name;
-    EXPECT_NEAR(after.value, original.value, 1e-9) << c.name;
-    // At the original optimum (x1 = 2 + shift, x2 = 0, x3 = 2 + shift - 1 keeps
-    // row 2 tight) the reduced objective equals the original one.
-    const double x1 = 2.0 + c.shift;
-    double reducedObjective = reduced.constant;
-    int k = 0;
-    for (int j = 1; j <= 3; ++j) {
-      if (run.t.colStatus(j) <= -2) continue;
-      const double x = j == 1 ? x1 : j == 3 ? x1 - 1.0 : 0.0;
-      reducedObjective += reduced.cost[k++] * x;
-    }
-    EXPECT_NEAR(reducedObjective, original.value, 1e-9) << c.name;
+TEST(DualCheck, PinnedDualRowRemovalKeepsTheOptimum) {
+  for (const LpData& lp :
+       {impliedPinnedRowLp(), pinnedDualLp(false, 1.5), pinnedDualLp(true, -0.5)}) {
+    const tiny_lp::Solution original = tiny_lp::solve(tiny_lp::fromLpData(lp));
+    ASSERT_EQ(original.outcome, tiny_lp::Outcome::kOptimal);
+    dual_pass::HostArrays h(lp);
+    h.presolve(kDualMask | PRESOLVE_PINNED_DUAL_ROWS);
+    ASSERT_TRUE(h.statusCode == 0 || h.statusCode == PRESOLVE_STATUS_EMPTY);
+    const tiny_lp::Solution after = tiny_lp::solve(tiny_lp::reducedProblem(h));
+    ASSERT_EQ(after.outcome, tiny_lp::Outcome::kOptimal);
+    EXPECT_NEAR(after.value, original.value, 1e-9);
   }
 }
 

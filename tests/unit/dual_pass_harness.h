@@ -14,6 +14,7 @@
 #include "reductions/passes.h"
 #include "reductions/reduction_context.h"
 #include "support/host_arrays.h"
+#include "support/solution_check.h"
 #include "tiny_lp.h"
 
 namespace dual_pass {
@@ -63,14 +64,39 @@ class PassHarness {
   int mask_;
 };
 
+// Postsolve of a presolve that removed every item: nothing comes from a
+// solver, the whole solution is the record's.
+inline presolve_test::FullSolution postsolveEmptied(HostArrays& h) {
+  const int items = h.n + h.m;
+  std::vector<double> primal(items, 0.0), rowDual(h.m + 1, 0.0), reducedCost(h.n + 1, 0.0);
+  std::vector<double> rowActivity(h.m + 1, 0.0), workValues(h.elimCount + 1, 0.0);
+  std::vector<int> basis(items, -99), stackPos(items, 0);
+  kt_pstsol(&h.params, h.colStart.data(), h.rowIndex.data(), h.colValue.data(), h.status.data(),
+            h.status.data() + h.n, h.colRecord.data(), h.upper.data(), h.lower.data(),
+            h.upper.data() + h.n, h.lower.data() + h.n, h.rowShift.data(), h.cost.data(),
+            primal.data(), rowDual.data(), reducedCost.data(), basis.data(), stackPos.data(),
+            rowActivity.data(), h.scaleFactor.data(), 0, h.elimList.data(), h.elimCount,
+            workValues.data());
+  presolve_test::FullSolution s;
+  s.primal = primal;
+  s.rowDual.assign(rowDual.begin(), rowDual.begin() + h.m);
+  s.reducedCost.assign(reducedCost.begin(), reducedCost.begin() + h.n);
+  s.basis = basis;
+  return s;
+}
+
 // Presolves random small LPs with the given mask and mode and checks the
 // reduced problem against the original: equal optimal values (reduced plus
 // objConst), infeasibility kept, stops only where the original has no
 // optimum (status 3: infeasible or unbounded; status 4: infeasible).
-// Returns the number of problems in which the presolve removed something.
-inline int checkRandomLps(int mask, int presolveMode, int problems, unsigned seed) {
+// Where the presolve removed everything, the postsolved solution must be
+// optimal for the original.  Returns the number of problems in which the
+// presolve removed something; emptied counts those it emptied.
+inline int checkRandomLps(int mask, int presolveMode, int problems, unsigned seed,
+                          int* emptiedCount = nullptr) {
   std::mt19937 rng(seed);
   int reduced = 0;
+  int emptied = 0;
   for (int i = 0; i < problems; ++i) {
     const int m = std::uniform_int_distribution<int>(1, 3)(rng);
     const int n = std::uniform_int_distribution<int>(1, 4)(rng);
@@ -90,6 +116,15 @@ inline int checkRandomLps(int mask, int presolveMode, int problems, unsigned see
       continue;
     }
     EXPECT_TRUE(h.statusCode == 0 || h.statusCode == 2) << where << " status " << h.statusCode;
+    if (h.statusCode == 2 && original.outcome == tiny_lp::Outcome::kOptimal) {
+      // Everything left: postsolve alone must rebuild an optimal solution.
+      const presolve_test::FullSolution full = postsolveEmptied(h);
+      EXPECT_TRUE(presolve_test::isOptimalFor(lp, full, 1e-7)) << where;
+      EXPECT_NEAR(presolve_test::objectiveOf(lp, full), original.value,
+                  1e-6 * (1 + std::fabs(original.value)))
+          << where;
+      ++emptied;
+    }
     const tiny_lp::Solution after = tiny_lp::solve(tiny_lp::reducedProblem(h));
     if (original.outcome == tiny_lp::Outcome::kUnbounded) {
       // Dual arguments assume that an optimum exists: without one they may
@@ -103,6 +138,7 @@ inline int checkRandomLps(int mask, int presolveMode, int problems, unsigned see
       EXPECT_NEAR(after.value, original.value, 1e-6 * (1 + std::fabs(original.value))) << where;
     }
   }
+  if (emptiedCount != nullptr) *emptiedCount = emptied;
   return reduced;
 }
 
