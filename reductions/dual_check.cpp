@@ -273,41 +273,23 @@ void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
       return;
     }
     if (!removePinned || !(d.dualUpper[r] - d.dualLower[r] < tau)) continue;
-    // Without the row, the reduced problem may have optimal points that break
-    // it (its optimal set grows), and postsolve could not repair them; so a
-    // row leaves only where its columns' bounds already keep it satisfied.
-    if (!rowImpliedByBounds(ctx, r)) continue;
-    // Such a row has 0 among its optimal duals (the problem without it has the
-    // same optima); a pin that allows 0 is taken at 0, so nothing moves.
-    const bool zeroInside = d.dualLower[r] <= tau && d.dualUpper[r] >= -tau;
-    const double y = zeroInside ? 0.0 : (d.dualLower[r] + d.dualUpper[r]) * 0.5;
-    // The row's term leaves the dual activities of its columns, whose costs
-    // take it over below; otherwise phase D would count it twice.
+    // Taking out a row whose dual is pinned at y means moving y times the row
+    // into the costs and y * (rowShift + the side the row holds at every
+    // optimum) into objConst.  That keeps the optimal value, but the reduced
+    // problem may have further optimal points that break the row, and
+    // postsolve could repair neither them nor the row's dual (it gives such a
+    // row the dual 0).  So a row leaves only where its columns' bounds keep
+    // it satisfied; such a row has 0 among its optimal duals, and it leaves
+    // with y = 0 when its interval allows that, so that nothing moves.
+    if (!rowImpliedByBounds(ctx, r) || d.dualLower[r] > tau || d.dualUpper[r] < -tau) continue;
+    // The row's terms leave the dual activities of its columns.
     accumulateActivity(params, ctx.rowBeg[r], ctx.rowEnd[r], d.dualUpper[r], d.dualLower[r],
                        ctx.colIndex, ctx.rowValue, d.maxDualCount, d.maxDualSum, d.minDualCount,
                        d.minDualSum, -1);
     ctx.pushElim(n + r);
     ctx.rowStatus[r] = -2 - ctx.passNo;
     removeFromFile(r, ctx.colIndex, ctx.rowValue, ctx.rowIndex, ctx.colValue, ctx.rowBeg,
-                   ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.cost, y, true);
-    // y is known only to within the interval's width: a cost that the shift
-    // brought within that uncertainty of zero is zero.  Left at a residue like
-    // -1e-9, it would make the dual checks see an unbounded direction.
-    if (y != 0.0) {
-      const double yTol = (std::fabs(y) + 1) * feasTol;
-      for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p) {
-        const int k = ctx.colIndex[p];
-        if (std::fabs(ctx.cost[k]) <= std::fabs(ctx.rowValue[p]) * yTol) ctx.cost[k] = 0.0;
-      }
-    }
-    // With the dual pinned at y, every optimal point has the row at the side
-    // that the sign of y selects (complementary slackness), so its activity is
-    // rowShift + side there; moving y times that into the constant keeps the
-    // objective of every optimal point unchanged.
-    double side = y > 0 ? ctx.rowLower[r] : ctx.rowUpper[r];
-    if (std::fabs(side) >= infBound) side = y > 0 ? ctx.rowUpper[r] : ctx.rowLower[r];
-    if (std::fabs(side) >= infBound) side = 0.0;
-    *ctx.objConst += y * (ctx.rowShift[r] + side);
+                   ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.cost, 0.0, false);
     for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p) ctx.touchColumn(ctx.colIndex[p]);
     ++rowsRemoved;
   }
