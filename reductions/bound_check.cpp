@@ -11,6 +11,7 @@
 // count instead when rowUpper is infinite), the largest maxActivity -
 // rowLower, so that an implied bound needs only the row's shift.  The loop
 // rebuilds the ordinary form at its next call.
+#include <algorithm>
 #include <cmath>
 
 #include "interface/messages.h"
@@ -20,6 +21,9 @@
 namespace presolve {
 
 namespace {
+
+// Relative rounding error allowed for the sums behind an implied bound.
+constexpr double kRoundoff = 1e-12;
 
 class BoundCheck {
  public:
@@ -45,7 +49,8 @@ class BoundCheck {
   bool impliedLower(int c, int r, double a, double& t) const;
   void relaxImpliedBounds();
   bool propagate();
-  bool tightenEntry(int r, int c, double a);
+  double rowMagnitude(int r) const;
+  bool tightenEntry(int r, int c, double a, double rowScale);
   void requeueRows(int c, bool belowLimit);
   bool rowsFeasible();
   bool settleColumns();
@@ -53,6 +58,10 @@ class BoundCheck {
   void fixColumn(int j, double v, int receiverRow);
   void restoreBoundsByMode(int j);
   bool integerColumn(int c) const { return (ctx_.colType[c] & 2) != 0; }
+  // An implied bound t with this rounding error stays well inside the tolerance.
+  bool reliable(double t, double error) const {
+    return error <= 0.1 * (std::fabs(t) + 1) * feasTol_;
+  }
 
   ReductionContext& ctx_;
   const PresolveParams& params_;
@@ -178,18 +187,22 @@ void BoundCheck::relaxImpliedBounds() {
   ReductionContext& x = ctx_;
   for (int h = 1; h <= x.queueCount; ++h) {
     const int r = x.queue[h];
+    const double rowScale = rowMagnitude(r);
     for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
       const int c = x.colIndex[p];
       const double a = x.rowValue[p];
+      const double error = kRoundoff * rowScale / std::fabs(a);
       double t = 0.0;
-      if (impliedUpper(c, r, a, t) && std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_) {
+      if (impliedUpper(c, r, a, t) && reliable(t, error) &&
+          std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_) {
         int direction = 1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.upper[c], x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
                        direction);
         x.upper[c] = x.bigBound();
       }
-      if (impliedLower(c, r, a, t) && std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_) {
+      if (impliedLower(c, r, a, t) && reliable(t, error) &&
+          std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_) {
         int direction = -1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.lower[c], -x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
@@ -218,13 +231,35 @@ void BoundCheck::requeueRows(int c, bool belowLimit) {
   }
 }
 
+// The magnitude of the terms that make up row r's activity bounds: the
+// rounding error of an implied bound is about kRoundoff times this over the
+// column's coefficient.
+double BoundCheck::rowMagnitude(int r) const {
+  const ReductionContext& x = ctx_;
+  double scale = std::fabs(x.rowShift[r]);
+  if (x.rowLower[r] > -infBound_) scale += std::fabs(x.rowLower[r]);
+  if (x.rowUpper[r] < infBound_) scale += std::fabs(x.rowUpper[r]);
+  for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
+    const int c = x.colIndex[p];
+    double reach = 0.0;
+    if (x.lower[c] > -infBound_) reach = std::fabs(x.lower[c]);
+    if (x.upper[c] < infBound_) reach = std::max(reach, std::fabs(x.upper[c]));
+    scale += std::fabs(x.rowValue[p]) * reach;
+  }
+  return scale;
+}
+
 // Tightens column c's bounds from row r.  Returns false when the bounds would
-// cross; the caller recomputes the activities and tries once more.
-bool BoundCheck::tightenEntry(int r, int c, double a) {
+// cross; the caller recomputes the activities and tries once more.  An
+// implied bound whose rounding error may reach the tolerance is not used:
+// through a tiny coefficient the error is large, and a bound tightened by it
+// could be wrong and make a feasible problem look infeasible further on.
+bool BoundCheck::tightenEntry(int r, int c, double a, double rowScale) {
   ReductionContext& x = ctx_;
   const double epsTol = x.epsTol;
+  const double error = kRoundoff * rowScale / std::fabs(a);
   double t = 0.0;
-  if (impliedUpper(c, r, a, t)) {
+  if (impliedUpper(c, r, a, t) && reliable(t, error)) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (x.upper[c] - t > tau) {
       if (integerColumn(c)) t = std::floor(t + tau);
@@ -246,7 +281,7 @@ bool BoundCheck::tightenEntry(int r, int c, double a) {
       requeueRows(c, upperTightenings_[c] < x.requeueLimit);
     }
   }
-  if (impliedLower(c, r, a, t)) {
+  if (impliedLower(c, r, a, t) && reliable(t, error)) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (t - x.lower[c] > tau) {
       if (integerColumn(c)) t = std::ceil(t - tau);
@@ -288,13 +323,14 @@ bool BoundCheck::propagate() {
     }
     const int r = x.queue[head];
     x.queueMark[r] = -1;
+    const double rowScale = rowMagnitude(r);
     for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
       const int c = x.colIndex[p];
       const double a = x.rowValue[p];
-      if (tightenEntry(r, c, a)) continue;
+      if (tightenEntry(r, c, a, rowScale)) continue;
       // Bounds that cross may be an artefact of the incremental sums.
       fullRecompute();
-      if (!tightenEntry(r, c, a)) {
+      if (!tightenEntry(r, c, a, rowScale)) {
         x.stop(c, 4);
         return false;
       }

@@ -95,7 +95,10 @@ void CHEPDU(ReductionContext& ctx) {
       continue;
     }
 
-    if (std::fabs(ctx.cost[j]) > epsTol) {
+    // A cost within the feasibility tolerance of zero is zero here: the cost
+    // transfers of other passes leave residues like 1e-15 on costs that are
+    // 0, and such a column does not make the problem unbounded.
+    if (std::fabs(ctx.cost[j]) > params.feasTol) {
       ctx.stop(j, 3);
       break;
     }

@@ -5,6 +5,7 @@
 // column's cost makes optimal, the cost moves onto the other columns, and the
 // column leaves together with its row.  In a two-entry equality row a column
 // with a binding bound first hands its bounds to the other column.
+#include <algorithm>
 #include <cmath>
 
 #include "interface/messages.h"
@@ -50,6 +51,19 @@ ImpliedBounds impliedByRow(const ReductionContext& ctx, int r, double a, double 
     maxRest -= ctx.rowLower[r];
   if (maxCount > 0) maxRest = infBound;
   return {(ctx.rowShift[r] - maxRest) / a, (ctx.rowShift[r] - minRest) / a};
+}
+
+// True when the column's coefficient is so small against the largest of its
+// row that eliminating through it would multiply the costs moved onto the
+// other columns, and the errors of the value postsolve computes, by more than
+// 1 / kPivotRatio.
+constexpr double kPivotRatio = 1e-6;
+
+bool tinyPivot(const ReductionContext& ctx, int r, double a) {
+  double largest = 0.0;
+  for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p)
+    largest = std::max(largest, std::fabs(ctx.rowValue[p]));
+  return std::fabs(a) < kPivotRatio * largest;
 }
 
 enum class TransferResult { kTransferred, kColumnStays, kInfeasible };
@@ -129,6 +143,7 @@ void COLSNG(ReductionContext& ctx) {
     double upperBound = ctx.upper[j];
     double lowerBound = ctx.lower[j];
     double c = ctx.cost[j];
+    if (tinyPivot(ctx, r, a)) continue;
     if (a <= 0) {
       a = -a;
       upperBound = -ctx.lower[j];
@@ -159,7 +174,13 @@ void COLSNG(ReductionContext& ctx) {
 
     // Eliminate column j through row r: the row leaves at the side that the
     // cost ratio makes optimal.
-    const double rho = c / a;
+    double rho = c / a;
+    // A cost within the feasibility tolerance of zero (a residue of earlier
+    // cost transfers) cannot push the row towards an infinite side.
+    const bool negligibleCost = std::fabs(c) <= feasTol;
+    if ((rho > epsTol && ctx.rowLower[r] <= -infBound && negligibleCost) ||
+        (rho < -epsTol && ctx.rowUpper[r] >= infBound && negligibleCost))
+      rho = 0.0;
     if (rho > epsTol) {
       if (ctx.rowLower[r] <= -infBound) {
         ctx.stop(j, 3);

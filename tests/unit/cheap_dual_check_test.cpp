@@ -206,3 +206,22 @@ TEST(CheapDualCheck, RandomLpsKeepTheirOptimum) {
 }
 
 }  // namespace
+
+TEST(CheapDualCheck, CostResidueAtAnInfiniteBoundCountsAsZero) {
+  // Earlier cost transfers leave residues like -3.5e-15 on costs that are 0.
+  // Such a column at an infinite bound takes its rows with it like a zero-cost
+  // column; a cost beyond the feasibility tolerance still stops the presolve.
+  struct Case {
+    double cost;
+    int status;
+    int rowStatus;
+  };
+  for (const Case& c : {Case{-3.5e-15, 0, -6}, Case{-1e-9, 0, -6}, Case{-1e-6, 3, 0}}) {
+    PassHarness t(twoRowColumn(c.cost, kInf, 1.0, 2.0, 'L', 'L'), kPass);
+    t.ctx.queueCount = 0;
+    t.ctx.enqueue(1);
+    presolve::CHEPDU(t.ctx);
+    EXPECT_EQ(t.host.statusCode, c.status) << "cost " << c.cost;
+    EXPECT_EQ(t.rowStatus(1), c.rowStatus) << "cost " << c.cost;
+  }
+}

@@ -223,3 +223,57 @@ TEST(ColumnSingletons, RandomLpsKeepTheirOptimum) {
 }
 
 }  // namespace
+
+namespace residue {
+
+// Row 1: a1 x1 + x2 >= 1 (no upper side), x1 free alone in it with cost c1;
+// x2 in [0, 1] also in row 2 (x2 <= 1).
+LpData freeSingletonTowardsOpenSide(double a1, double c1) {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, a1}, {1, 2, 1.0}, {2, 2, 1.0}};
+  lp.cost = {c1, 1.0};
+  lp.colLower = {-kInf, 0.0};
+  lp.colUpper = {kInf, 1.0};
+  lp.rowLower = {1.0, -kInf};
+  lp.rowUpper = {kInf, 1.0};
+  return lp;
+}
+
+TEST(ColumnSingletons, CostResidueDoesNotMakeTheProblemUnbounded) {
+  // A cost like -1e-12 is what earlier cost transfers leave of a cost that is
+  // 0; it must not push the row towards its infinite side.  A real cost
+  // beyond the feasibility tolerance still does.
+  struct Case {
+    double cost;
+    int status;
+  };
+  for (const Case& c : {Case{-1e-12, 0}, Case{-3.5e-15, 0}, Case{-1e-6, 3}}) {
+    PassHarness t(freeSingletonTowardsOpenSide(1.0, c.cost), 2);
+    t.queueColumns(true);
+    presolve::COLSNG(t.ctx);
+    EXPECT_EQ(t.host.statusCode, c.status) << "cost " << c.cost;
+    if (c.status != 0) continue;
+    EXPECT_EQ(t.colStatus(1), -4) << "cost " << c.cost;
+    EXPECT_EQ(t.rowLower(1), 1.0);
+    EXPECT_EQ(t.rowUpper(1), 1.0);
+  }
+}
+
+TEST(ColumnSingletons, TinyPivotAgainstItsRowIsNotEliminated) {
+  // Through a coefficient 1e-9 against 1 in its row, the cost moved onto x2
+  // and the value postsolve computes would be multiplied by 1e9.
+  struct Case {
+    double a1;
+    int status1;
+  };
+  for (const Case& c : {Case{1e-9, 0}, Case{1e-5, -4}}) {
+    PassHarness t(freeSingletonTowardsOpenSide(c.a1, 1e-3), 2);
+    t.queueColumns(true);
+    presolve::COLSNG(t.ctx);
+    EXPECT_EQ(t.colStatus(1), c.status1) << "a1 " << c.a1;
+  }
+}
+
+}  // namespace residue

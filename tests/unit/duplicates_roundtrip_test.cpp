@@ -281,7 +281,10 @@ TEST(DuplicatesRoundTrip, RandomLpsComeBackOptimal) {
       EXPECT_GT(mergedColumns, 20);
     }
     if ((config.passMask & PRESOLVE_DOUBLETON_ROWS) != 0) {
-      EXPECT_GT(freedColumns, 20);
+      // The column singleton and dual passes take many two-entry rows away
+      // before the doubleton-row pass sees them.
+      const int dualPasses = PRESOLVE_COL_SINGLETONS | PRESOLVE_CHEAP_DUAL | PRESOLVE_DUAL_CHECK;
+      EXPECT_GT(freedColumns, (config.passMask & dualPasses) != 0 ? 5 : 20);
     }
   }
 }
