@@ -414,13 +414,8 @@ void BoundCheck::fixColumn(int j, double v, int r) {
 
 void BoundCheck::restoreBoundsByMode(int j) {
   ReductionContext& x = ctx_;
-  const double l = x.lower[j];
   const double u = x.upper[j];
   switch (params_.presolveMode) {
-    case 1:
-      if (l > -infBound_ && l > savedLower_[j]) ++boundsCounted_;
-      if (u < infBound_ && savedUpper_[j] > u) ++boundsCounted_;
-      break;
     case 2: {
       // A tightened bound is implied by the rows only if the propagation
       // settled: on an infeasible problem a cycle of rows can keep pushing
@@ -450,6 +445,11 @@ void BoundCheck::restoreBoundsByMode(int j) {
       break;
     }
     default:
+      // Presolve mode 1 would keep the tightened bounds, but nothing records
+      // which row implied them: when the reduced solution held a column at
+      // such a bound with a nonzero reduced cost, postsolve could not hand
+      // that reduced cost to the row, and the duals of the full problem would
+      // be infeasible.  So mode 1 gives them back like mode 0.
       x.lower[j] = savedLower_[j];
       x.upper[j] = savedUpper_[j];
       break;

@@ -39,6 +39,8 @@ LpData oneRow(double rowLower, double rowUpper, double xl, double xu, double yl,
 
 TEST(BoundCheck, ModesTreatTightenedBoundsDifferently) {
   // x + y <= 1 with x, y in [0, 5]: both upper bounds are implied at 1.
+  // Mode 1 gives them back like mode 0: no record would let postsolve move
+  // a reduced cost off a kept bound.
   struct Case {
     int mode;
     double upperAfter;
@@ -46,7 +48,7 @@ TEST(BoundCheck, ModesTreatTightenedBoundsDifferently) {
   };
   const Case cases[] = {
       {0, 5.0, "BNDCHK:    0 columns,    0 bnds tightened"},
-      {1, 1.0, "BNDCHK:    0 columns,    2 bnds tightened"},
+      {1, 5.0, "BNDCHK:    0 columns,    0 bnds tightened"},
       {2, kInf, "BNDCHK:    0 columns,    2 bnds relaxed"},
   };
   for (const Case& c : cases) {
@@ -60,13 +62,17 @@ TEST(BoundCheck, ModesTreatTightenedBoundsDifferently) {
   }
 }
 
-TEST(BoundCheck, EqualityRowTightensBothColumnsInModeOne) {
-  BoundRun b(oneRow(2.0, 2.0, 0.0, 5.0, 1.0, 3.0), 1);
+TEST(BoundCheck, EqualityRowInModeTwoLosesTheUpperBoundsItImplies) {
+  // x + y = 2 with x in [0, 5] and y in [1, 3]: the propagation gives x <= 1
+  // and y <= 2; in mode 2 the tightened upper bounds go, since the row and the
+  // lower bounds keep them.
+  BoundRun b(oneRow(2.0, 2.0, 0.0, 5.0, 1.0, 3.0), 2);
   b.run();
   EXPECT_EQ(b.t.lower(1), 0.0);
-  EXPECT_EQ(b.t.upper(1), 1.0);
+  EXPECT_EQ(b.t.upper(1), kInf);
   EXPECT_EQ(b.t.lower(2), 1.0);
-  EXPECT_EQ(b.t.upper(2), 2.0);
+  EXPECT_EQ(b.t.upper(2), kInf);
+  EXPECT_TRUE(b.t.host.hasLine("BNDCHK:    0 columns,    2 bnds relaxed"));
 }
 
 // Row 1: x >= rowLower1 alone; row 2: x + y <= 10; x in [0, 5], y in [0, 10].
@@ -141,7 +147,8 @@ TEST(BoundCheck, ColumnsWithoutADualReceiverAreNotFixed) {
   const Case cases[] = {
       {"mode 0 gives the bounds back", false, 0, 0.0, 0.0,
        "BNDCHK:    0 columns,    0 bnds tightened"},
-      {"mode 1 keeps them", false, 1, 5.0, 1.0, "BNDCHK:    0 columns,    2 bnds tightened"},
+      {"mode 1 gives them back too", false, 1, 0.0, 0.0,
+       "BNDCHK:    0 columns,    0 bnds tightened"},
       {"loose singleton row", true, 0, 0.0, 0.0, "BNDCHK:    0 columns,    0 bnds tightened"},
   };
   for (const Case& c : cases) {
@@ -163,21 +170,39 @@ TEST(BoundCheck, ColumnsWithoutADualReceiverAreNotFixed) {
 }
 
 TEST(BoundCheck, IntegerColumnsGetIntegralBounds) {
-  // Row 1: x + y <= 3.4; row 2: x - z >= 2.0000000001; x integer, y and z >= 0.
-  LpData lp;
-  lp.m = 2;
-  lp.n = 3;
-  lp.entries = {{1, 1, 1.0}, {1, 2, 1.0}, {2, 1, 1.0}, {2, 3, -1.0}};
-  lp.cost = {1.0, 1.0, 1.0};
-  lp.colLower = {0.0, 0.0, 0.0};
-  lp.colUpper = {10.0, 10.0, 10.0};
-  lp.rowLower = {-kInf, 2.0000000001};
-  lp.rowUpper = {3.4, kInf};
-  lp.colType = {2, 0, 0};
-  BoundRun b(lp, 1);
-  b.run();
-  EXPECT_EQ(b.t.upper(1), 3.0);
-  EXPECT_EQ(b.t.lower(1), 2.0);
+  // Integer x in [0, 10] with singleton rows x >= lo and x <= up: the implied
+  // bounds are rounded inwards (with the tolerance), so 3.2 and 3.8 cross
+  // (no integer between them), while 2.0000000001 rounds to 2 and meets 2.5
+  // rounded to 2.  A continuous x never crosses.
+  struct Case {
+    const char* name;
+    double lo, up;
+    int type;
+    int status;
+  };
+  const Case cases[] = {
+      {"no integer in [3.2, 3.8]", 3.2, 3.8, 2, 4},
+      {"2.0000000001 rounds to 2", 2.0000000001, 2.5, 2, 0},
+      {"continuous", 3.2, 3.8, 0, 0},
+  };
+  for (const Case& c : cases) {
+    LpData lp;
+    lp.m = 2;
+    lp.n = 1;
+    lp.entries = {{1, 1, 1.0}, {2, 1, 1.0}};
+    lp.cost = {1.0};
+    lp.colLower = {0.0};
+    lp.colUpper = {10.0};
+    lp.rowLower = {c.lo, -kInf};
+    lp.rowUpper = {kInf, c.up};
+    lp.colType = {c.type};
+    BoundRun b(lp, 0);
+    b.run();
+    EXPECT_EQ(b.t.host.statusCode, c.status) << c.name;
+    if (c.status == 4) {
+      EXPECT_EQ(b.t.ctx.queueCount, -1) << c.name;
+    }
+  }
 }
 
 TEST(BoundCheck, InfeasibleRowStopsInItsColumn) {
@@ -191,15 +216,15 @@ TEST(BoundCheck, InfeasibleRowStopsInItsColumn) {
 }
 
 TEST(BoundCheck, DriftedActivityIsRecomputedBeforeDeclaringInfeasibility) {
-  // x + y >= 6 with x in [0, 5], y in [0, 1] is feasible, but its largest
-  // activity has drifted by -1: x's implied lower bound seems to be 6 > 5.
-  // The full recomputation removes the drift and the pass goes on as usual.
-  BoundRun b(oneRow(6.0, kInf, 0.0, 5.0, 0.0, 1.0), 1);
+  // Row 1 (x >= 5 alone) is feasible, but its largest activity has drifted
+  // by -1: x's implied lower bound seems to be 6 > 5.  The full
+  // recomputation removes the drift and x is fixed at 5 as usual.
+  BoundRun b(singletonRowAndPartner(5.0, 1.0), 0);
   b.t.ctx.maxActivity[1] -= 1.0;
   b.run();
   EXPECT_EQ(b.t.host.statusCode, 0);
+  EXPECT_EQ(b.t.colStatus(1), -8);
   EXPECT_EQ(b.t.lower(1), 5.0);
-  EXPECT_EQ(b.t.lower(2), 1.0);
 }
 
 TEST(BoundCheck, DriftedRowActivityDoesNotStopAFeasibleProblem) {
