@@ -1,6 +1,7 @@
 // ROWSNG, pass 1 of the reduction loop: row singletons.  A row with a single
 // active entry only bounds its column: its bounds become bounds of the column,
 // the row leaves, and a column whose bounds then meet leaves with it.
+#include <algorithm>
 #include <cmath>
 
 #include "interface/problem.h"
@@ -19,6 +20,19 @@ void markMergeTargets(ReductionContext& c) {
     const int target = -19 - c.colStatus[j];
     if (target >= 1 && target <= c.n) c.dwork1[target] = 1.0;
   }
+}
+
+// A coefficient below this fraction of the largest one in its column moves no
+// bounds: the row's bounds divided by it carry the row's rounding (a shift
+// that folded in terms far larger than what is left) and its tolerance into
+// the column's bounds, enlarged by the same factor.
+constexpr double kTinySingletonRatio = 1e-3;
+
+bool tinyInItsColumn(const ReductionContext& c, int j, double a) {
+  double largest = 0.0;
+  for (int k = c.colBeg[j]; k <= c.colEnd[j]; ++k)
+    largest = std::max(largest, std::fabs(c.colValue[k]));
+  return std::fabs(a) < kTinySingletonRatio * largest;
 }
 
 }  // namespace
@@ -73,7 +87,9 @@ void ROWSNG(ReductionContext& c) {
     const bool fixed = (std::fabs(l) + 1.0) * c.epsTol > u - l;
     // The conservative mode keeps rows that merely tighten their column.
     if (tightenings > 0 && !fixed && params.presolveMode == 0) continue;
-    // A merge target keeps its bounds: a row that would change them stays.
+    // A merge target keeps its bounds, and a tiny coefficient moves none: a
+    // row that would change them stays.
+    if (tightenings > 0 && tinyInItsColumn(c, j, a)) continue;
     if (tightenings > 0) {
       if (!targetsMarked) {
         markMergeTargets(c);

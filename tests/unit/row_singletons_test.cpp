@@ -271,6 +271,54 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param.param.name);
     });
 
+// Row 1: a x = 5 a, a singleton equality on x in [-10, 10], whose other
+// entry (row 2) is 1.  Through a coefficient below 1e-3 of that the row's
+// rounding reaches x's bounds enlarged by 1 / a: the row stays and x keeps
+// its bounds.  A row that implies nothing new still leaves.
+struct TinySingletonCase {
+  const char* name;
+  double coefficient, rowLower, rowUpper;
+  int presolveMode;
+  bool removed;
+  double newLower, newUpper;
+};
+
+class TinySingletonRows : public ::testing::TestWithParam<TinySingletonCase> {};
+
+TEST_P(TinySingletonRows, TinyCoefficientMovesNoBounds) {
+  const TinySingletonCase& c = GetParam();
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, c.coefficient}, {2, 1, 1.0}, {2, 2, 1.0}};
+  lp.cost = {1.0, 1.0};
+  lp.colLower = {-10.0, 0.0};
+  lp.colUpper = {10.0, 5.0};
+  lp.rowLower = {c.rowLower, 0.0};
+  lp.rowUpper = {c.rowUpper, 100.0};
+  PassHarness h(lp, c.presolveMode);
+  h.prepare();
+  h.clearChangedLists();
+  h.queueRows({1}, kRowSingletonPass);
+  presolve::ROWSNG(h.ctx);
+  EXPECT_EQ(*h.ctx.statusCode, 0);
+  EXPECT_EQ(h.ctx.rowStatus[1], c.removed ? -13 - 1 : 0);
+  EXPECT_DOUBLE_EQ(h.ctx.lower[1], c.newLower);
+  EXPECT_DOUBLE_EQ(h.ctx.upper[1], c.newUpper);
+  EXPECT_EQ(presolve::findInexactActivityRow(h.ctx, 1e-12), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RowSingletons, TinySingletonRows,
+    ::testing::Values(
+        TinySingletonCase{"TinyEqualityStays", 4e-9, 2e-8, 2e-8, 0, false, -10.0, 10.0},
+        TinySingletonCase{"TinyBoundStaysMode1", 4e-9, -kInf, 2e-8, 1, false, -10.0, 10.0},
+        TinySingletonCase{"TinyRowImplyingNothingLeaves", 4e-9, -1.0, 1.0, 0, true, -10.0, 10.0},
+        TinySingletonCase{"SmallCoefficientStillFixes", 1e-2, 5e-2, 5e-2, 0, true, 5.0, 5.0}),
+    [](const ::testing::TestParamInfo<TinySingletonCase>& param) {
+      return std::string(param.param.name);
+    });
+
 // Row 1 implies nothing and leaves; row 2 wants x >= 5 with x in [0, 1].
 LpData infeasibleSingletonLp() {
   LpData lp;
