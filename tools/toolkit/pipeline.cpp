@@ -1,6 +1,7 @@
 // Pipeline: presolve, solve, postsolve, check, reference; reports.
 #include "tools/toolkit/pipeline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -91,10 +92,19 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
         }
         break;
       }
-      case PRESOLVE_STATUS_DUAL_INFEASIBLE:
+      case PRESOLVE_STATUS_DUAL_INFEASIBLE: {
         // No dual solution exists: the primal is unbounded or infeasible.
-        report.status = "unbounded";
+        // Which one is decided by whether any point satisfies the rows and
+        // bounds at all: the same problem with no objective.
+        LinearProgram feasibility = lp;
+        std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
+        const SolveResult found = solveWithClp(feasibility);
+        report.status = found.status == SolveStatus::kOptimal      ? "unbounded"
+                        : found.status == SolveStatus::kInfeasible ? "infeasible"
+                                                                   : "error";
+        if (found.status == SolveStatus::kError) report.error = found.detail;
         break;
+      }
       case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
         report.status = "infeasible";
         break;
