@@ -37,9 +37,10 @@ for target in mps_reader lp_api; do
   run_budget=$budget
   if [ "$target" = mps_reader ] && [ -n "${PRESOLVE_FUZZ_READER_RUNS:-}" ]; then
     run_budget="-seed=1 -runs=$PRESOLVE_FUZZ_READER_RUNS"
+    [ "$PRESOLVE_FUZZ_READER_RUNS" = 0 ] && run_budget="-runs=0"
   fi
   echo "fuzzing $target ($run_budget)"
-  ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
+  PRESOLVE_MPS_READ_SECONDS=5 ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
     "build/fuzz/fuzz/${target}_fuzz" $run_budget -timeout=20 -rss_limit_mb=4096 $limits \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/${target}-" \
     "$work" "fuzz/corpus/$target" 2>&1 | grep -E "^#|stat::|ERROR|SUMMARY|Done" | tail -8

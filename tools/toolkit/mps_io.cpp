@@ -3,6 +3,7 @@
 #include "tools/toolkit/mps_io.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -435,7 +436,24 @@ void transferProgram(Channel& channel, Program& lp) {
   channel.texts(lp.rowNames);
 }
 
+// CPU seconds the reader may spend on one file before it is stopped (some
+// malformed files make CoinMpsIO loop); PRESOLVE_MPS_READ_SECONDS overrides.
+rlim_t readerTimeLimit() {
+  const char* text = std::getenv("PRESOLVE_MPS_READ_SECONDS");
+  if (text != nullptr) {
+    const long seconds = std::strtol(text, nullptr, 10);
+    if (seconds > 0) return static_cast<rlim_t>(seconds);
+  }
+  return 600;
+}
+
 [[noreturn]] void readInChild(const std::string& path, int fd) {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
+    const rlim_t wanted = readerTimeLimit();
+    if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) limit.rlim_cur = wanted;
+    ::setrlimit(RLIMIT_CPU, &limit);
+  }
   PipeWriter out(fd);
   try {
     LinearProgram lp = readMpsFileInProcess(path);
