@@ -345,51 +345,12 @@ extern "C" PRESOLVE_API void presolveDriver(
     *statusCode = PRESOLVE_STATUS_NO_BLOCK_OR_SPACE;
     return;
   }
-  ProblemArrays p;
-  p.params = params;
-  p.m = m;
-  p.n = n;
-  p.colFileCapacity = colFileCapacity;
-  p.colIndexCapacity = colIndexCapacity;
-  p.cost = RealArray(cost);
-  p.rowShift = RealArray(rowShift);
-  p.lower = RealArray(lower);
-  p.upper = RealArray(upper);
-  p.dwork1 = RealArray(dwork1);
-  p.dwork2 = RealArray(dwork2);
-  p.dwork3 = RealArray(dwork3);
-  p.dwork4 = RealArray(dwork4);
-  p.dwork5 = RealArray(dwork5);
-  p.dwork6 = RealArray(dwork6);
-  p.dwork7 = RealArray(dwork7);
-  p.dwork8 = RealArray(dwork8);
-  p.mergedUpper = RealArray(mergedUpper);
-  p.mergedLower = RealArray(mergedLower);
-  p.dualLower = RealArray(dualLower);
-  p.dualUpper = RealArray(dualUpper);
-  p.stepScale = RealArray(stepScale);
-  p.scaleFactor = RealArray(scaleFactor);
-  p.colValue = RealArray(colValue);
-  p.colRecord = IntArray(colRecord);
-  p.rowType = IntArray(rowType);
-  p.colStart = IntArray(colStart);
-  p.colBeg = IntArray(colBeg);
-  p.colEnd = IntArray(colEnd);
-  p.status = IntArray(status);
-  p.queue = IntArray(queue);
-  p.queueMark = IntArray(queueMark);
-  p.changedCols = IntArray(changedCols);
-  p.colMark = IntArray(colMark);
-  p.iwork1 = IntArray(iwork1);
-  p.elimList = IntArray(elimList);
-  p.colType = IntArray(colType);
-  p.colCount = IntArray(colCount);
-  p.rowIndex = IntArray(rowIndex);
-  p.colIndex = IntArray(colIndex);
-  p.elimCount = elimCount;
-  p.statusCode = statusCode;
-  p.objConst = objConst;
-  p.removedRows = removedRows;
+  ProblemArrays p = presolve::bindProblemArrays(
+      params, m, n, colFileCapacity, colIndexCapacity, cost, rowShift, lower, upper, dwork1, dwork2,
+      dwork3, dwork4, dwork5, dwork6, mergedUpper, dwork7, mergedLower, dualLower, dualUpper,
+      dwork8, stepScale, scaleFactor, colValue, colRecord, rowType, colStart, colBeg, colEnd,
+      status, queue, queueMark, changedCols, colMark, iwork1, elimList, colType, colCount, rowIndex,
+      colIndex, elimCount, statusCode, objConst, removedRows);
   presolve::runPresolve(p, nonzeros, bigBound, passMask, presolveMode, scalingFlag);
 }
 

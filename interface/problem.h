@@ -50,6 +50,18 @@ struct ProblemArrays {
   RealArray rowValue() const { return colValue.from(params->numNonzeros); }
 };
 
+// Binds the host's arrays, in the order presolveDriver takes them (without
+// its scalar settings), as views.
+ProblemArrays bindProblemArrays(
+    PresolveParams* params, int m, int n, int colFileCapacity, int colIndexCapacity, double* cost,
+    double* rowShift, double* lower, double* upper, double* dwork1, double* dwork2, double* dwork3,
+    double* dwork4, double* dwork5, double* dwork6, double* mergedUpper, double* dwork7,
+    double* mergedLower, double* dualLower, double* dualUpper, double* dwork8, double* stepScale,
+    double* scaleFactor, double* colValue, int* colRecord, int* rowType, int* colStart, int* colBeg,
+    int* colEnd, int* status, int* queue, int* queueMark, int* changedCols, int* colMark,
+    int* iwork1, int* elimList, int* colType, int* colCount, int* rowIndex, int* colIndex,
+    int* elimCount, int* statusCode, double* objConst, int* removedRows);
+
 // An item is active while its status is -1 or above.
 inline bool isActive(int status) { return status >= -1; }
 

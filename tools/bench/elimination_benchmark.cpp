@@ -88,54 +88,14 @@ struct Host {
   double* dw(int k) { return doubles[static_cast<size_t>(k)].data(); }
 
   presolve::ProblemArrays view() {
-    using presolve::IntArray;
-    using presolve::RealArray;
-    presolve::ProblemArrays p;
-    p.params = &params;
-    p.m = m;
-    p.n = n;
-    p.colFileCapacity = capacity;
-    p.colIndexCapacity = indexCapacity;
-    p.cost = RealArray(cost.data());
-    p.rowShift = RealArray(rowShift.data());
-    p.lower = RealArray(lower.data());
-    p.upper = RealArray(upper.data());
-    p.dwork1 = RealArray(dw(0));
-    p.dwork2 = RealArray(dw(1));
-    p.dwork3 = RealArray(dw(2));
-    p.dwork4 = RealArray(dw(3));
-    p.dwork5 = RealArray(dw(4));
-    p.dwork6 = RealArray(dw(5));
-    p.dwork7 = RealArray(dw(6));
-    p.dwork8 = RealArray(dw(7));
-    p.mergedUpper = RealArray(dw(8));
-    p.mergedLower = RealArray(dw(9));
-    p.dualLower = RealArray(dw(10));
-    p.dualUpper = RealArray(dw(11));
-    p.stepScale = RealArray(dw(12));
-    p.scaleFactor = RealArray(dw(13));
-    p.colValue = RealArray(colValue.data());
-    p.colRecord = IntArray(colRecord.data());
-    p.rowType = IntArray(rowType.data());
-    p.colStart = IntArray(colStart.data());
-    p.colBeg = IntArray(colBeg.data());
-    p.colEnd = IntArray(colEnd.data());
-    p.status = IntArray(status.data());
-    p.queue = IntArray(queue.data());
-    p.queueMark = IntArray(queueMark.data());
-    p.changedCols = IntArray(changedCols.data());
-    p.colMark = IntArray(colMark.data());
-    p.iwork1 = IntArray(iwork1.data());
-    p.elimList = IntArray(elimList.data());
-    p.colType = IntArray(colType.data());
-    p.colCount = IntArray(colCount.data());
-    p.rowIndex = IntArray(rowIndex.data());
-    p.colIndex = IntArray(colIndex.data());
-    p.elimCount = &elimCount;
-    p.statusCode = &statusCode;
-    p.objConst = &objConst;
-    p.removedRows = &removedRows;
-    return p;
+    return presolve::bindProblemArrays(
+        &params, m, n, capacity, indexCapacity, cost.data(), rowShift.data(), lower.data(),
+        upper.data(), dw(0), dw(1), dw(2), dw(3), dw(4), dw(5), dw(8), dw(6), dw(9), dw(10), dw(11),
+        dw(7), dw(12), dw(13), colValue.data(), colRecord.data(), rowType.data(), colStart.data(),
+        colBeg.data(), colEnd.data(), status.data(), queue.data(), queueMark.data(),
+        changedCols.data(), colMark.data(), iwork1.data(), elimList.data(), colType.data(),
+        colCount.data(), rowIndex.data(), colIndex.data(), &elimCount, &statusCode, &objConst,
+        &removedRows);
   }
 
   // What the aggregator receives in a presolve: a reduction loop run with

@@ -5,6 +5,7 @@
 #include <ClpSimplex.hpp>
 #include <ClpSolve.hpp>
 #include <CoinFinite.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -95,6 +96,29 @@ bool isUnboundedEmptyColumn(const LinearProgram& lp, int j) {
 }
 
 }  // namespace
+
+SolveStatus findFeasiblePointWithClp(const LinearProgram& lp) {
+  LinearProgram feasibility = lp;
+  std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
+  if (lp.numRows == 0) {
+    for (int j = 0; j < lp.numCols; ++j)
+      if (lp.colLower[j] > lp.colUpper[j]) return SolveStatus::kInfeasible;
+    return SolveStatus::kOptimal;
+  }
+  ClpSimplex model;
+  loadInto(model, feasibility);
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::usePrimal);
+  model.initialSolve(options);
+  if (model.status() == 0 && model.secondaryStatus() != 0) {
+    model.scaling(0);
+    model.primal(1);
+  }
+  if (model.status() == 0 && model.secondaryStatus() == 0) return SolveStatus::kOptimal;
+  if (model.status() == 1) return SolveStatus::kInfeasible;
+  return SolveStatus::kError;
+}
 
 SolveResult solveWithClp(const LinearProgram& lp) {
   // Clp reports an LP with such a column as primal infeasible.  The LP is

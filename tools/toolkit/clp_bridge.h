@@ -29,6 +29,12 @@ struct SolveResult {
 // A program without rows is solved directly (each column at its cheaper bound).
 SolveResult solveWithClp(const LinearProgram& lp);
 
+// Whether any point satisfies the rows and bounds of lp: kOptimal when one
+// does (the objective is ignored), kInfeasible when none does, kError when
+// Clp gives no clear answer.  Uses the primal simplex, which is sure-footed
+// on a problem without objective where the dual simplex can stall.
+SolveStatus findFeasiblePointWithClp(const LinearProgram& lp);
+
 // Loads `solution`'s basis (and values) into Clp on `lp`, runs the primal
 // simplex and returns the number of iterations it needed: 0 when the basis
 // was optimal.  Returns -1 when the solution has no basis or Clp fails.

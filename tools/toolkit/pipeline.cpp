@@ -96,13 +96,12 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
         // No dual solution exists: the primal is unbounded or infeasible.
         // Which one is decided by whether any point satisfies the rows and
         // bounds at all: the same problem with no objective.
-        LinearProgram feasibility = lp;
-        std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
-        const SolveResult found = solveWithClp(feasibility);
-        report.status = found.status == SolveStatus::kOptimal      ? "unbounded"
-                        : found.status == SolveStatus::kInfeasible ? "infeasible"
-                                                                   : "error";
-        if (found.status == SolveStatus::kError) report.error = found.detail;
+        const SolveStatus found = findFeasiblePointWithClp(lp);
+        report.status = found == SolveStatus::kOptimal      ? "unbounded"
+                        : found == SolveStatus::kInfeasible ? "infeasible"
+                                                            : "error";
+        if (found == SolveStatus::kError)
+          report.error = "Clp cannot tell whether the model has a feasible point";
         break;
       }
       case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
