@@ -32,6 +32,13 @@ bool settingsFor(const std::string& config, PresolveSettings& settings) {
     settings.mode = 1;
     return true;
   }
+  if (config == "nosparser_mode1") {
+    // Every bit but the sparser's, whose changed rows leave no record for
+    // postsolve to give their duals back.
+    settings.passMask = 0x17FF & ~0x400;
+    settings.mode = 1;
+    return true;
+  }
   if (config == "noscale") {
     settings.scaling = false;
     return true;
