@@ -105,22 +105,23 @@ set datafile separator "\t"
 set key top left
 set logscale xy
 set grid
+set format x "10^{%L}"
 set multiplot layout 1,2
 set title "Presolve time"
 set xlabel "nonzeros"
 set ylabel "seconds (median)"
-plot "$work/mcf.tsv" every ::1 using 5:6 with linespoints lw 2 title "ours, mcf", \
-     "$work/mcf.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 title "Clp, mcf", \
-     "$work/prod.tsv" every ::1 using 5:6 with linespoints lw 2 title "ours, prod", \
-     "$work/prod.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 title "Clp, prod"
+plot "$work/mcf.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
+     "$work/mcf.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
+     "$work/prod.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
+     "$work/prod.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
 set title "Time per nonzero"
 set ylabel "nanoseconds per nonzero"
 unset logscale y
 set yrange [0:*]
-plot "$work/mcf.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 title "ours, mcf", \
-     "$work/mcf.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 title "Clp, mcf", \
-     "$work/prod.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 title "ours, prod", \
-     "$work/prod.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 title "Clp, prod"
+plot "$work/mcf.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
+     "$work/mcf.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
+     "$work/prod.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
+     "$work/prod.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
 unset multiplot
 EOF
 
