@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates docs/benchmarks.md and its plot docs/benchmarks.svg: builds the
+# Regenerates docs/benchmarks.md and its plot docs/benchmarks.svg (with the
+# measurements behind it, docs/benchmarks_{mcf,prod}.tsv): builds the
 # benchmark program (optimised), times the library's presolve against Clp's
 # presolve on every Netlib model in both configurations and on the scale
 # series of generated models, and plots time against nonzeros with gnuplot
@@ -98,6 +99,9 @@ for family in mcf prod; do
 done
 
 mkdir -p docs
+# The measurements behind the plot stay beside it.
+cp "$work/mcf.tsv" docs/benchmarks_mcf.tsv
+cp "$work/prod.tsv" docs/benchmarks_prod.tsv
 gnuplot <<EOF
 set terminal svg size 1000,420 dynamic font "sans,12"
 set output "docs/benchmarks.svg"
@@ -110,18 +114,18 @@ set multiplot layout 1,2
 set title "Presolve time"
 set xlabel "nonzeros"
 set ylabel "seconds (median)"
-plot "$work/mcf.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
-     "$work/mcf.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
-     "$work/prod.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
-     "$work/prod.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
+plot "docs/benchmarks_mcf.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
+     "docs/benchmarks_mcf.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
+     "docs/benchmarks_prod.tsv" every ::1 using 5:6 with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
+     "docs/benchmarks_prod.tsv" every ::1 using 5:7 with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
 set title "Time per nonzero"
 set ylabel "nanoseconds per nonzero"
 unset logscale y
 set yrange [0:*]
-plot "$work/mcf.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
-     "$work/mcf.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
-     "$work/prod.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
-     "$work/prod.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
+plot "docs/benchmarks_mcf.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#1f5fa8" pt 7 title "ours, mcf", \
+     "docs/benchmarks_mcf.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#1f5fa8" pt 6 title "Clp, mcf", \
+     "docs/benchmarks_prod.tsv" every ::1 using 5:(1e9*\$6/\$5) with linespoints lw 2 lc rgb "#c0392b" pt 5 title "ours, prod", \
+     "docs/benchmarks_prod.tsv" every ::1 using 5:(1e9*\$7/\$5) with linespoints lw 2 dt 2 lc rgb "#c0392b" pt 4 title "Clp, prod"
 unset multiplot
 EOF
 
