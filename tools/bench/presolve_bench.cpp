@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/toolkit/command_line.h"
 #include "tools/toolkit/lp_generator.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/presolve_api.h"
@@ -122,11 +123,8 @@ struct CommandLine {
 }
 
 long parseInteger(const std::string& option, const std::string& text) {
-  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-  char* end = nullptr;
-  errno = 0;
-  const long value = std::strtol(text.c_str(), &end, hex ? 16 : 10);
-  if (text.empty() || *end != '\0' || errno != 0 || value < -2147483647L || value > 2147483647L)
+  long value = 0;
+  if (!presolve::toolkit::parseIntegerText(text, value))
     usageError(option + " needs an integer, got '" + text + "'");
   return value;
 }
