@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "presolve/presolve.h"
-#include "tools/toolkit/linear_program.h"
+#include "linear_program.h"  // beside this header, in the source tree and installed
 
 namespace presolve::toolkit {
 
