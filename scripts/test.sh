@@ -28,3 +28,4 @@ cmake --build build/sanitize -j "$jobs"
 # fuzz run of both targets: ./scripts/fuzz.sh 14400.
 PRESOLVE_FUZZ_RUNS=100000 PRESOLVE_FUZZ_READER_RUNS=0 ./scripts/fuzz.sh
 ./scripts/tsan.sh
+./scripts/consumer.sh  # install, find_package, pkg-config, add_subdirectory, Debian package

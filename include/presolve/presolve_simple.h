@@ -149,9 +149,8 @@ PRESOLVE_SIMPLE_API int presolve_simple_message_count(const PresolveSimple *hand
 PRESOLVE_SIMPLE_API const char *presolve_simple_message(const PresolveSimple *handle, int index);
 
 /* Size of the reduced LP (each pointer may be null). */
-PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_size(const PresolveSimple *handle,
-                                                         int *numCols, int *numRows,
-                                                         int *numNonzeros);
+PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_size(const PresolveSimple *handle, int *numCols,
+                                                         int *numRows, int *numNonzeros);
 
 /*
  * Copies the reduced LP out, with the layout of presolve_simple_load_lp and
@@ -160,8 +159,8 @@ PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_size(const PresolveSimple *h
  * rowUpper numRows.  With scaling on, it is the scaled LP: solve it as it is
  * and give its solution to postsolve unchanged.
  */
-PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_lp(const PresolveSimple *handle,
-                                                       int *colStart, int *rowIndex, double *value,
+PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_lp(const PresolveSimple *handle, int *colStart,
+                                                       int *rowIndex, double *value,
                                                        double *colLower, double *colUpper,
                                                        double *cost, double *objOffset,
                                                        double *rowLower, double *rowUpper);
@@ -181,17 +180,16 @@ PRESOLVE_SIMPLE_API int presolve_simple_get_reduced_maps(const PresolveSimple *h
  * values.  May be called any number of times after one presolve.
  */
 PRESOLVE_SIMPLE_API int presolve_simple_postsolve(PresolveSimple *handle, const double *colValue,
-                                                  const double *rowDual,
-                                                  const double *reducedCost, const int *colBasic,
-                                                  const int *rowBasic);
+                                                  const double *rowDual, const double *reducedCost,
+                                                  const int *colBasic, const int *rowBasic);
 
 /* Copies the original LP's solution of the last postsolve out: colValue,
  * reducedCost, colBasic the original numCols; rowActivity, rowDual,
  * rowBasic the original numRows. */
-PRESOLVE_SIMPLE_API int presolve_simple_get_solution(const PresolveSimple *handle,
-                                                     double *colValue, double *rowActivity,
-                                                     double *rowDual, double *reducedCost,
-                                                     int *colBasic, int *rowBasic);
+PRESOLVE_SIMPLE_API int presolve_simple_get_solution(const PresolveSimple *handle, double *colValue,
+                                                     double *rowActivity, double *rowDual,
+                                                     double *reducedCost, int *colBasic,
+                                                     int *rowBasic);
 
 /* Objective of the last postsolved solution on the original LP
  * (cost . x + objOffset). */

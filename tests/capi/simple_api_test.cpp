@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "presolve/presolve_simple.h"
 #include "../consumer/tiny_lp.h"
+#include "presolve/presolve_simple.h"
 
 namespace {
 
@@ -61,10 +61,10 @@ struct Lp {
 const std::vector<double> kOptimum{3, 0, 0, 0, 1, 1};
 
 int load(PresolveSimple* p, const Lp& lp) {
-  return presolve_simple_load_lp(p, lp.numCols, lp.numRows, lp.colStart.data(),
-                                 lp.rowIndex.data(), lp.value.data(), lp.colLower.data(),
-                                 lp.colUpper.data(), lp.cost.data(), lp.objOffset,
-                                 lp.rowLower.data(), lp.rowUpper.data());
+  return presolve_simple_load_lp(p, lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
+                                 lp.value.data(), lp.colLower.data(), lp.colUpper.data(),
+                                 lp.cost.data(), lp.objOffset, lp.rowLower.data(),
+                                 lp.rowUpper.data());
 }
 
 // The reduced LP of the session.
@@ -81,11 +81,11 @@ Lp reducedLp(PresolveSimple* p) {
   red.cost.assign(red.numCols, 0.0);
   red.rowLower.assign(red.numRows, 0.0);
   red.rowUpper.assign(red.numRows, 0.0);
-  EXPECT_EQ(presolve_simple_get_reduced_lp(p, red.colStart.data(), red.rowIndex.data(),
-                                           red.value.data(), red.colLower.data(),
-                                           red.colUpper.data(), red.cost.data(), &red.objOffset,
-                                           red.rowLower.data(), red.rowUpper.data()),
-            PRESOLVE_SIMPLE_OK);
+  EXPECT_EQ(
+      presolve_simple_get_reduced_lp(p, red.colStart.data(), red.rowIndex.data(), red.value.data(),
+                                     red.colLower.data(), red.colUpper.data(), red.cost.data(),
+                                     &red.objOffset, red.rowLower.data(), red.rowUpper.data()),
+      PRESOLVE_SIMPLE_OK);
   return red;
 }
 
@@ -100,9 +100,9 @@ Solution solveWithDuals(const Lp& lp) {
   s.y.assign(lp.numRows + 1, 0.0);
   s.d.assign(lp.numCols + 1, 0.0);
   EXPECT_TRUE(tiny_lp_solve(lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
-                            lp.value.data(), lp.colLower.data(), lp.colUpper.data(),
-                            lp.cost.data(), lp.rowLower.data(), lp.rowUpper.data(), s.x.data(),
-                            s.y.data(), s.d.data()));
+                            lp.value.data(), lp.colLower.data(), lp.colUpper.data(), lp.cost.data(),
+                            lp.rowLower.data(), lp.rowUpper.data(), s.x.data(), s.y.data(),
+                            s.d.data()));
   s.x.resize(lp.numCols);
   s.y.resize(lp.numRows);
   s.d.resize(lp.numCols);
@@ -204,7 +204,11 @@ TEST(SimpleApi, MalformedLpsAreRefusedAndTheLoadedOneKept) {
       {"lower above upper", [](Lp& lp) { lp.colLower[0] = 5; }, "above upper"},
       {"row lower +inf", [](Lp& lp) { lp.rowLower[1] = kInf; }, "+infinity"},
       {"colStart[0] not 0", [](Lp& lp) { lp.colStart[0] = 1; }, "colStart[0]"},
-      {"decreasing colStart", [](Lp& lp) { lp.colStart[2] = 2; lp.colStart[3] = 1; },
+      {"decreasing colStart",
+       [](Lp& lp) {
+         lp.colStart[2] = 2;
+         lp.colStart[3] = 1;
+       },
        "decreases"},
       {"negative size", [](Lp& lp) { lp.numRows = -1; }, "negative"},
   };
@@ -228,11 +232,11 @@ TEST(SimpleApi, MalformedLpsAreRefusedAndTheLoadedOneKept) {
     EXPECT_EQ(stillCols, cols) << c.name;
   }
   const Lp lp;
-  EXPECT_EQ(presolve_simple_load_lp(s.p, lp.numCols, lp.numRows, lp.colStart.data(),
-                                    lp.rowIndex.data(), lp.value.data(), nullptr,
-                                    lp.colUpper.data(), lp.cost.data(), 0.0, lp.rowLower.data(),
-                                    lp.rowUpper.data()),
-            PRESOLVE_SIMPLE_INVALID_ARGUMENT);
+  EXPECT_EQ(
+      presolve_simple_load_lp(s.p, lp.numCols, lp.numRows, lp.colStart.data(), lp.rowIndex.data(),
+                              lp.value.data(), nullptr, lp.colUpper.data(), lp.cost.data(), 0.0,
+                              lp.rowLower.data(), lp.rowUpper.data()),
+      PRESOLVE_SIMPLE_INVALID_ARGUMENT);
   EXPECT_EQ(message(s.p), "colLower is null");
   // An LP without rows or entries needs no row or matrix arrays.
   const int start[2] = {0, 0};
@@ -284,8 +288,10 @@ TEST(SimpleApi, RoundTripGivesTheOriginalOptimum) {
   struct Config {
     int mask, mode, scaling;
   };
-  const Config configs[] = {{PRESOLVE_DEFAULT_MASK, 0, 1}, {PRESOLVE_DEFAULT_MASK, 0, 0},
-                            {0x17ff, 1, 1},               {0x17ff, 2, 0},
+  const Config configs[] = {{PRESOLVE_DEFAULT_MASK, 0, 1},
+                            {PRESOLVE_DEFAULT_MASK, 0, 0},
+                            {0x17ff, 1, 1},
+                            {0x17ff, 2, 0},
                             {0, 0, 1}};
   for (const Config& c : configs) {
     SCOPED_TRACE("mask " + std::to_string(c.mask) + " mode " + std::to_string(c.mode) +
@@ -316,8 +322,8 @@ TEST(SimpleApi, RoundTripGivesTheOriginalOptimum) {
     const Solution reduced = solveWithDuals(red);
     const std::vector<double>& x = reduced.x;
     // With the reduced LP's duals: an optimal primal-dual pair of the original.
-    ASSERT_EQ(presolve_simple_postsolve(s.p, x.data(), reduced.y.data(), reduced.d.data(),
-                                        nullptr, nullptr),
+    ASSERT_EQ(presolve_simple_postsolve(s.p, x.data(), reduced.y.data(), reduced.d.data(), nullptr,
+                                        nullptr),
               PRESOLVE_SIMPLE_OK)
         << message(s.p);
     Solution original;
@@ -364,8 +370,8 @@ TEST(SimpleApi, FullyRemovedLpPostsolvesFromNothing) {
   const double value[6] = {1, 1, 1, 1, 1, 1};
   const double colLower[3] = {0, 0, 1}, colUpper[3] = {4, 4, 1}, cost[3] = {1, 2, 3};
   const double rowLower[3] = {2, -kInf, -kInf}, rowUpper[3] = {kInf, 4, kInf};
-  ASSERT_EQ(presolve_simple_load_lp(s.p, 3, 3, colStart, rowIndex, value, colLower, colUpper,
-                                    cost, 0.0, rowLower, rowUpper),
+  ASSERT_EQ(presolve_simple_load_lp(s.p, 3, 3, colStart, rowIndex, value, colLower, colUpper, cost,
+                                    0.0, rowLower, rowUpper),
             PRESOLVE_SIMPLE_OK);
   int status = -99;
   ASSERT_EQ(presolve_simple_presolve(s.p, &status), PRESOLVE_SIMPLE_OK);
@@ -484,8 +490,7 @@ TEST(SimpleApi, OutOfMemoryIsAnErrorCode) {
     allocationsLeft = -1;
     if (code == PRESOLVE_SIMPLE_OK) break;
     ++failures;
-    ASSERT_EQ(code, PRESOLVE_SIMPLE_OUT_OF_MEMORY) << "allowed " << allowed << ": "
-                                                   << message(s.p);
+    ASSERT_EQ(code, PRESOLVE_SIMPLE_OUT_OF_MEMORY) << "allowed " << allowed << ": " << message(s.p);
     // The session is intact: the whole sequence now succeeds.
     ASSERT_EQ(load(s.p, lp), PRESOLVE_SIMPLE_OK);
     ASSERT_EQ(presolve_simple_presolve(s.p, nullptr), PRESOLVE_SIMPLE_OK);

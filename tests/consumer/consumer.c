@@ -73,8 +73,7 @@ int main(void) {
       !call(p, presolve_simple_presolve(p, &status), "presolve"))
     return 1;
   check(status == PRESOLVE_STATUS_DONE || status == PRESOLVE_STATUS_EMPTY, "presolve status");
-  if (!call(p, presolve_simple_get_reduced_size(p, &rn, &rm, &rnnz), "get_reduced_size"))
-    return 1;
+  if (!call(p, presolve_simple_get_reduced_size(p, &rn, &rm, &rnnz), "get_reduced_size")) return 1;
   printf("consumer_c: %d rows, %d columns -> %d rows, %d columns, %d nonzeros\n", M, N, rm, rn,
          rnnz);
 
@@ -89,8 +88,8 @@ int main(void) {
   rx = malloc(sizeof(double) * (size_t)(rn + 1));
   rRowLower = malloc(sizeof(double) * (size_t)(rm + 1));
   rRowUpper = malloc(sizeof(double) * (size_t)(rm + 1));
-  if (!rStart || !rIndex || !rColMap || !rRowMap || !rValue || !rColLower || !rColUpper ||
-      !rCost || !rx || !rRowLower || !rRowUpper)
+  if (!rStart || !rIndex || !rColMap || !rRowMap || !rValue || !rColLower || !rColUpper || !rCost ||
+      !rx || !rRowLower || !rRowUpper)
     return 1;
   call(p,
        presolve_simple_get_reduced_lp(p, rStart, rIndex, rValue, rColLower, rColUpper, rCost,

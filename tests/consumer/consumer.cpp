@@ -59,18 +59,17 @@ int main() {
   check(outcome.hasReducedProblem(), "presolve leaves a reduced problem");
   if (!outcome.hasReducedProblem()) return 1;
   const LinearProgram& red = outcome.reduced;
-  std::printf("consumer_cxx: %d rows, %d columns -> %d rows, %d columns\n", lp.numRows,
-              lp.numCols, red.numRows, red.numCols);
+  std::printf("consumer_cxx: %d rows, %d columns -> %d rows, %d columns\n", lp.numRows, lp.numCols,
+              red.numRows, red.numCols);
 
   LpSolution reduced;
   reduced.colValue.assign(red.numCols, 0.0);
   reduced.rowDual.assign(red.numRows, 0.0);
   reduced.reducedCost.assign(red.numCols, 0.0);
   check(tiny_lp_solve(red.numCols, red.numRows, red.colStart.data(), red.rowIndex.data(),
-                      red.value.data(), red.colLower.data(), red.colUpper.data(),
-                      red.cost.data(), red.rowLower.data(), red.rowUpper.data(),
-                      reduced.colValue.data(), reduced.rowDual.data(),
-                      reduced.reducedCost.data()) != 0,
+                      red.value.data(), red.colLower.data(), red.colUpper.data(), red.cost.data(),
+                      red.rowLower.data(), red.rowUpper.data(), reduced.colValue.data(),
+                      reduced.rowDual.data(), reduced.reducedCost.data()) != 0,
         "the reduced LP has an optimal vertex");
   const LpSolution original = outcome.postsolver.recover(reduced);
   // The duals that come back satisfy d = c - A^T y on the original.

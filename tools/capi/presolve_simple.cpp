@@ -219,7 +219,8 @@ int presolve_simple_set_int_option(PresolveSimple* handle, int option, int value
         handle->settings.mode = value;
         break;
       case PRESOLVE_SIMPLE_SCALING:
-        if (value != 0 && value != 1) fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "scaling must be 0 or 1");
+        if (value != 0 && value != 1)
+          fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "scaling must be 0 or 1");
         handle->settings.scaling = value != 0;
         break;
       case PRESOLVE_SIMPLE_BIG_BOUND:
@@ -308,15 +309,15 @@ int presolve_simple_get_reduced_maps(const PresolveSimple* handle, int* colToOri
   });
 }
 
-int presolve_simple_postsolve(PresolveSimple* handle, const double* colValue,
-                              const double* rowDual, const double* reducedCost,
-                              const int* colBasic, const int* rowBasic) {
+int presolve_simple_postsolve(PresolveSimple* handle, const double* colValue, const double* rowDual,
+                              const double* reducedCost, const int* colBasic, const int* rowBasic) {
   return guard(handle, [&] {
     const tk::LinearProgram& red = reducedLp(handle);
     const int n = red.numCols, m = red.numRows;
     if (n > 0) requirePointer(colValue, "colValue is null");
     if ((colBasic == nullptr) != (rowBasic == nullptr))
-      fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "colBasic and rowBasic go together: give both or none");
+      fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT,
+           "colBasic and rowBasic go together: give both or none");
     if (reducedCost != nullptr && rowDual == nullptr && m > 0)
       fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "reducedCost given without rowDual");
 

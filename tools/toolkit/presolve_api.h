@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "presolve/presolve.h"
 #include "linear_program.h"  // beside this header, in the source tree and installed
+#include "presolve/presolve.h"
 
 namespace presolve::toolkit {
 
