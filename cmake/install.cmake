@@ -56,7 +56,11 @@ foreach(pc presolve presolve-cxx presolve-simple)
 endforeach()
 
 # The Debian package: libraries, headers, CMake and pkg-config files, under
-# /usr.
+# /usr.  Only for the top project: a project that builds presolve inside
+# its own tree has its own packaging.
+if(NOT PRESOLVE_IS_TOP_LEVEL)
+  return()
+endif()
 set(CPACK_PACKAGE_NAME presolve)
 set(CPACK_PACKAGE_VENDOR "presolve developers")
 set(CPACK_PACKAGE_CONTACT "presolve developers <presolve@localhost>")

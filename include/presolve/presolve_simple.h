@@ -192,7 +192,7 @@ PRESOLVE_SIMPLE_API int presolve_simple_get_solution(const PresolveSimple *handl
                                                      int *rowBasic);
 
 /* Objective of the last postsolved solution on the original LP
- * (cost . x + objOffset). */
+ * (cost . x + objOffset); objective must not be null. */
 PRESOLVE_SIMPLE_API int presolve_simple_get_objective(const PresolveSimple *handle,
                                                       double *objective);
 
