@@ -122,8 +122,11 @@ PRESOLVE_SIMPLE_API int presolve_simple_load_lp(PresolveSimple *handle, int numC
                                                 double objOffset, const double *rowLower,
                                                 const double *rowUpper);
 
-/* Marks integer columns (marks: numCols entries, nonzero = integer, or null
- * for none).  Presolve then keeps their bounds integral.  Needs a loaded LP. */
+/* Marks integer columns of the loaded LP for the next presolve (marks:
+ * numCols entries, nonzero = integer, or null for none).  Presolve then
+ * rounds the bounds it derives for them (from singleton rows, for
+ * instance) and leaves them out of reductions that would lose integrality;
+ * their given bounds are kept as they are. */
 PRESOLVE_SIMPLE_API int presolve_simple_set_integrality(PresolveSimple *handle, const int *marks);
 
 /* Sets an option (see the list above); the value is checked here. */

@@ -447,6 +447,30 @@ TEST(SimpleApi, PostsolveInputs) {
   EXPECT_NEAR(objective, -5.0, 1e-9);
 }
 
+// An integer mark rounds the bounds presolve derives: the singleton row
+// 1.5 <= x4 <= 3 makes x4 >= 2 for an integer x4 (whose cost pushes it
+// down) in presolve mode 1, which turns such rows into bounds.
+TEST(SimpleApi, IntegerMarksRoundDerivedBounds) {
+  for (int marked = 0; marked < 2; ++marked) {
+    SCOPED_TRACE(marked ? "marked" : "not marked");
+    Session s;
+    Lp lp;
+    lp.rowLower[3] = 1.5;
+    ASSERT_EQ(load(s.p, lp), PRESOLVE_SIMPLE_OK);
+    ASSERT_EQ(presolve_simple_set_int_option(s.p, PRESOLVE_SIMPLE_MODE, 1), PRESOLVE_SIMPLE_OK);
+    const int marks[6] = {0, 0, 0, 0, marked, 0};
+    ASSERT_EQ(presolve_simple_set_integrality(s.p, marks), PRESOLVE_SIMPLE_OK);
+    ASSERT_EQ(presolve_simple_presolve(s.p, nullptr), PRESOLVE_SIMPLE_OK);
+    const std::vector<double> x = solve(reducedLp(s.p));
+    ASSERT_EQ(presolve_simple_postsolve(s.p, x.data(), nullptr, nullptr, nullptr, nullptr),
+              PRESOLVE_SIMPLE_OK);
+    double xOrig[6];
+    ASSERT_EQ(presolve_simple_get_solution(s.p, xOrig, nullptr, nullptr, nullptr, nullptr, nullptr),
+              PRESOLVE_SIMPLE_OK);
+    EXPECT_NEAR(xOrig[4], marked ? 2.0 : 1.5, 1e-9);
+  }
+}
+
 TEST(SimpleApi, InfeasibleLpLeavesNoReducedLp) {
   Session s;
   Lp lp;

@@ -65,9 +65,6 @@ int guard(const PresolveSimple* handle, Work&& work) noexcept {
   } catch (const std::invalid_argument& e) {
     setError(handle, e.what());
     return PRESOLVE_SIMPLE_INVALID_ARGUMENT;
-  } catch (const std::logic_error& e) {
-    setError(handle, e.what());
-    return PRESOLVE_SIMPLE_WRONG_STATE;
   } catch (const std::exception& e) {
     setError(handle, e.what());
     return PRESOLVE_SIMPLE_INTERNAL_ERROR;
