@@ -55,13 +55,14 @@ pkgconfig_consumer() {
 
 # 1. The library alone.
 step "building the library without tools and tests"
-cmake -S . -B "$work/build" -DCMAKE_BUILD_TYPE=Release -DPRESOLVE_BUILD_TOOLS=OFF \
+cmake -S . -B "$work/build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release -DPRESOLVE_BUILD_TOOLS=OFF \
       -DBUILD_TESTING=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON > "$work/build.log" 2>&1 ||
   { cat "$work/build.log"; exit 1; }
 cmake --build "$work/build" -j "$jobs" > "$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
 
 # Every compile line and every header any object was compiled from (the
-# compiler's dependency files) must be free of COIN.
+# compiler's dependency files, which the Makefile generator keeps beside
+# each object as NAME.o.d) must be free of COIN.
 commands=$(grep -c '"command"' "$work/build/compile_commands.json")
 mapfile -t depfiles < <(find "$work/build" -name '*.o.d')
 if [ "${#depfiles[@]}" -ne "$commands" ]; then
