@@ -38,6 +38,16 @@ void checkBounds(const LinearProgram& lp, bool isRow, int index, double lower, d
   if (std::isnan(lower) || std::isnan(upper)) reject(item + " has a NaN bound");
   if (lower == kInfinity) reject(item + " has lower bound +infinity");
   if (upper == -kInfinity) reject(item + " has upper bound -infinity");
+  // Bounds from 1e30 on are infinite (to MPS readers and solvers alike): a
+  // lower bound there is +infinity, an upper bound -infinity.
+  if (lower >= kHugeValue || upper <= -kHugeValue) {
+    std::ostringstream text;
+    text << item << " has " << (lower >= kHugeValue ? "lower bound " : "upper bound ")
+         << (lower >= kHugeValue ? lower : upper)
+         << ": bounds of magnitude 1e30 or more are infinite, and this one points the wrong "
+            "way";
+    reject(text.str());
+  }
   if (lower > upper) {
     std::ostringstream text;
     text.precision(17);
