@@ -183,6 +183,27 @@ bool cleanUnscaled(const ClpSimplex& model) {
   return model.numberPrimalInfeasibilities() == 0 && model.numberDualInfeasibilities() == 0;
 }
 
+// The largest violation of a row or bound by Clp's point on lp, each
+// relative to 1 + |value|.
+double relativeViolation(const ClpSimplex& model, const LinearProgram& lp) {
+  const double* x = model.primalColumnSolution();
+  double worst = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double scale = 1.0 + std::fabs(x[j]);
+    worst = std::max({worst, (lp.colLower[j] - x[j]) / scale, (x[j] - lp.colUpper[j]) / scale});
+  }
+  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double scale = 1.0 + std::fabs(activity[r]);
+    worst = std::max(
+        {worst, (lp.rowLower[r] - activity[r]) / scale, (activity[r] - lp.rowUpper[r]) / scale});
+  }
+  return worst;
+}
+
+// An optimal point must satisfy lp to this relative measure.
+constexpr double kTrustedViolation = 1e-7;
+
 // The verdict of a finished Clp run, with every claim confirmed: 0 optimal
 // (clean on the unscaled problem), 1 infeasible (the primal simplex agrees),
 // 2 unbounded (with a ray that checks out), anything else: no trusted answer.
@@ -193,6 +214,7 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
   // LP infeasible, or stop at a variable that merely reached the artificial
   // bound of 1e10 and call the LP unbounded.  The primal simplex, continuing
   // from where it stopped, decides; it gives a ray when the LP is unbounded.
+  const bool dualFoundInfeasible = status == 1;
   if (status == 1 || status == 2) {
     model.primal(status == 1 ? 1 : 0);
     status = model.status();
@@ -207,6 +229,17 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
     // unscaled infeasibilities) although, unscaled, it counts none: the
     // point is sound and the check on the original decides.
     if (status == 0 && model.secondaryStatus() != 0 && !cleanUnscaled(model)) status = 4;
+  }
+  // Clp may call a point optimal that, unscaled, violates lp far beyond its
+  // tolerance (the nearly infeasible cplex2: 6e-5).  Continue unscaled; a
+  // point that still violates lp is no optimum, and where the dual simplex
+  // found the LP infeasible, that verdict stands.
+  if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) {
+    model.scaling(0);
+    model.primal(1);
+    status = model.status();
+    if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) status = 4;
+    if (status != 0 && status != 2 && dualFoundInfeasible) status = 1;
   }
   if (status == 2) {
     double* ray = model.unboundedRay();

@@ -106,8 +106,20 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
           report.checked = true;
           report.objective = reported(lp, report.check.objective);
           // A point that violates the original problem is no optimum of it,
-          // whatever the solver said of the reduced one.
-          if (report.check.primalInfeasibility > kOptimalityTolerance) {
+          // whatever the solver said of the reduced one.  Nor is a point of
+          // an original that Clp, solving it directly, finds infeasible: such
+          // a point satisfies it only within the tolerances (presolve dropped
+          // a row dependent within its tolerance, say).
+          if (referenceSolved && reference.status == SolveStatus::kInfeasible &&
+              report.status == "optimal") {
+            report.status = "error";
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Clp finds the original infeasible; the recovered point satisfies it "
+                          "only within %.2e (relative)",
+                          report.check.primalInfeasibility);
+            report.error = text;
+          } else if (report.check.primalInfeasibility > kOptimalityTolerance) {
             report.status = "error";
             char text[96];
             std::snprintf(text, sizeof text,
