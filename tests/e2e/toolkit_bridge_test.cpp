@@ -324,6 +324,28 @@ TEST(SparserDuals, NotRecomputedWithoutTheSparser) {
   EXPECT_FALSE(outcome.postsolver.recomputesDuals());
 }
 
+// On Netlib brandy with every pass in mode 1 the sparser's wrong duals lead
+// postsolve to a basis that is not optimal on the original: the pipeline
+// continues from it with Clp and reports the iterations.
+TEST(SparserDuals, CleanupFromANonOptimalBasis) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/brandy.mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  PresolveSettings settings;
+  settings.passMask = 0x17FF;
+  settings.mode = 1;
+  const PipelineReport report = runPipeline(lp, settings, PipelineOptions{});
+  EXPECT_TRUE(report.dualsRecomputed) << report.dualsNote;
+  EXPECT_GT(report.cleanupIterations, 0);
+  EXPECT_TRUE(report.verified) << toText(report, true);
+  EXPECT_NE(toText(report, true).find("cleanup on the original from the postsolved basis"),
+            std::string::npos);
+}
+
 // ------------------------------------------------------------ basis duals
 
 // Dense Gaussian elimination of B^T y = c_B; false when singular.

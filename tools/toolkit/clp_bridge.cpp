@@ -207,7 +207,10 @@ constexpr double kTrustedViolation = 1e-7;
 // The verdict of a finished Clp run, with every claim confirmed: 0 optimal
 // (clean on the unscaled problem), 1 infeasible (the primal simplex agrees),
 // 2 unbounded (with a ray that checks out), anything else: no trusted answer.
-int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
+// `iterations` gains the iterations of every run here (Clp counts each run
+// on its own).
+int confirmedStatus(ClpSimplex& model, const LinearProgram& lp, int& iterations) {
+  iterations += model.numberIterations();
   int status = model.status();
   // The dual simplex meets a dual infeasibility or an unbounded primal only
   // through its artificial bounds on the variables: it can call a feasible
@@ -217,6 +220,7 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
   const bool dualFoundInfeasible = status == 1;
   if (status == 1 || status == 2) {
     model.primal(status == 1 ? 1 : 0);
+    iterations += model.numberIterations();
     status = model.status();
   }
   // Status 0 with a secondary status means "optimal" only in Clp's own
@@ -224,6 +228,7 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
   if (status == 0 && model.secondaryStatus() != 0) {
     model.scaling(0);
     model.primal(1);
+    iterations += model.numberIterations();
     status = model.status();
     // Clp may still flag the run (secondary 3, 4 or 5: flagged variables,
     // unscaled infeasibilities) although, unscaled, it counts none: the
@@ -237,6 +242,7 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp) {
   if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) {
     model.scaling(0);
     model.primal(1);
+    iterations += model.numberIterations();
     status = model.status();
     if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) status = 4;
     if (status != 0 && status != 2 && dualFoundInfeasible) status = 1;
@@ -297,8 +303,10 @@ SolveResult solveAgainWithPrimal(const LinearProgram& lp, const std::string& fir
   options.setPresolveType(ClpSolve::presolveOff);
   options.setSolveType(ClpSolve::usePrimal);
   model.initialSolve(options);
-  const int status = confirmedStatus(model, lp);
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
   SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
   result.detail = firstDetail + "; unscaled primal simplex from scratch: " + result.detail;
   return result;
 }
@@ -404,10 +412,11 @@ SolveResult solveWithClp(const LinearProgram& lp) {
   options.setPresolveType(ClpSolve::presolveOff);
   options.setSolveType(ClpSolve::useDual);
   model.initialSolve(options);
-  const int status = confirmedStatus(model, lp);
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
   SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
   if (result.status == SolveStatus::kError) {
-    const int iterations = result.iterations;
     result = solveAgainWithPrimal(lp, result.detail);
     result.iterations += iterations;
   }
@@ -427,10 +436,11 @@ SolveResult solveFromBasisWithClp(const LinearProgram& lp, const LpSolution& sol
   ClpSimplex model;
   loadWithBasis(model, lp, solution);
   model.primal();
-  const int status = confirmedStatus(model, lp);
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
   SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
   if (result.status == SolveStatus::kError) {
-    const int iterations = result.iterations;
     result = solveAgainWithPrimal(lp, result.detail);
     result.iterations += iterations;
   }
