@@ -204,6 +204,53 @@ double relativeViolation(const ClpSimplex& model, const LinearProgram& lp) {
 // An optimal point must satisfy lp to this relative measure.
 constexpr double kTrustedViolation = 1e-7;
 
+// The largest violation of dual feasibility and complementarity by Clp's
+// duals on lp, with d = c - A^T y computed here: a reduced cost or row dual
+// of the wrong sign for the bounds that exist (relative to 1 + the largest
+// |c_j|), and |dual| times the distance to the bound its sign points at
+// (relative to 1 + |objective|).  Clp's dual simplex can end "optimal" with
+// a point on its artificial bounds of an unbounded LP; its duals then fail
+// this.
+double dualViolation(const ClpSimplex& model, const LinearProgram& lp) {
+  const double* x = model.primalColumnSolution();
+  const double* y = model.dualRowSolution();
+  double largestCost = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) largestCost = std::max(largestCost, std::fabs(lp.cost[j]));
+  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
+  double objective = lp.objOffset;
+  for (int j = 0; j < lp.numCols; ++j) objective += lp.cost[j] * x[j];
+  const double signScale = 1.0 + largestCost, gapScale = 1.0 + std::fabs(objective);
+  // Item with value v in [lo, up] and dual (reduced cost) g: g > 0 points at
+  // the lower bound, g < 0 at the upper bound.
+  auto violation = [signScale, gapScale](double v, double lo, double up, double g) {
+    double worst = 0.0;
+    if (g > 0.0) {
+      worst = lo == -kInfinity ? g / signScale : g * std::max(0.0, v - lo) / gapScale;
+    } else if (g < 0.0) {
+      worst = up == kInfinity ? -g / signScale : -g * std::max(0.0, up - v) / gapScale;
+    }
+    return worst;
+  };
+  double worst = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    long double d = lp.cost[j];
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      d -= static_cast<long double>(lp.value[k]) * y[lp.rowIndex[k]];
+    worst =
+        std::max(worst, violation(x[j], lp.colLower[j], lp.colUpper[j], static_cast<double>(d)));
+  }
+  for (int r = 0; r < lp.numRows; ++r)
+    worst = std::max(worst, violation(activity[r], lp.rowLower[r], lp.rowUpper[r], y[r]));
+  return worst;
+}
+
+// Whether Clp's optimum is one on lp: the point satisfies lp and the duals
+// prove it optimal.
+bool trustedOptimum(const ClpSimplex& model, const LinearProgram& lp) {
+  return relativeViolation(model, lp) <= kTrustedViolation &&
+         dualViolation(model, lp) <= kTrustedViolation;
+}
+
 // The verdict of a finished Clp run, with every claim confirmed: 0 optimal
 // (clean on the unscaled problem), 1 infeasible (the primal simplex agrees),
 // 2 unbounded (with a ray that checks out), anything else: no trusted answer.
@@ -236,15 +283,16 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp, int& iterations)
     if (status == 0 && model.secondaryStatus() != 0 && !cleanUnscaled(model)) status = 4;
   }
   // Clp may call a point optimal that, unscaled, violates lp far beyond its
-  // tolerance (the nearly infeasible cplex2: 6e-5).  Continue unscaled; a
-  // point that still violates lp is no optimum, and where the dual simplex
-  // found the LP infeasible, that verdict stands.
-  if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) {
+  // tolerance (the nearly infeasible cplex2: 6e-5), or whose duals are no
+  // proof (a point on the dual simplex's artificial bounds of an unbounded
+  // LP).  Continue unscaled; what is still no trusted optimum is none, and
+  // where the dual simplex found the LP infeasible, that verdict stands.
+  if (status == 0 && !trustedOptimum(model, lp)) {
     model.scaling(0);
     model.primal(1);
     iterations += model.numberIterations();
     status = model.status();
-    if (status == 0 && relativeViolation(model, lp) > kTrustedViolation) status = 4;
+    if (status == 0 && !trustedOptimum(model, lp)) status = 4;
     if (status != 0 && status != 2 && dualFoundInfeasible) status = 1;
   }
   if (status == 2) {
@@ -440,9 +488,14 @@ SolveResult solveFromBasisWithClp(const LinearProgram& lp, const LpSolution& sol
   const int status = confirmedStatus(model, lp, iterations);
   SolveResult result = resultFrom(model, lp, status);
   result.iterations = iterations;
-  if (result.status == SolveStatus::kError) {
-    result = solveAgainWithPrimal(lp, result.detail);
+  // From some bases Clp's primal simplex gives up at once (it called a
+  // random LP with tiny entries infeasible after 0 iterations from a
+  // feasible basis): anything but an optimum is rechecked from scratch.
+  if (result.status != SolveStatus::kOptimal) {
+    const std::string first = result.detail;
+    result = solveWithClp(lp);
     result.iterations += iterations;
+    result.detail = "from the basis: " + first + "; from scratch: " + result.detail;
   }
   result.seconds = secondsSince(start);
   return result;

@@ -47,7 +47,9 @@ SolveResult solveWithClp(const LinearProgram& lp);
 // values (the warm-started cleanup of a postsolved solution whose basis is
 // not optimal), with the confirmations of solveWithClp; `iterations` counts
 // the simplex iterations from that basis.  Without a basis of lp's size it
-// solves from scratch.
+// solves from scratch; where the run from the basis ends in anything but a
+// trusted optimum, solveWithClp decides from scratch (its iterations are
+// added).
 SolveResult solveFromBasisWithClp(const LinearProgram& lp, const LpSolution& solution);
 
 // Whether any point satisfies the rows and bounds of lp: kOptimal when one

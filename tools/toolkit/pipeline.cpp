@@ -86,8 +86,25 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
             report.dualsChecked = true;
             report.dualsRecomputed = notes.dualsRecomputed;
             report.dualsNote = notes.dualsNote;
-            if (report.check.primalInfeasibility <= kOptimalityTolerance &&
-                (!notes.dualsRecomputed || !isOptimalWithinTolerance(report.check))) {
+            // Where the recomputed duals show the basis not optimal on the
+            // original, postsolve's own duals may still be right (the
+            // sparser changed no row whose dual counts); else, and where
+            // the duals could not be recomputed, Clp continues from the
+            // basis on the original.
+            bool optimal = notes.dualsRecomputed && isOptimalWithinTolerance(report.check);
+            if (notes.dualsRecomputed && !optimal) {
+              LpSolution withPostsolveDuals = original;
+              withPostsolveDuals.rowDual = notes.postsolveRowDual;
+              withPostsolveDuals.reducedCost = notes.postsolveReducedCost;
+              if (isOptimalWithinTolerance(checkSolution(lp, withPostsolveDuals, false))) {
+                original = std::move(withPostsolveDuals);
+                optimal = true;
+                report.dualsRecomputed = false;
+                report.dualsNote =
+                    "the basis is not optimal on the original; postsolve's own duals are kept";
+              }
+            }
+            if (!optimal && report.check.primalInfeasibility <= kOptimalityTolerance) {
               const SolveResult cleanup = solveFromBasisWithClp(lp, original);
               report.cleanupIterations = cleanup.iterations;
               report.cleanupSeconds = cleanup.seconds;

@@ -482,6 +482,10 @@ LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) 
   if (s.recomputeDuals) {
     const BasisDualsResult duals = basisRowDuals(s.original, out.colBasic, out.rowBasic);
     if (duals.solved) {
+      if (notes != nullptr) {
+        notes->postsolveRowDual = out.rowDual;
+        notes->postsolveReducedCost = out.reducedCost;
+      }
       out.rowDual = duals.rowDual;
       for (int j = 0; j < n; ++j) {
         double d = s.original.cost[j];

@@ -58,6 +58,9 @@ struct RecoveryNotes {
   // then solve the original warm-started from the basis.
   std::string dualsNote;
   int nucleusSize = 0;  // order of the dense part of the basis solve
+  // When they were recomputed: the row duals and reduced costs kt_pstsol
+  // gave back (right where the sparser changed no row whose dual counts).
+  std::vector<double> postsolveRowDual, postsolveReducedCost;
 };
 
 // Maps solutions of the reduced LP back onto the original LP.  It keeps the
