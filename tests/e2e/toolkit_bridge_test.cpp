@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <random>
 #include <string>
@@ -317,6 +318,27 @@ TEST(SparserDuals, CaseFile) {
   const PipelineReport report = runPipeline(lp, settings, PipelineOptions{});
   EXPECT_TRUE(report.verified) << toText(report, true);
   EXPECT_NE(toJson(report, true).find("\"duals_recomputed\":true"), std::string::npos);
+}
+
+// The command's reports say that the duals were recomputed.
+TEST(SparserDuals, CommandReportsTheRecomputation) {
+  const std::string file = casesDir() + "/sparser_dual.mps";
+  if (std::FILE* probe = std::fopen(file.c_str(), "r")) {
+    std::fclose(probe);
+  } else {
+    GTEST_SKIP() << "no case file " << file;
+  }
+  const std::string command =
+      std::string("'") + PRESOLVE_CLI_PATH + "' solve '" + file + "' --mask 0x400 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  EXPECT_EQ(pclose(pipe), 0) << out;
+  EXPECT_NE(out.find("row duals recomputed from the basis on the original"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("verified: yes"), std::string::npos) << out;
 }
 
 TEST(SparserDuals, NotRecomputedWithoutTheSparser) {
