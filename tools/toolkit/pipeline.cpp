@@ -88,10 +88,9 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
             report.dualsNote = notes.dualsNote;
             // Where the recomputed duals show the basis not optimal on the
             // original, postsolve's own duals may still be right (the
-            // sparser changed no row whose dual counts); else, and where
-            // the duals could not be recomputed, Clp continues from the
-            // basis on the original.
-            bool optimal = notes.dualsRecomputed && isOptimalWithinTolerance(report.check);
+            // sparser changed no row whose dual counts); where neither
+            // checks out on the original, Clp continues from the basis.
+            bool optimal = isOptimalWithinTolerance(report.check);
             if (notes.dualsRecomputed && !optimal) {
               LpSolution withPostsolveDuals = original;
               withPostsolveDuals.rowDual = notes.postsolveRowDual;
