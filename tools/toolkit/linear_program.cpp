@@ -42,10 +42,10 @@ void checkBounds(const LinearProgram& lp, bool isRow, int index, double lower, d
   // lower bound there is +infinity, an upper bound -infinity.
   if (lower >= kHugeValue || upper <= -kHugeValue) {
     std::ostringstream text;
-    text << item << " has " << (lower >= kHugeValue ? "lower bound " : "upper bound ")
-         << (lower >= kHugeValue ? lower : upper)
-         << ": bounds of magnitude 1e30 or more are infinite, and this one points the wrong "
-            "way";
+    const bool lowerBad = lower >= kHugeValue;
+    text << item << " has " << (lowerBad ? "lower bound " : "upper bound ")
+         << (lowerBad ? lower : upper) << ", which is " << (lowerBad ? "+" : "-")
+         << "infinity (bounds of magnitude 1e30 or more are infinite): no value satisfies it";
     reject(text.str());
   }
   if (lower > upper) {
