@@ -159,6 +159,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Infeasible by 2e-8 (R10 wants C14 >= 3 + 5e-9, R16 with C15 >= 1 allows
+// C14 <= 3) and, within the tolerances, unbounded along C9 = C12 = t,
+// C6 = 4t.  Clp's dual simplex once ended "optimal" at -7e10 here, on its
+// artificial bounds; its duals prove nothing.  Infeasible or unbounded are
+// both defensible answers, optimal is not.
+TEST(BridgeVerdicts, NoOptimumOnTheDualSimplexsArtificialBounds) {
+  const LinearProgram lp = denseLp({{0, 0, 0, 5, -5, 0, 0},
+                                    {3, 0, 0, 0, 0, -3, 0},
+                                    {0, 0, 0, 0, 0, 4, 6},
+                                    {0, 3, 0, 0, 0, 0, 2},
+                                    {0, 1, 3, -6, -6, 0, 0}},
+                                   {-kInf, -kInf, -kInf, 2, -71}, {-19, -1.5e-8, 18, kInf, kInf},
+                                   {0, 13, 0, -36, 0, 0, 0}, {3, -kInf, -3, -kInf, -kInf, -kInf, 1},
+                                   {kInf, kInf, kInf, kInf, kInf, kInf, kInf});
+  const SolveResult result = solveWithClp(lp);
+  EXPECT_NE(result.status, SolveStatus::kOptimal)
+      << "objective " << result.objective << ": " << result.detail;
+}
+
 // min -2x - 3y, x + y <= 4, x + 3y <= 6, 0 <= x, y <= 3: optimum x = 3, y = 1 (objective -9).
 LinearProgram twoRowLp() {
   return denseLp({{1, 1}, {1, 3}}, {-kInf, -kInf}, {4, 6}, {-2, -3}, {0, 0}, {3, 3});
