@@ -91,9 +91,11 @@ typedef struct PresolveParams {
 #define PRESOLVE_DOUBLETON_ROWS 0x80
 #define PRESOLVE_ELIMINATION 0x100
 #define PRESOLVE_DEPENDENT_ROWS 0x200
-/* The sparser leaves no record: postsolve returns exact primal values,
- * objective and reduced costs, but the duals of rows it changed are those of
- * the changed rows, not of the original ones.  It is off by default. */
+/* The sparser leaves no record: postsolve returns exact primal values and
+ * objective, but the duals of rows it changed are those of the changed rows,
+ * not of the original ones, and the reduced costs follow from those.  A host
+ * recomputes the row duals from the returned basis on the original problem.
+ * It is off by default. */
 #define PRESOLVE_SPARSER 0x400
 #define PRESOLVE_PINNED_DUAL_ROWS 0x1000
 #define PRESOLVE_DEFAULT_MASK 383

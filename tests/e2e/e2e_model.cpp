@@ -39,6 +39,16 @@ bool settingsFor(const std::string& config, PresolveSettings& settings) {
     settings.mode = 1;
     return true;
   }
+  if (config == "mask1ff_mode1") {
+    settings.passMask = 0x1FF;  // the reduction passes and the elimination
+    settings.mode = 1;
+    return true;
+  }
+  if (config == "mask17f_mode2") {
+    settings.passMask = 0x17F;  // the reduction passes but doubleton rows, the elimination
+    settings.mode = 2;
+    return true;
+  }
   if (config == "noscale") {
     settings.scaling = false;
     return true;

@@ -27,11 +27,42 @@ const char* solveStatusText(SolveStatus status) {
 namespace {
 
 constexpr double kClpTolerance = 1e-9;
+// Clp takes bounds at or beyond this magnitude as infinite.
+constexpr double kClpInfinite = 1e27;
 
 double toClp(double v) {
-  if (v == kInfinity) return COIN_DBL_MAX;
-  if (v == -kInfinity) return -COIN_DBL_MAX;
+  if (v >= kClpInfinite) return COIN_DBL_MAX;
+  if (v <= -kClpInfinite) return -COIN_DBL_MAX;
   return v;
+}
+
+// The reason Clp cannot take lp (an invalid program, or a bound that Clp
+// would read as an infinite one on the wrong side: a lower bound of 1e300
+// makes Clp abort, a column fixed at -1e300 crashes it); empty when it can.
+std::string unusableForClp(const LinearProgram& lp) {
+  try {
+    validateLinearProgram(lp);
+  } catch (const std::invalid_argument& e) {
+    return e.what();
+  }
+  auto check = [](const std::string& item, double lower, double upper) -> std::string {
+    if (lower >= kClpInfinite)
+      return item + " has lower bound " + std::to_string(lower) +
+             ", which the solver takes as +infinity";
+    if (upper <= -kClpInfinite)
+      return item + " has upper bound " + std::to_string(upper) +
+             ", which the solver takes as -infinity";
+    return "";
+  };
+  for (int j = 0; j < lp.numCols; ++j) {
+    std::string why = check("column " + lp.colName(j), lp.colLower[j], lp.colUpper[j]);
+    if (!why.empty()) return why;
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    std::string why = check("row " + lp.rowName(r), lp.rowLower[r], lp.rowUpper[r]);
+    if (!why.empty()) return why;
+  }
+  return "";
 }
 
 void loadInto(ClpSimplex& model, const LinearProgram& lp) {
@@ -97,80 +128,184 @@ bool isUnboundedEmptyColumn(const LinearProgram& lp, int j) {
 
 }  // namespace
 
-SolveStatus findFeasiblePointWithClp(const LinearProgram& lp) {
-  LinearProgram feasibility = lp;
-  std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
-  if (lp.numRows == 0) {
-    for (int j = 0; j < lp.numCols; ++j)
-      if (lp.colLower[j] > lp.colUpper[j]) return SolveStatus::kInfeasible;
-    return SolveStatus::kOptimal;
+namespace {
+
+// Programs without columns: every row's activity is 0.
+SolveResult solveWithoutColumns(const LinearProgram& lp) {
+  SolveResult result;
+  result.status = SolveStatus::kOptimal;
+  result.detail = "no columns";
+  LpSolution& s = result.solution;
+  s.rowActivity.assign(lp.numRows, 0.0);
+  s.rowDual.assign(lp.numRows, 0.0);
+  s.rowBasic.assign(lp.numRows, 1);
+  for (int r = 0; r < lp.numRows; ++r) {
+    if (lp.rowLower[r] > kClpTolerance || lp.rowUpper[r] < -kClpTolerance) {
+      result.status = SolveStatus::kInfeasible;
+      result.detail = "row " + lp.rowName(r) + " has no columns and excludes 0";
+      break;
+    }
   }
-  ClpSimplex model;
-  loadInto(model, feasibility);
-  ClpSolve options;
-  options.setPresolveType(ClpSolve::presolveOff);
-  options.setSolveType(ClpSolve::usePrimal);
-  model.initialSolve(options);
-  if (model.status() == 0 && model.secondaryStatus() != 0) {
-    model.scaling(0);
-    model.primal(1);
-  }
-  if (model.status() == 0 && model.secondaryStatus() == 0) return SolveStatus::kOptimal;
-  if (model.status() == 1) return SolveStatus::kInfeasible;
-  return SolveStatus::kError;
+  result.objective = lp.objOffset;
+  return result;
 }
 
-SolveResult solveWithClp(const LinearProgram& lp) {
-  // Clp reports an LP with such a column as primal infeasible.  The LP is
-  // unbounded exactly when the rest of it is feasible: solve it with those
-  // costs at zero and tell which it is.
-  for (int j = 0; j < lp.numCols && lp.numRows > 0; ++j) {
-    if (!isUnboundedEmptyColumn(lp, j)) continue;
-    LinearProgram rest = lp;
-    for (int k = j; k < lp.numCols; ++k)
-      if (isUnboundedEmptyColumn(lp, k)) rest.cost[k] = 0.0;
-    SolveResult result = solveWithClp(rest);
-    if (result.status == SolveStatus::kOptimal) {
-      result.status = SolveStatus::kUnbounded;
-      result.detail = "column " + lp.colName(j) + " is unbounded";
+// Whether Clp's unbounded ray is one: a direction of descent along which the
+// rows and bounds of lp never run out (measured after scaling the ray to a
+// largest entry of 1).
+bool confirmsRay(const LinearProgram& lp, const double* ray) {
+  if (ray == nullptr) return false;
+  double largest = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) largest = std::max(largest, std::fabs(ray[j]));
+  if (!(largest > 0.0) || !std::isfinite(largest)) return false;
+  constexpr double kRayTolerance = 1e-7;
+  double descent = 0.0;
+  std::vector<double> direction(lp.numCols);
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double v = ray[j] / largest;
+    direction[j] = v;
+    descent += lp.cost[j] * v;
+    if (v > kRayTolerance && lp.colUpper[j] != kInfinity) return false;
+    if (v < -kRayTolerance && lp.colLower[j] != -kInfinity) return false;
+  }
+  if (!(descent < -kRayTolerance)) return false;
+  const std::vector<double> change = rowActivities(lp, direction);
+  for (int r = 0; r < lp.numRows; ++r) {
+    if (change[r] > kRayTolerance && lp.rowUpper[r] != kInfinity) return false;
+    if (change[r] < -kRayTolerance && lp.rowLower[r] != -kInfinity) return false;
+  }
+  return true;
+}
+
+// Clp's status 0 with a secondary status: "optimal" in its scaled problem
+// only.  The point is clean when, unscaled, Clp counts no infeasibility.
+bool cleanUnscaled(const ClpSimplex& model) {
+  return model.numberPrimalInfeasibilities() == 0 && model.numberDualInfeasibilities() == 0;
+}
+
+// The largest violation of a row or bound by Clp's point on lp, each
+// relative to 1 + |value|.
+double relativeViolation(const ClpSimplex& model, const LinearProgram& lp) {
+  const double* x = model.primalColumnSolution();
+  double worst = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double scale = 1.0 + std::fabs(x[j]);
+    worst = std::max({worst, (lp.colLower[j] - x[j]) / scale, (x[j] - lp.colUpper[j]) / scale});
+  }
+  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double scale = 1.0 + std::fabs(activity[r]);
+    worst = std::max(
+        {worst, (lp.rowLower[r] - activity[r]) / scale, (activity[r] - lp.rowUpper[r]) / scale});
+  }
+  return worst;
+}
+
+// An optimal point must satisfy lp to this relative measure.
+constexpr double kTrustedViolation = 1e-7;
+
+// The largest violation of dual feasibility and complementarity by Clp's
+// duals on lp, with d = c - A^T y computed here: a reduced cost or row dual
+// of the wrong sign for the bounds that exist (relative to 1 + the largest
+// |c_j|), and |dual| times the distance to the bound its sign points at
+// (relative to 1 + |objective|).  Clp's dual simplex can end "optimal" with
+// a point on its artificial bounds of an unbounded LP; its duals then fail
+// this.
+double dualViolation(const ClpSimplex& model, const LinearProgram& lp) {
+  const double* x = model.primalColumnSolution();
+  const double* y = model.dualRowSolution();
+  double largestCost = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) largestCost = std::max(largestCost, std::fabs(lp.cost[j]));
+  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
+  double objective = lp.objOffset;
+  for (int j = 0; j < lp.numCols; ++j) objective += lp.cost[j] * x[j];
+  const double signScale = 1.0 + largestCost, gapScale = 1.0 + std::fabs(objective);
+  // Item with value v in [lo, up] and dual (reduced cost) g: g > 0 points at
+  // the lower bound, g < 0 at the upper bound.
+  auto violation = [signScale, gapScale](double v, double lo, double up, double g) {
+    double worst = 0.0;
+    if (g > 0.0) {
+      worst = lo == -kInfinity ? g / signScale : g * std::max(0.0, v - lo) / gapScale;
+    } else if (g < 0.0) {
+      worst = up == kInfinity ? -g / signScale : -g * std::max(0.0, up - v) / gapScale;
     }
-    return result;
+    return worst;
+  };
+  double worst = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    long double d = lp.cost[j];
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      d -= static_cast<long double>(lp.value[k]) * y[lp.rowIndex[k]];
+    worst =
+        std::max(worst, violation(x[j], lp.colLower[j], lp.colUpper[j], static_cast<double>(d)));
   }
-  const auto start = std::chrono::steady_clock::now();
-  if (lp.numRows == 0) {
-    SolveResult result = solveWithoutRows(lp);
-    result.seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return result;
-  }
-  ClpSimplex model;
-  loadInto(model, lp);
-  ClpSolve options;
-  options.setPresolveType(ClpSolve::presolveOff);
-  options.setSolveType(ClpSolve::useDual);
-  model.initialSolve(options);
-  // The dual simplex can call a feasible but unbounded LP infeasible (it
-  // meets the dual infeasibility only through its artificial bounds).  The
-  // primal simplex, continuing from where it stopped, finds the ray then;
-  // any other answer of it keeps the infeasibility (on nearly infeasible
-  // models such as cplex2 it may settle within its own tolerances).
+  for (int r = 0; r < lp.numRows; ++r)
+    worst = std::max(worst, violation(activity[r], lp.rowLower[r], lp.rowUpper[r], y[r]));
+  return worst;
+}
+
+// Whether Clp's optimum is one on lp: the point satisfies lp and the duals
+// prove it optimal.
+bool trustedOptimum(const ClpSimplex& model, const LinearProgram& lp) {
+  return relativeViolation(model, lp) <= kTrustedViolation &&
+         dualViolation(model, lp) <= kTrustedViolation;
+}
+
+// The verdict of a finished Clp run, with every claim confirmed: 0 optimal
+// (clean on the unscaled problem), 1 infeasible (the primal simplex agrees),
+// 2 unbounded (with a ray that checks out), anything else: no trusted answer.
+// `iterations` gains the iterations of every run here (Clp counts each run
+// on its own).
+int confirmedStatus(ClpSimplex& model, const LinearProgram& lp, int& iterations) {
+  iterations += model.numberIterations();
   int status = model.status();
-  if (status == 1) {
-    model.primal(1);
-    status = model.status() == 2 ? 2 : 1;
+  // The dual simplex meets a dual infeasibility or an unbounded primal only
+  // through its artificial bounds on the variables: it can call a feasible
+  // LP infeasible, or stop at a variable that merely reached the artificial
+  // bound of 1e10 and call the LP unbounded.  The primal simplex, continuing
+  // from where it stopped, decides; it gives a ray when the LP is unbounded.
+  const bool dualFoundInfeasible = status == 1;
+  if (status == 1 || status == 2) {
+    model.primal(status == 1 ? 1 : 0);
+    iterations += model.numberIterations();
+    status = model.status();
   }
   // Status 0 with a secondary status means "optimal" only in Clp's own
-  // scaled problem: the unscaled point still violates bounds or rows.  Such
-  // an answer must never pass for optimal; continue without Clp's scaling
-  // from where it stopped, and keep only a clean answer.
+  // scaled problem.  Continue without Clp's scaling from where it stopped.
   if (status == 0 && model.secondaryStatus() != 0) {
     model.scaling(0);
     model.primal(1);
+    iterations += model.numberIterations();
     status = model.status();
-    if (status == 0 && model.secondaryStatus() != 0) status = 4;
+    // Clp may still flag the run (secondary 3, 4 or 5: flagged variables,
+    // unscaled infeasibilities) although, unscaled, it counts none: the
+    // point is sound and the check on the original decides.
+    if (status == 0 && model.secondaryStatus() != 0 && !cleanUnscaled(model)) status = 4;
   }
+  // Clp may call a point optimal that, unscaled, violates lp far beyond its
+  // tolerance (the nearly infeasible cplex2: 6e-5), or whose duals are no
+  // proof (a point on the dual simplex's artificial bounds of an unbounded
+  // LP).  Continue unscaled; what is still no trusted optimum is none, and
+  // where the dual simplex found the LP infeasible, that verdict stands.
+  if (status == 0 && !trustedOptimum(model, lp)) {
+    model.scaling(0);
+    model.primal(1);
+    iterations += model.numberIterations();
+    status = model.status();
+    if (status == 0 && !trustedOptimum(model, lp)) status = 4;
+    if (status != 0 && status != 2 && dualFoundInfeasible) status = 1;
+  }
+  if (status == 2) {
+    double* ray = model.unboundedRay();
+    const bool confirmed = model.numberPrimalInfeasibilities() == 0 && confirmsRay(lp, ray);
+    delete[] ray;
+    if (!confirmed) status = 4;
+  }
+  return status;
+}
+
+SolveResult resultFrom(const ClpSimplex& model, const LinearProgram& lp, int status) {
   SolveResult result;
-  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.iterations = model.numberIterations();
   result.detail = "Clp status " + std::to_string(model.status()) + ", secondary " +
                   std::to_string(model.secondaryStatus());
@@ -206,7 +341,27 @@ SolveResult solveWithClp(const LinearProgram& lp) {
   return result;
 }
 
-namespace {
+// From scratch with the other strategy: the primal simplex without Clp's
+// scaling.  Used when the dual simplex gave no trusted answer.
+SolveResult solveAgainWithPrimal(const LinearProgram& lp, const std::string& firstDetail) {
+  ClpSimplex model;
+  loadInto(model, lp);
+  model.scaling(0);
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::usePrimal);
+  model.initialSolve(options);
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
+  SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
+  result.detail = firstDetail + "; unscaled primal simplex from scratch: " + result.detail;
+  return result;
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 // Clp's status for a nonbasic item with value v in [lo, up].
 ClpSimplex::Status nonbasicStatus(double v, double lo, double up) {
@@ -220,15 +375,14 @@ ClpSimplex::Status nonbasicStatus(double v, double lo, double up) {
   return ClpSimplex::isFree;
 }
 
-}  // namespace
+bool hasBasisFor(const LinearProgram& lp, const LpSolution& solution) {
+  return solution.colBasic.size() == static_cast<size_t>(lp.numCols) &&
+         solution.rowBasic.size() == static_cast<size_t>(lp.numRows) &&
+         solution.colValue.size() == static_cast<size_t>(lp.numCols);
+}
 
-int warmStartIterations(const LinearProgram& lp, const LpSolution& solution) {
-  if (solution.colBasic.size() != static_cast<size_t>(lp.numCols) ||
-      solution.rowBasic.size() != static_cast<size_t>(lp.numRows) ||
-      solution.colValue.size() != static_cast<size_t>(lp.numCols))
-    return -1;
-  if (lp.numRows == 0) return 0;
-  ClpSimplex model;
+// Loads lp into model with solution's values and basis.
+void loadWithBasis(ClpSimplex& model, const LinearProgram& lp, const LpSolution& solution) {
   loadInto(model, lp);
   const std::vector<double> activity = rowActivities(lp, solution.colValue);
   model.createStatus();
@@ -246,6 +400,113 @@ int warmStartIterations(const LinearProgram& lp, const LpSolution& solution) {
                               ? ClpSimplex::basic
                               : nonbasicStatus(activity[r], lp.rowLower[r], lp.rowUpper[r]));
   }
+}
+
+}  // namespace
+
+SolveStatus findFeasiblePointWithClp(const LinearProgram& lp) {
+  if (!unusableForClp(lp).empty()) return SolveStatus::kError;
+  LinearProgram feasibility = lp;
+  std::fill(feasibility.cost.begin(), feasibility.cost.end(), 0.0);
+  if (lp.numCols == 0) return solveWithoutColumns(feasibility).status;
+  if (lp.numRows == 0) return SolveStatus::kOptimal;  // bounds are valid
+  ClpSimplex model;
+  loadInto(model, feasibility);
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::usePrimal);
+  model.initialSolve(options);
+  if (model.status() == 0 && model.secondaryStatus() != 0) {
+    model.scaling(0);
+    model.primal(1);
+  }
+  if (model.status() == 0 && (model.secondaryStatus() == 0 || cleanUnscaled(model)))
+    return SolveStatus::kOptimal;
+  if (model.status() == 1) return SolveStatus::kInfeasible;
+  return SolveStatus::kError;
+}
+
+SolveResult solveWithClp(const LinearProgram& lp) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string unusable = unusableForClp(lp);
+  if (!unusable.empty()) {
+    SolveResult result;
+    result.detail = unusable;
+    return result;
+  }
+  // Clp reports an LP with such a column as primal infeasible.  The LP is
+  // unbounded exactly when the rest of it is feasible: solve it with those
+  // costs at zero and tell which it is.
+  for (int j = 0; j < lp.numCols && lp.numRows > 0; ++j) {
+    if (!isUnboundedEmptyColumn(lp, j)) continue;
+    LinearProgram rest = lp;
+    for (int k = j; k < lp.numCols; ++k)
+      if (isUnboundedEmptyColumn(lp, k)) rest.cost[k] = 0.0;
+    SolveResult result = solveWithClp(rest);
+    if (result.status == SolveStatus::kOptimal) {
+      result.status = SolveStatus::kUnbounded;
+      result.detail = "column " + lp.colName(j) + " is unbounded";
+    }
+    return result;
+  }
+  if (lp.numRows == 0 || lp.numCols == 0) {
+    SolveResult result = lp.numRows == 0 ? solveWithoutRows(lp) : solveWithoutColumns(lp);
+    result.seconds = secondsSince(start);
+    return result;
+  }
+  ClpSimplex model;
+  loadInto(model, lp);
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::useDual);
+  model.initialSolve(options);
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
+  SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
+  if (result.status == SolveStatus::kError) {
+    result = solveAgainWithPrimal(lp, result.detail);
+    result.iterations += iterations;
+  }
+  result.seconds = secondsSince(start);
+  return result;
+}
+
+SolveResult solveFromBasisWithClp(const LinearProgram& lp, const LpSolution& solution) {
+  const auto start = std::chrono::steady_clock::now();
+  const std::string unusable = unusableForClp(lp);
+  if (!unusable.empty() || !hasBasisFor(lp, solution) || lp.numRows == 0 || lp.numCols == 0) {
+    SolveResult result = solveWithClp(lp);
+    if (unusable.empty() && hasBasisFor(lp, solution))
+      result.iterations = 0;  // nothing to iterate on
+    return result;
+  }
+  ClpSimplex model;
+  loadWithBasis(model, lp, solution);
+  model.primal();
+  int iterations = 0;
+  const int status = confirmedStatus(model, lp, iterations);
+  SolveResult result = resultFrom(model, lp, status);
+  result.iterations = iterations;
+  // From some bases Clp's primal simplex gives up at once (it called a
+  // random LP with tiny entries infeasible after 0 iterations from a
+  // feasible basis): anything but an optimum is rechecked from scratch.
+  if (result.status != SolveStatus::kOptimal) {
+    const std::string first = result.detail;
+    result = solveWithClp(lp);
+    result.iterations += iterations;
+    result.detail = "from the basis: " + first + "; from scratch: " + result.detail;
+  }
+  result.seconds = secondsSince(start);
+  return result;
+}
+
+int warmStartIterations(const LinearProgram& lp, const LpSolution& solution) {
+  if (!hasBasisFor(lp, solution)) return -1;
+  if (lp.numRows == 0 || lp.numCols == 0) return 0;
+  if (!unusableForClp(lp).empty()) return -1;
+  ClpSimplex model;
+  loadWithBasis(model, lp, solution);
   model.primal();
   if (model.status() != 0) return -1;
   return model.numberIterations();

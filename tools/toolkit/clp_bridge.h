@@ -25,9 +25,32 @@ struct SolveResult {
 };
 
 // Solves `lp` from scratch with Clp's dual simplex, without Clp's presolve,
-// with primal and dual tolerances 1e-9.
-// A program without rows is solved directly (each column at its cheaper bound).
+// with primal and dual tolerances 1e-9.  Every verdict is confirmed before it
+// is reported:
+//  - "infeasible" or "unbounded" of the dual simplex (which meets them only
+//    through its artificial bounds) is rechecked by the primal simplex from
+//    where the dual stopped; "unbounded" needs a ray of the primal simplex
+//    that is one on lp (descent, no row or bound runs out along it);
+//  - "optimal" in Clp's scaled problem only (a secondary status) is
+//    continued unscaled and accepted when Clp counts no unscaled primal or
+//    dual infeasibility;
+//  - anything else is solved again from scratch with the unscaled primal
+//    simplex before kError is reported.
+// A program without rows is solved directly (each column at its cheaper
+// bound), one without columns too (optimal when every row admits 0).
+// A program validateLinearProgram refuses, or with a bound that Clp would
+// take as an infinity on the wrong side (lower >= 1e27, upper <= -1e27),
+// ends as kError with the reason in `detail`.
 SolveResult solveWithClp(const LinearProgram& lp);
+
+// Solves `lp` with the primal simplex starting from `solution`'s basis and
+// values (the warm-started cleanup of a postsolved solution whose basis is
+// not optimal), with the confirmations of solveWithClp; `iterations` counts
+// the simplex iterations from that basis.  Without a basis of lp's size it
+// solves from scratch; where the run from the basis ends in anything but a
+// trusted optimum, solveWithClp decides from scratch (its iterations are
+// added).
+SolveResult solveFromBasisWithClp(const LinearProgram& lp, const LpSolution& solution);
 
 // Whether any point satisfies the rows and bounds of lp: kOptimal when one
 // does (the objective is ignored), kInfeasible when none does, kError when

@@ -38,6 +38,16 @@ void checkBounds(const LinearProgram& lp, bool isRow, int index, double lower, d
   if (std::isnan(lower) || std::isnan(upper)) reject(item + " has a NaN bound");
   if (lower == kInfinity) reject(item + " has lower bound +infinity");
   if (upper == -kInfinity) reject(item + " has upper bound -infinity");
+  // Bounds from 1e30 on are infinite (to MPS readers and solvers alike): a
+  // lower bound there is +infinity, an upper bound -infinity.
+  if (lower >= kHugeValue || upper <= -kHugeValue) {
+    std::ostringstream text;
+    const bool lowerBad = lower >= kHugeValue;
+    text << item << " has " << (lowerBad ? "lower bound " : "upper bound ")
+         << (lowerBad ? lower : upper) << ", which is " << (lowerBad ? "+" : "-")
+         << "infinity (bounds of magnitude 1e30 or more are infinite): no value satisfies it";
+    reject(text.str());
+  }
   if (lower > upper) {
     std::ostringstream text;
     text.precision(17);

@@ -30,8 +30,11 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   report.cols = lp.numCols;
   report.nnz = lp.numNonzeros();
 
+  SolveResult reference;
+  bool referenceSolved = false;
   if (options.solve && options.referenceSolve) {
-    const SolveResult reference = solveWithClp(lp);
+    reference = solveWithClp(lp);
+    referenceSolved = true;
     report.referenceStatus = solveStatusText(reference.status);
     report.referenceSeconds = reference.seconds;
     if (reference.status == SolveStatus::kOptimal)
@@ -71,14 +74,68 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
         }
         try {
           const auto start = std::chrono::steady_clock::now();
-          const LpSolution original = outcome.postsolver.recover(reduced.solution);
+          RecoveryNotes notes;
+          LpSolution original = outcome.postsolver.recover(reduced.solution, &notes);
           report.postsolveSeconds = secondsSince(start);
-          report.check = checkSolution(lp, original, options.measureWarmStart);
+          // With the sparser the duals come from the basis; where that basis
+          // is not optimal on the original (or the duals could not be
+          // solved for), Clp continues from it on the original.
+          const bool mayClean = outcome.postsolver.recomputesDuals();
+          report.check = checkSolution(lp, original, options.measureWarmStart && !mayClean);
+          if (mayClean) {
+            report.dualsChecked = true;
+            report.dualsRecomputed = notes.dualsRecomputed;
+            report.dualsNote = notes.dualsNote;
+            // Where the recomputed duals show the basis not optimal on the
+            // original, postsolve's own duals may still be right (the
+            // sparser changed no row whose dual counts); where neither
+            // checks out on the original, Clp continues from the basis.
+            bool optimal = isOptimalWithinTolerance(report.check);
+            if (notes.dualsRecomputed && !optimal) {
+              LpSolution withPostsolveDuals = original;
+              withPostsolveDuals.rowDual = notes.postsolveRowDual;
+              withPostsolveDuals.reducedCost = notes.postsolveReducedCost;
+              if (isOptimalWithinTolerance(checkSolution(lp, withPostsolveDuals, false))) {
+                original = std::move(withPostsolveDuals);
+                optimal = true;
+                report.dualsRecomputed = false;
+                report.dualsNote =
+                    "the basis is not optimal on the original; postsolve's own duals are kept";
+              }
+            }
+            if (!optimal && report.check.primalInfeasibility <= kOptimalityTolerance) {
+              const SolveResult cleanup = solveFromBasisWithClp(lp, original);
+              report.cleanupIterations = cleanup.iterations;
+              report.cleanupSeconds = cleanup.seconds;
+              if (cleanup.status == SolveStatus::kOptimal) {
+                original = cleanup.solution;
+              } else {
+                report.status = "error";
+                report.error = std::string(
+                                   "the cleanup on the original from the postsolved basis "
+                                   "ended ") +
+                               solveStatusText(cleanup.status) + " (" + cleanup.detail + ")";
+              }
+            }
+            report.check = checkSolution(lp, original, options.measureWarmStart);
+          }
           report.checked = true;
           report.objective = reported(lp, report.check.objective);
           // A point that violates the original problem is no optimum of it,
-          // whatever the solver said of the reduced one.
-          if (report.check.primalInfeasibility > kOptimalityTolerance) {
+          // whatever the solver said of the reduced one.  Nor is a point of
+          // an original that Clp, solving it directly, finds infeasible: such
+          // a point satisfies it only within the tolerances (presolve dropped
+          // a row dependent within its tolerance, say).
+          if (referenceSolved && reference.status == SolveStatus::kInfeasible &&
+              report.status == "optimal") {
+            report.status = "error";
+            char text[160];
+            std::snprintf(text, sizeof text,
+                          "Clp finds the original infeasible; the recovered point satisfies it "
+                          "only within %.2e (relative)",
+                          report.check.primalInfeasibility);
+            report.error = text;
+          } else if (report.check.primalInfeasibility > kOptimalityTolerance) {
             report.status = "error";
             char text[96];
             std::snprintf(text, sizeof text,
@@ -94,14 +151,28 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
       }
       case PRESOLVE_STATUS_DUAL_INFEASIBLE: {
         // No dual solution exists: the primal is unbounded or infeasible.
-        // Which one is decided by whether any point satisfies the rows and
-        // bounds at all: the same problem with no objective.
-        const SolveStatus found = findFeasiblePointWithClp(lp);
-        report.status = found == SolveStatus::kOptimal      ? "unbounded"
-                        : found == SolveStatus::kInfeasible ? "infeasible"
-                                                            : "error";
-        if (found == SolveStatus::kError)
-          report.error = "Clp cannot tell whether the model has a feasible point";
+        // Clp on the original tells which, unbounded only with a ray it
+        // confirms; an optimum it finds contradicts presolve.
+        const SolveResult direct = referenceSolved ? reference : solveWithClp(lp);
+        report.statusSource = "presolve and solver";
+        switch (direct.status) {
+          case SolveStatus::kUnbounded:
+            report.status = "unbounded";
+            break;
+          case SolveStatus::kInfeasible:
+            report.status = "infeasible";
+            break;
+          case SolveStatus::kOptimal:
+            report.status = "error";
+            report.error =
+                "presolve found no dual solution, but Clp solves the original to "
+                "optimality";
+            break;
+          default:
+            report.status = "error";
+            report.error = "Clp cannot tell whether the model is unbounded or infeasible (" +
+                           direct.detail + ")";
+        }
         break;
       }
       case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
@@ -185,6 +256,10 @@ std::string toJson(const PipelineReport& r, bool solve) {
         << ",\"basic_count\":" << (checked ? std::to_string(r.check.basicCount) : "null")
         << ",\"warm_start_iterations\":"
         << (checked ? std::to_string(r.check.warmStartIterations) : "null")
+        << ",\"duals_recomputed\":"
+        << (r.dualsChecked ? (r.dualsRecomputed ? "true" : "false") : "null")
+        << ",\"cleanup_iterations\":"
+        << (r.cleanupIterations >= 0 ? std::to_string(r.cleanupIterations) : "null")
         << ",\"verified\":" << (r.verified ? "true" : "false");
     if (!r.error.empty()) out << ",\"error\":" << jsonString(r.error);
   }
@@ -237,6 +312,16 @@ std::string toText(const PipelineReport& r, bool solve) {
     add();
     std::snprintf(line, sizeof(line), "  basic items %d, warm-start iterations %d\n",
                   r.check.basicCount, r.check.warmStartIterations);
+    add();
+  }
+  if (r.dualsChecked) {
+    out += r.dualsRecomputed ? "  row duals recomputed from the basis on the original\n"
+                             : "  row duals not recomputed from the basis: " + r.dualsNote + "\n";
+  }
+  if (r.cleanupIterations >= 0) {
+    std::snprintf(line, sizeof(line),
+                  "  cleanup on the original from the postsolved basis: %d iterations, %.3f s\n",
+                  r.cleanupIterations, r.cleanupSeconds);
     add();
   }
   std::snprintf(line, sizeof(line), "  verified: %s\n", r.verified ? "yes" : "no");

@@ -40,6 +40,14 @@ struct PipelineReport {
   double referenceSeconds = 0.0;
   double postsolveSeconds = 0.0;
   int solveIterations = 0;
+  // With the sparser in the mask: whether postsolve recomputed the row
+  // duals from the basis (dualsNote says why not), and the iterations of
+  // Clp's cleanup on the original from the postsolved basis (-1: none ran).
+  bool dualsChecked = false;
+  bool dualsRecomputed = false;
+  std::string dualsNote;
+  int cleanupIterations = -1;
+  double cleanupSeconds = 0.0;
   CheckReport check;
   bool checked = false;
   bool verified = false;

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tools/toolkit/basis_duals.h"
+
 namespace presolve::toolkit {
 
 int PassFlags::toMask() const {
@@ -72,9 +74,15 @@ class PostsolveState {
   std::vector<int> colStart, rowIndex, status, colRecord, elimList;
   std::vector<double> colValue, upper, lower, rowShift, cost, scaleFactor;
   std::vector<int> colMap, rowMap;  // reduced -> original, 0-based
+  // The original's matrix and costs, kept when the row duals are recomputed
+  // from the basis (the sparser was in the mask); empty otherwise.
+  bool recomputeDuals = false;
+  LinearProgram original;
 
   size_t bytes() const {
     return sizeof(*this) +
+           sizeof(int) * (original.colStart.capacity() + original.rowIndex.capacity()) +
+           sizeof(double) * (original.value.capacity() + original.cost.capacity()) +
            sizeof(int) * (colStart.capacity() + rowIndex.capacity() + status.capacity() +
                           colRecord.capacity() + elimList.capacity() + colMap.capacity() +
                           rowMap.capacity()) +
@@ -89,6 +97,8 @@ Postsolver::Postsolver(Postsolver&&) noexcept = default;
 Postsolver& Postsolver::operator=(Postsolver&&) noexcept = default;
 
 size_t Postsolver::memoryBytes() const { return state_ ? state_->bytes() : 0; }
+
+bool Postsolver::recomputesDuals() const { return state_ && state_->recomputeDuals; }
 
 namespace {
 
@@ -365,6 +375,18 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   state->scaleFactor = std::move(scaleFactor_);
   state->colMap = outcome.reducedColToOriginal;
   state->rowMap = outcome.reducedRowToOriginal;
+  if ((settings_.passMask & PRESOLVE_SPARSER) != 0) {
+    state->recomputeDuals = true;
+    LinearProgram& original = state->original;
+    original.numRows = lp_.numRows;
+    original.numCols = lp_.numCols;
+    original.colStart = lp_.colStart;
+    original.rowIndex = lp_.rowIndex;
+    original.value = lp_.value;
+    original.cost = lp_.cost;
+    original.rowNames = lp_.rowNames;
+    original.colNames = lp_.colNames;
+  }
   outcome.postsolver.state_ = std::move(state);
 }
 
@@ -373,7 +395,7 @@ PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings&
   return runner.run();
 }
 
-LpSolution Postsolver::recover(const LpSolution& reduced) const {
+LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) const {
   if (!state_) throw std::logic_error("no reduced problem to postsolve (presolve did not finish)");
   const PostsolveState& s = *state_;
   const size_t cols = s.colMap.size(), rows = s.rowMap.size();
@@ -456,6 +478,27 @@ LpSolution Postsolver::recover(const LpSolution& reduced) const {
     out.rowActivity[r] = primal[n + r] * f;
     out.rowDual[r] = rowDual[r] / f;
     out.rowBasic[r] = basis[n + r] == 1 ? 1 : 0;
+  }
+  if (s.recomputeDuals) {
+    const BasisDualsResult duals = basisRowDuals(s.original, out.colBasic, out.rowBasic);
+    if (duals.solved) {
+      if (notes != nullptr) {
+        notes->postsolveRowDual = out.rowDual;
+        notes->postsolveReducedCost = out.reducedCost;
+      }
+      out.rowDual = duals.rowDual;
+      for (int j = 0; j < n; ++j) {
+        double d = s.original.cost[j];
+        for (int k = s.original.colStart[j]; k < s.original.colStart[j + 1]; ++k)
+          d -= s.original.value[k] * out.rowDual[s.original.rowIndex[k]];
+        out.reducedCost[j] = d;
+      }
+    }
+    if (notes != nullptr) {
+      notes->dualsRecomputed = duals.solved;
+      notes->dualsNote = duals.reason;
+      notes->nucleusSize = duals.nucleusSize;
+    }
   }
   return out;
 }

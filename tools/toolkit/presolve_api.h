@@ -49,6 +49,20 @@ struct PresolveSettings {
 
 class PostsolveState;
 
+// What recover() did beyond kt_pstsol.
+struct RecoveryNotes {
+  // The row duals were recomputed from the returned basis on the original
+  // (the sparser was in the mask).
+  bool dualsRecomputed = false;
+  // Why they were not, when the sparser was in the mask: the caller should
+  // then solve the original warm-started from the basis.
+  std::string dualsNote;
+  int nucleusSize = 0;  // order of the dense part of the basis solve
+  // When they were recomputed: the row duals and reduced costs kt_pstsol
+  // gave back (right where the sparser changed no row whose dual counts).
+  std::vector<double> postsolveRowDual, postsolveReducedCost;
+};
+
 // Maps solutions of the reduced LP back onto the original LP.  It keeps the
 // elimination record and the scale factors of one presolve; recover() may
 // be called any number of times.
@@ -70,7 +84,20 @@ class Postsolver {
   // of every original column and row in original units.  Throws
   // std::invalid_argument on mismatched lengths or NaN, std::logic_error
   // when the presolve left nothing to postsolve.
-  LpSolution recover(const LpSolution& reduced) const;
+  //
+  // The sparser (PRESOLVE_SPARSER) adds multiples of equality rows to other
+  // rows and leaves no record: the duals kt_pstsol gives back for the rows
+  // it changed are those of the changed rows.  When the mask held it, the
+  // row duals are recomputed from the returned basis on the original
+  // (B^T y = c_B, basic rows at y = 0) and the reduced costs set to
+  // d = c - A^T y; values and basis stay as postsolve returned them.  Where
+  // that solve gives up (a basis with the wrong count, singular, or too
+  // large a dense part), the duals stay those of kt_pstsol and `notes`
+  // says why.
+  LpSolution recover(const LpSolution& reduced, RecoveryNotes* notes = nullptr) const;
+
+  // Whether recover() recomputes the row duals from the basis.
+  bool recomputesDuals() const;
 
   // Bytes held for postsolve.
   size_t memoryBytes() const;
