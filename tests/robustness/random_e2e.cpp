@@ -12,13 +12,21 @@
 //
 //   random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME...]|all]
 //              [--kind feasible|infeasible|unbounded|all] [--shrink]
-//              [--save DIR] [--print] [--max-printed N] [--quiet]
+//              [--save DIR] [--print] [--max-printed N] [--quiet] [--jobs N]
+//
+// --jobs N forks N worker processes that take every N-th seed; their output
+// is printed worker by worker and their counts are added up.  The summary at
+// the end counts the failing runs by class: failure reason x configuration
+// x combined structure planted (random_lp.h), known failures included.
 //
 // Cases listed in a known-failures file (--known-failures) are reported but
 // do not fail the run.  Exit code 0 when every other case passed, 1
 // otherwise, 2 for usage errors.
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +47,7 @@ namespace {
 
 using presolve::robustness::GeneratedLp;
 using presolve::robustness::LpKind;
+using presolve::robustness::Profile;
 using presolve::toolkit::kInfinity;
 using presolve::toolkit::LinearProgram;
 using presolve::toolkit::PipelineReport;
@@ -49,10 +58,20 @@ struct Configuration {
   int mask;
   int mode;
   bool scaling;
+  Profile profile = Profile::kMixed;
+  // Mask and scaling drawn per seed from kVariedMasks (the mode is fixed).
+  bool varied = false;
 };
 
-// Every pass and stage bit.
+// Every pass and stage bit, and every one but the sparser (whose missing
+// dual record is a class of its own: these tell a failure apart from it).
 constexpr int kAllBits = 0x17FF;
+constexpr int kAllButSparser = 0x13FF;
+
+// The masks of the merge configurations: duplicates with column singletons
+// and the elimination, with doubleton rows, the default, the default with
+// doubleton rows, and every bit but the sparser.
+const int kVariedMasks[] = {0x142, 0x1C0, PRESOLVE_DEFAULT_MASK, 0x1FF, kAllButSparser};
 
 const Configuration kConfigurations[] = {
     {"default", PRESOLVE_DEFAULT_MASK, 0, true},
@@ -60,7 +79,34 @@ const Configuration kConfigurations[] = {
     {"all_mode0", kAllBits, 0, true},
     {"all_mode1", kAllBits, 1, true},
     {"all_mode2", kAllBits, 2, true},
+    {"mask1ff_mode1", 0x1FF, 1, true},
+    {"mask17f_mode2", PRESOLVE_DEFAULT_MASK, 2, true},
+    {"nosparser_mode0", kAllButSparser, 0, true},
+    {"nosparser_mode1", kAllButSparser, 1, true},
+    {"nosparser_mode2", kAllButSparser, 2, true},
+    {"merges_mode0", 0, 0, true, Profile::kMerges, true},
+    {"merges_mode1", 0, 1, true, Profile::kMerges, true},
+    {"merges_mode2", 0, 2, true, Profile::kMerges, true},
 };
+
+// The configuration a seed runs in: the varied ones draw their mask and
+// scaling from the seed, so a seed always runs the same way.
+Configuration concrete(const Configuration& c, std::uint64_t seed) {
+  if (!c.varied) return c;
+  presolve::robustness::Random rng(seed * 7919 + 17);
+  Configuration out = c;
+  out.mask = kVariedMasks[rng.between(0, 4)];
+  out.scaling = rng.chance(0.5);
+  out.varied = false;
+  return out;
+}
+
+std::string describe(const Configuration& c) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "mask 0x%X mode %d%s", c.mask, c.mode,
+                c.scaling ? "" : " no scaling");
+  return text;
+}
 
 PresolveSettings settingsOf(const Configuration& c) {
   PresolveSettings s;
@@ -102,9 +148,32 @@ bool integralOptimumExists(const LinearProgram& lp) {
   return true;
 }
 
-Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum,
-              const PipelineReport& r) {
+// True when x satisfies every bound of lp to a relative 1e-9.
+bool satisfiesBounds(const LinearProgram& lp, const std::vector<double>& x) {
+  const auto within = [](double v, double lo, double up) {
+    const double tol = 1e-9 * (1.0 + std::fabs(v));
+    return v >= lo - tol && v <= up + tol;
+  };
+  const std::vector<double> act = presolve::toolkit::rowActivities(lp, x);
+  for (int r = 0; r < lp.numRows; ++r)
+    if (!within(act[r], lp.rowLower[r], lp.rowUpper[r])) return false;
+  for (int j = 0; j < lp.numCols; ++j)
+    if (!within(x[j], lp.colLower[j], lp.colUpper[j])) return false;
+  return true;
+}
+
+// planted: the generated model (null for fixtures and shrunk models).  When
+// Clp fails on a feasible original whose planted point meets every bound,
+// the planted optimum stands in for its answer: x* is optimal by
+// construction, and Clp's numerical trouble is not the library's fault.
+Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, PipelineReport r) {
   Verdict v;
+  const double* plantedOptimum = planted ? &planted->optimalObjective : nullptr;
+  if (kind == LpKind::kFeasible && planted && r.referenceStatus != "optimal" &&
+      satisfiesBounds(lp, planted->optimalPoint)) {
+    r.referenceStatus = "optimal";
+    r.referenceObjective = planted->optimalObjective;
+  }
   const std::string& ref = r.referenceStatus;
   switch (kind) {
     case LpKind::kFeasible:
@@ -445,8 +514,8 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
                "random_e2e: %s\n"
                "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
                "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
-               "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
-               "                  [--custom MASK,MODE,SCALING] [--known-failures FILE]\n"
+               "                  [--save DIR] [--print] [--max-printed N] [--quiet] [--jobs N]\n"
+               "                  [--custom MASK,MODE,SCALING[,merges]] [--known-failures FILE]\n"
                "                  [--classify] [--model FILE.mps --kind KIND]\n"
                "configurations:",
                what);
@@ -462,163 +531,191 @@ std::uint64_t parseSeed(const char* text) {
   return v;
 }
 
-}  // namespace
+// What a run over seeds found; workers write it to a file for the parent.
+struct Results {
+  std::map<std::string, Tally> tallies;  // "config kind"
+  std::map<std::string, int> classes;    // "reason\tconfig\tstructure"
+  long failures = 0, passes = 0, generatorFaults = 0, knownFailing = 0, knownPassing = 0,
+       referenceFailures = 0;
 
-int main(int argc, char** argv) {
-  std::uint64_t first = 0, last = 99;
+  void add(const Results& o) {
+    for (const auto& t : o.tallies) {
+      Tally& mine = tallies[t.first];
+      mine.runs += t.second.runs;
+      mine.failures += t.second.failures;
+      mine.knownFailures += t.second.knownFailures;
+      mine.presolveInfeasible += t.second.presolveInfeasible;
+      mine.presolveDualInfeasible += t.second.presolveDualInfeasible;
+      mine.emptied += t.second.emptied;
+      for (const auto& c : t.second.byCategory) mine.byCategory[c.first] += c.second;
+    }
+    for (const auto& c : o.classes) classes[c.first] += c.second;
+    failures += o.failures;
+    passes += o.passes;
+    generatorFaults += o.generatorFaults;
+    knownFailing += o.knownFailing;
+    knownPassing += o.knownPassing;
+    referenceFailures += o.referenceFailures;
+  }
+
+  // One record a line, fields separated by tabs (names hold blanks).
+  void write(std::FILE* out) const {
+    for (const auto& t : tallies) {
+      const Tally& v = t.second;
+      std::fprintf(out, "T\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", t.first.c_str(), v.runs, v.failures,
+                   v.knownFailures, v.presolveInfeasible, v.presolveDualInfeasible, v.emptied);
+      for (const auto& c : v.byCategory)
+        std::fprintf(out, "B\t%s\t%s\t%d\n", t.first.c_str(), c.first.c_str(), c.second);
+    }
+    for (const auto& c : classes) std::fprintf(out, "K\t%s\t%d\n", c.first.c_str(), c.second);
+    std::fprintf(out, "N\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\n", failures, passes, generatorFaults,
+                 knownFailing, knownPassing, referenceFailures);
+  }
+
+  bool read(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    bool complete = false;
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream fields(line);
+      std::string field;
+      while (std::getline(fields, field, '\t')) f.push_back(field);
+      if (f.empty()) continue;
+      if (f[0] == "T" && f.size() == 8) {
+        Tally& t = tallies[f[1]];
+        t.runs = std::stoi(f[2]);
+        t.failures = std::stoi(f[3]);
+        t.knownFailures = std::stoi(f[4]);
+        t.presolveInfeasible = std::stoi(f[5]);
+        t.presolveDualInfeasible = std::stoi(f[6]);
+        t.emptied = std::stoi(f[7]);
+      } else if (f[0] == "B" && f.size() == 4) {
+        tallies[f[1]].byCategory[f[2]] = std::stoi(f[3]);
+      } else if (f[0] == "K" && f.size() >= 3) {
+        std::string key = f[1];
+        for (size_t i = 2; i + 1 < f.size(); ++i) key += "\t" + f[i];
+        classes[key] = std::stoi(f.back());
+      } else if (f[0] == "N" && f.size() == 7) {
+        failures = std::stol(f[1]);
+        passes = std::stol(f[2]);
+        generatorFaults = std::stol(f[3]);
+        knownFailing = std::stol(f[4]);
+        knownPassing = std::stol(f[5]);
+        referenceFailures = std::stol(f[6]);
+        complete = true;
+      }
+    }
+    return complete;
+  }
+};
+
+struct RunOptions {
+  std::uint64_t first = 0, last = 99, stride = 1;
   std::vector<const Configuration*> configs;
   std::vector<LpKind> kinds{LpKind::kFeasible, LpKind::kInfeasible, LpKind::kUnbounded};
   bool doShrink = false, printModel = false, quiet = false, doClassify = false;
   std::map<std::string, std::string> known;
-  std::vector<std::string> models;
-  int knownFailing = 0, knownPassing = 0;
   int maxPrinted = 3;
   std::string saveDir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
-      return argv[++i];
-    };
-    if (arg == "--seeds") {
-      const std::string range = value();
-      const size_t colon = range.find(':');
-      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
-      first = parseSeed(range.substr(0, colon).c_str());
-      last = parseSeed(range.substr(colon + 1).c_str());
-      if (last < first) usage("--seeds: LAST below FIRST");
-    } else if (arg == "--seed") {
-      first = last = parseSeed(value());
-    } else if (arg == "--config") {
-      std::stringstream names(value());
-      std::string name;
-      while (std::getline(names, name, ',')) {
-        bool found = false;
-        for (const auto& c : kConfigurations)
-          if (name == "all" || name == c.name) {
-            configs.push_back(&c);
-            found = true;
-          }
-        if (!found) usage(("unknown configuration " + name).c_str());
-      }
-    } else if (arg == "--custom") {
-      // MASK,MODE,SCALING: a configuration of one's own, e.g. 0x137f,1,1.
-      static std::vector<Configuration> custom;
-      custom.reserve(16);
-      std::stringstream fields(value());
-      std::string mask, mode, scaling;
-      if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
-          !std::getline(fields, scaling))
-        usage("--custom needs MASK,MODE,SCALING");
-      static std::vector<std::string> names;
-      names.reserve(16);
-      names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : ""));
-      custom.push_back(Configuration{names.back().c_str(),
-                                     static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
-                                     std::atoi(mode.c_str()), scaling != "0"});
-      configs.push_back(&custom.back());
-    } else if (arg == "--kind") {
-      const std::string k = value();
-      if (k == "feasible")
-        kinds = {LpKind::kFeasible};
-      else if (k == "infeasible")
-        kinds = {LpKind::kInfeasible};
-      else if (k == "unbounded")
-        kinds = {LpKind::kUnbounded};
-      else if (k != "all")
-        usage("unknown kind");
-    } else if (arg == "--model") {
-      models.push_back(value());
-    } else if (arg == "--known-failures") {
-      known = readKnownFailures(value());
-    } else if (arg == "--classify") {
-      doClassify = true;
-    } else if (arg == "--shrink") {
-      doShrink = true;
-    } else if (arg == "--print") {
-      printModel = true;
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--save") {
-      saveDir = value();
-    } else if (arg == "--max-printed") {
-      maxPrinted = std::atoi(value());
-    } else {
-      usage(("unknown argument " + arg).c_str());
-    }
-  }
-  if (configs.empty())
-    for (const auto& c : kConfigurations) configs.push_back(&c);
-  if (!models.empty()) {
-    if (kinds.size() != 1) usage("--model needs --kind");
-    return runModels(models, kinds[0], configs, known);
-  }
+};
 
-  std::map<std::string, Tally> tallies;  // "config kind"
-  int printed = 0, failures = 0, passes = 0, generatorFaults = 0;
-  for (std::uint64_t seed = first; seed <= last; ++seed) {
-    for (LpKind kind : kinds) {
-      const GeneratedLp g = presolve::robustness::generateRandomLp(seed, kind);
-      if (printModel) {
-        std::printf("seed %llu %s: %s\n%s", static_cast<unsigned long long>(seed),
-                    presolve::robustness::lpKindText(kind), g.planted.c_str(),
-                    mpsText(g.lp).c_str());
-      }
-      for (const Configuration* c : configs) {
-        const PipelineReport report = runOnce(g.lp, *c);
-        const double* planted = kind == LpKind::kFeasible ? &g.optimalObjective : nullptr;
-        const Verdict v = judge(g.lp, kind, planted, report);
-        Tally& t = tallies[std::string(c->name) + " " + presolve::robustness::lpKindText(kind)];
+// The seeds first, first + stride, ... up to last, in every configuration
+// and kind.
+Results runSeeds(const RunOptions& o) {
+  Results res;
+  int printed = 0;
+  for (std::uint64_t seed = o.first; seed <= o.last; seed += o.stride) {
+    for (LpKind kind : o.kinds) {
+      std::map<Profile, GeneratedLp> models;
+      for (const Configuration* generic : o.configs) {
+        const Configuration c = concrete(*generic, seed);
+        auto found = models.find(c.profile);
+        if (found == models.end()) {
+          found =
+              models
+                  .emplace(c.profile, presolve::robustness::generateRandomLp(seed, kind, c.profile))
+                  .first;
+          if (o.printModel)
+            std::printf("seed %llu %s: %s\n%s", static_cast<unsigned long long>(seed),
+                        presolve::robustness::lpKindText(kind), found->second.planted.c_str(),
+                        mpsText(found->second.lp).c_str());
+        }
+        const GeneratedLp& g = found->second;
+        Verdict v;
+        PipelineReport report;
+        try {
+          presolve::toolkit::validateLinearProgram(g.lp);
+          report = runOnce(g.lp, c);
+          v = judge(g.lp, kind, kind == LpKind::kFeasible ? &g : nullptr, report);
+          if (kind == LpKind::kFeasible && report.referenceStatus != "optimal" &&
+              v.category != "generator")
+            ++res.referenceFailures;
+        } catch (const std::exception& e) {
+          v.generatorFault = true;
+          v.category = "generator";
+          v.reason = std::string("invalid model: ") + e.what();
+        }
+        Tally& t = res.tallies[std::string(c.name) + " " + presolve::robustness::lpKindText(kind)];
         ++t.runs;
         if (report.presolveStatus == PRESOLVE_STATUS_PRIMAL_INFEASIBLE) ++t.presolveInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE) ++t.presolveDualInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_EMPTY) ++t.emptied;
-        const std::string key = std::string(c->name) + " " +
-                                presolve::robustness::lpKindText(kind) + " " + std::to_string(seed);
-        const std::string* listed = knownNote(known, c->name, kind, std::to_string(seed));
+        const std::string key = std::string(c.name) + " " + presolve::robustness::lpKindText(kind) +
+                                " " + std::to_string(seed);
+        const std::string* listed = knownNote(o.known, c.name, kind, std::to_string(seed));
         if (v.reason.empty()) {
-          ++passes;
+          ++res.passes;
           if (listed) {
-            ++knownPassing;
+            ++res.knownPassing;
             std::printf("PASS %s (listed as a known failure: remove the entry)\n", key.c_str());
           }
           continue;
         }
+        const std::string reason =
+            std::string(presolve::robustness::lpKindText(kind)) + ": " + v.category;
+        if (g.structures.empty())
+          ++res.classes[reason + "\t" + c.name + "\t(none of the combined)"];
+        for (const std::string& s : g.structures) ++res.classes[reason + "\t" + c.name + "\t" + s];
         if (listed) {
-          ++knownFailing;
+          ++res.knownFailing;
           ++t.knownFailures;
-          if (!quiet)
+          if (!o.quiet)
             std::printf("KNOWN FAILURE %s: %s (listed:%s)\n", key.c_str(), v.reason.c_str(),
                         listed->c_str());
           continue;
         }
-        ++failures;
+        ++res.failures;
         ++t.failures;
         ++t.byCategory[v.category];
-        if (v.generatorFault) ++generatorFaults;
-        std::printf("FAIL seed %llu %s %s: %s\n  model: %s\n",
+        if (v.generatorFault) ++res.generatorFaults;
+        std::string structures;
+        for (const std::string& s : g.structures)
+          structures += (structures.empty() ? "" : "; ") + s;
+        std::printf("FAIL seed %llu %s %s (%s): %s\n  model: %s\n  combined: %s\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
-                    c->name, v.reason.c_str(), g.planted.c_str());
+                    c.name, describe(c).c_str(), v.reason.c_str(), g.planted.c_str(),
+                    structures.empty() ? "(none)" : structures.c_str());
         std::printf("  reproduce: random_e2e --seed %llu --kind %s --config %s --shrink\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
-                    c->name);
-        if (doClassify && !v.generatorFault)
-          std::printf("  known-failures line: %-10s %-10s %5llu  # %s; %s\n", c->name,
+                    c.name);
+        if (o.doClassify && !v.generatorFault)
+          std::printf("  known-failures line: %-15s %-10s %5llu  # %s; %s\n", c.name,
                       presolve::robustness::lpKindText(kind), static_cast<unsigned long long>(seed),
-                      v.category.c_str(), classify(g.lp, kind, *c).c_str());
+                      v.category.c_str(), classify(g.lp, kind, c).c_str());
         LinearProgram model = g.lp;
-        if (doShrink && !v.generatorFault && (printed < maxPrinted || !saveDir.empty())) {
-          model = shrink(g.lp, kind, *c, v.category);
+        if (o.doShrink && !v.generatorFault && (printed < o.maxPrinted || !o.saveDir.empty())) {
+          model = shrink(g.lp, kind, c, v.category);
           std::printf("  shrunk to %d rows, %d columns, %ld entries\n", model.numRows,
                       model.numCols, model.numNonzeros());
         }
-        if (printed < maxPrinted && !quiet) {
+        if (printed < o.maxPrinted && !o.quiet) {
           ++printed;
           std::printf("---- MPS ----\n%s---- end ----\n", mpsText(model).c_str());
         }
-        if (!saveDir.empty()) {
-          const std::string path = saveDir + "/seed" + std::to_string(seed) + "_" +
-                                   presolve::robustness::lpKindText(kind) + "_" + c->name + ".mps";
+        if (!o.saveDir.empty()) {
+          const std::string path = o.saveDir + "/seed" + std::to_string(seed) + "_" +
+                                   presolve::robustness::lpKindText(kind) + "_" + c.name + ".mps";
           try {
             model.name = "SEED" + std::to_string(seed);
             presolve::toolkit::writeMpsFile(model, path);
@@ -630,26 +727,219 @@ int main(int argc, char** argv) {
       }
     }
   }
+  return res;
+}
 
-  std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(first),
-              static_cast<unsigned long long>(last));
-  std::printf("%-12s %-10s %6s %6s %6s %8s %8s %6s  new failures by kind\n", "config", "model",
+// Runs the seeds in `jobs` forked workers, worker w taking first + w,
+// first + w + jobs, ...; prints their output in worker order and adds up
+// their results.  A worker that dies counts as a failure.
+Results runInWorkers(RunOptions o, int jobs) {
+  char dir[] = "/tmp/random_e2e_jobs_XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    std::perror("random_e2e: mkdtemp");
+    std::exit(2);
+  }
+  const std::string base = dir;
+  std::fflush(stdout);
+  std::vector<pid_t> workers;
+  for (int w = 0; w < jobs; ++w) {
+    if (o.first + static_cast<std::uint64_t>(w) > o.last) break;
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::perror("random_e2e: fork");
+      std::exit(2);
+    }
+    if (pid == 0) {
+      const std::string out = base + "/out." + std::to_string(w);
+      if (std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(3);
+      RunOptions mine = o;
+      mine.first = o.first + static_cast<std::uint64_t>(w);
+      mine.stride = o.stride * static_cast<std::uint64_t>(jobs);
+      const Results r = runSeeds(mine);
+      std::fflush(stdout);
+      std::FILE* f = std::fopen((base + "/res." + std::to_string(w)).c_str(), "w");
+      if (f == nullptr) _exit(3);
+      r.write(f);
+      std::fclose(f);
+      _exit(0);
+    }
+    workers.push_back(pid);
+  }
+  Results total;
+  for (size_t w = 0; w < workers.size(); ++w) {
+    int status = 0;
+    waitpid(workers[w], &status, 0);
+    const std::string out = base + "/out." + std::to_string(w);
+    const std::string res = base + "/res." + std::to_string(w);
+    {
+      std::ifstream in(out);
+      std::stringstream all;
+      all << in.rdbuf();
+      std::fputs(all.str().c_str(), stdout);
+    }
+    Results r;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !r.read(res)) {
+      std::printf(
+          "FAIL worker %zu (seeds %llu + k*%d) ended abnormally (%s %d); its counts are lost\n", w,
+          static_cast<unsigned long long>(o.first + w), jobs,
+          WIFSIGNALED(status) ? "signal" : "exit code",
+          WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+      ++total.failures;
+    } else {
+      total.add(r);
+    }
+    std::remove(out.c_str());
+    std::remove(res.c_str());
+  }
+  rmdir(dir);
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunOptions o;
+  std::vector<std::string> models;
+  int jobs = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
+      return argv[++i];
+    };
+    if (arg == "--seeds") {
+      const std::string range = value();
+      const size_t colon = range.find(':');
+      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
+      o.first = parseSeed(range.substr(0, colon).c_str());
+      o.last = parseSeed(range.substr(colon + 1).c_str());
+      if (o.last < o.first) usage("--seeds: LAST below FIRST");
+    } else if (arg == "--seed") {
+      o.first = o.last = parseSeed(value());
+    } else if (arg == "--config") {
+      std::stringstream names(value());
+      std::string name;
+      while (std::getline(names, name, ',')) {
+        bool found = false;
+        for (const auto& c : kConfigurations)
+          if (name == "all" || name == c.name) {
+            o.configs.push_back(&c);
+            found = true;
+          }
+        if (!found) usage(("unknown configuration " + name).c_str());
+      }
+    } else if (arg == "--custom") {
+      // MASK,MODE,SCALING[,merges]: a configuration of one's own, e.g.
+      // 0x137f,1,1 (the merge profile with a fourth field "merges").
+      static std::vector<Configuration> custom;
+      custom.reserve(16);
+      std::stringstream fields(value());
+      std::string mask, mode, scaling, profile;
+      if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
+          !std::getline(fields, scaling, ','))
+        usage("--custom needs MASK,MODE,SCALING");
+      std::getline(fields, profile);
+      if (!profile.empty() && profile != "merges") usage("--custom: unknown profile");
+      if (custom.size() == 16) usage("--custom: at most 16 of them");
+      static std::vector<std::string> names;
+      names.reserve(16);
+      names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : "") +
+                      (profile.empty() ? "" : "_merges"));
+      Configuration c{names.back().c_str(), static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
+                      std::atoi(mode.c_str()), scaling != "0"};
+      if (!profile.empty()) c.profile = Profile::kMerges;
+      custom.push_back(c);
+      o.configs.push_back(&custom.back());
+    } else if (arg == "--kind") {
+      const std::string k = value();
+      if (k == "feasible")
+        o.kinds = {LpKind::kFeasible};
+      else if (k == "infeasible")
+        o.kinds = {LpKind::kInfeasible};
+      else if (k == "unbounded")
+        o.kinds = {LpKind::kUnbounded};
+      else if (k != "all")
+        usage("unknown kind");
+    } else if (arg == "--model") {
+      models.push_back(value());
+    } else if (arg == "--known-failures") {
+      o.known = readKnownFailures(value());
+    } else if (arg == "--classify") {
+      o.doClassify = true;
+    } else if (arg == "--shrink") {
+      o.doShrink = true;
+    } else if (arg == "--print") {
+      o.printModel = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
+    } else if (arg == "--save") {
+      o.saveDir = value();
+    } else if (arg == "--max-printed") {
+      o.maxPrinted = std::atoi(value());
+    } else if (arg == "--jobs") {
+      jobs = std::atoi(value());
+      if (jobs < 1 || jobs > 64) usage("--jobs needs 1..64");
+    } else {
+      usage(("unknown argument " + arg).c_str());
+    }
+  }
+  if (o.configs.empty())
+    for (const auto& c : kConfigurations) o.configs.push_back(&c);
+  if (!models.empty()) {
+    if (o.kinds.size() != 1) usage("--model needs --kind");
+    return runModels(models, o.kinds[0], o.configs, o.known);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const Results res = jobs > 1 ? runInWorkers(o, jobs) : runSeeds(o);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(o.first),
+              static_cast<unsigned long long>(o.last));
+  std::printf("%-16s %-10s %7s %6s %6s %8s %8s %6s  new failures by kind\n", "config", "model",
               "runs", "fail", "known", "pre-inf", "pre-dinf", "empty");
-  for (const auto& entry : tallies) {
+  long runs = 0;
+  for (const auto& entry : res.tallies) {
     const Tally& t = entry.second;
+    runs += t.runs;
     std::string config = entry.first.substr(0, entry.first.find(' '));
     std::string kind = entry.first.substr(entry.first.find(' ') + 1);
-    std::printf("%-12s %-10s %6d %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
+    std::printf("%-16s %-10s %7d %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
                 t.failures, t.knownFailures, t.presolveInfeasible, t.presolveDualInfeasible,
                 t.emptied);
     for (const auto& c : t.byCategory) std::printf(" [%s: %d]", c.first.c_str(), c.second);
     std::printf("\n");
   }
-  if (generatorFaults > 0)
-    std::printf("%d failures are the generator's (Clp disagrees with the construction)\n",
-                generatorFaults);
-  if (knownFailing + knownPassing > 0)
-    std::printf("known failures: %d still fail, %d pass now\n", knownFailing, knownPassing);
-  std::printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  if (!res.classes.empty()) {
+    // Largest classes first; a run counts once for each combined structure
+    // its model holds.
+    std::vector<std::pair<int, std::string>> sorted;
+    for (const auto& c : res.classes) sorted.emplace_back(-c.second, c.first);
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("\nfailing runs by class (known failures included)\n%7s  %-30s %-16s %s\n", "runs",
+                "reason", "config", "combined structure");
+    for (const auto& c : sorted) {
+      std::string fields[3];
+      std::stringstream in(c.second);
+      for (auto& f : fields) std::getline(in, f, '\t');
+      std::printf("%7d  %-30s %-16s %s\n", -c.first, fields[0].c_str(), fields[1].c_str(),
+                  fields[2].c_str());
+    }
+  }
+  if (res.generatorFaults > 0)
+    std::printf("%ld failures are the generator's (Clp disagrees with the construction)\n",
+                res.generatorFaults);
+  if (res.referenceFailures > 0)
+    std::printf("%ld runs: Clp failed on a feasible original; the planted optimum stood in\n",
+                res.referenceFailures);
+  if (res.knownFailing + res.knownPassing > 0)
+    std::printf("known failures: %ld still fail, %ld pass now\n", res.knownFailing,
+                res.knownPassing);
+  const double seedCount = static_cast<double>(o.last - o.first + 1);
+  std::printf("%.0f seeds, %ld runs in %.1f s with %d job%s: %.0f seeds/s, %.0f runs/s\n",
+              seedCount, runs, seconds, jobs, jobs > 1 ? "s" : "", seedCount / seconds,
+              static_cast<double>(runs) / seconds);
+  std::printf("%ld passed, %ld failed\n", res.passes, res.failures);
+  return res.failures == 0 ? 0 : 1;
 }
