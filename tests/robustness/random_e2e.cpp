@@ -162,16 +162,36 @@ bool satisfiesBounds(const LinearProgram& lp, const std::vector<double>& x) {
   return true;
 }
 
+// "status infeasible (presolve)", "status error (solver): recovered point
+// violates the original", ...: the status, who gave it, and for errors the
+// kind of error without its numbers.
+std::string statusCategory(const PipelineReport& r) {
+  std::string text = "status " + r.status + " (" + r.statusSource + ")";
+  if (r.status != "error") return text;
+  if (r.error.find("recovered point violates") != std::string::npos)
+    return text + ": recovered point violates the original";
+  std::string kind;
+  for (char ch : r.error) {
+    if (ch == ':' || ch == '(' || (ch >= '0' && ch <= '9')) break;
+    kind += ch;
+  }
+  while (!kind.empty() && kind.back() == ' ') kind.pop_back();
+  return text + ": " + kind.substr(0, 60);
+}
+
 // planted: the generated model (null for fixtures and shrunk models).  When
-// Clp fails on a feasible original whose planted point meets every bound,
-// the planted optimum stands in for its answer: x* is optimal by
-// construction, and Clp's numerical trouble is not the library's fault.
+// Clp fails on a feasible or unbounded original whose planted point meets
+// every bound, the construction stands in for its answer: x* is optimal, or
+// the planted ray is one, by construction, and Clp's numerical trouble is
+// not the library's fault.
 Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, PipelineReport r) {
   Verdict v;
-  const double* plantedOptimum = planted ? &planted->optimalObjective : nullptr;
-  if (kind == LpKind::kFeasible && planted && r.referenceStatus != "optimal" &&
+  const double* plantedOptimum =
+      planted && kind == LpKind::kFeasible ? &planted->optimalObjective : nullptr;
+  if (planted && kind != LpKind::kInfeasible &&
+      r.referenceStatus != (kind == LpKind::kFeasible ? "optimal" : "unbounded") &&
       satisfiesBounds(lp, planted->optimalPoint)) {
-    r.referenceStatus = "optimal";
+    r.referenceStatus = kind == LpKind::kFeasible ? "optimal" : "unbounded";
     r.referenceObjective = planted->optimalObjective;
   }
   const std::string& ref = r.referenceStatus;
@@ -189,7 +209,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, 
         return v;
       }
       if (r.status != "optimal") {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       } else if (hasIntegerMarks(lp)) {
@@ -226,7 +246,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, 
       // models; a solver's "unbounded" on the reduced LP is not.
       if (r.status == "optimal" || r.status == "error" ||
           (r.status == "unbounded" && r.statusSource == "solver")) {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       }
@@ -239,7 +259,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, 
         return v;
       }
       if (r.status != "unbounded") {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       }
@@ -647,9 +667,11 @@ Results runSeeds(const RunOptions& o) {
         try {
           presolve::toolkit::validateLinearProgram(g.lp);
           report = runOnce(g.lp, c);
-          v = judge(g.lp, kind, kind == LpKind::kFeasible ? &g : nullptr, report);
-          if (kind == LpKind::kFeasible && report.referenceStatus != "optimal" &&
-              v.category != "generator")
+          v = judge(g.lp, kind, &g, report);
+          const char* expected = kind == LpKind::kFeasible    ? "optimal"
+                                 : kind == LpKind::kUnbounded ? "unbounded"
+                                                              : "infeasible";
+          if (report.referenceStatus != expected && v.category != "generator")
             ++res.referenceFailures;
         } catch (const std::exception& e) {
           v.generatorFault = true;
@@ -672,8 +694,12 @@ Results runSeeds(const RunOptions& o) {
           }
           continue;
         }
-        const std::string reason =
-            std::string(presolve::robustness::lpKindText(kind)) + ": " + v.category;
+        // With --classify, the switch that makes the case pass joins the
+        // class (the generator's faults have none).
+        const std::string hint =
+            o.doClassify && !v.generatorFault ? classify(g.lp, kind, c) : std::string();
+        const std::string reason = std::string(presolve::robustness::lpKindText(kind)) + ": " +
+                                   v.category + (hint.empty() ? "" : " [" + hint + "]");
         if (g.structures.empty())
           ++res.classes[reason + "\t" + c.name + "\t(none of the combined)"];
         for (const std::string& s : g.structures) ++res.classes[reason + "\t" + c.name + "\t" + s];
@@ -702,7 +728,7 @@ Results runSeeds(const RunOptions& o) {
         if (o.doClassify && !v.generatorFault)
           std::printf("  known-failures line: %-15s %-10s %5llu  # %s; %s\n", c.name,
                       presolve::robustness::lpKindText(kind), static_cast<unsigned long long>(seed),
-                      v.category.c_str(), classify(g.lp, kind, c).c_str());
+                      v.category.c_str(), hint.c_str());
         LinearProgram model = g.lp;
         if (o.doShrink && !v.generatorFault && (printed < o.maxPrinted || !o.saveDir.empty())) {
           model = shrink(g.lp, kind, c, v.category);
@@ -917,13 +943,13 @@ int main(int argc, char** argv) {
     std::vector<std::pair<int, std::string>> sorted;
     for (const auto& c : res.classes) sorted.emplace_back(-c.second, c.first);
     std::sort(sorted.begin(), sorted.end());
-    std::printf("\nfailing runs by class (known failures included)\n%7s  %-30s %-16s %s\n", "runs",
+    std::printf("\nfailing runs by class (known failures included)\n%7s  %-50s %-16s %s\n", "runs",
                 "reason", "config", "combined structure");
     for (const auto& c : sorted) {
       std::string fields[3];
       std::stringstream in(c.second);
       for (auto& f : fields) std::getline(in, f, '\t');
-      std::printf("%7d  %-30s %-16s %s\n", -c.first, fields[0].c_str(), fields[1].c_str(),
+      std::printf("%7d  %-50s %-16s %s\n", -c.first, fields[0].c_str(), fields[1].c_str(),
                   fields[2].c_str());
     }
   }
@@ -931,7 +957,7 @@ int main(int argc, char** argv) {
     std::printf("%ld failures are the generator's (Clp disagrees with the construction)\n",
                 res.generatorFaults);
   if (res.referenceFailures > 0)
-    std::printf("%ld runs: Clp failed on a feasible original; the planted optimum stood in\n",
+    std::printf("%ld runs: Clp failed on the original; the construction stood in\n",
                 res.referenceFailures);
   if (res.knownFailing + res.knownPassing > 0)
     std::printf("known failures: %ld still fail, %ld pass now\n", res.knownFailing,
