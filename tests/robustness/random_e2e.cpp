@@ -14,6 +14,9 @@
 //              [--kind feasible|infeasible|unbounded|all] [--shrink]
 //              [--save DIR] [--print] [--max-printed N] [--quiet] [--jobs N]
 //
+// --seed-seconds S (default 300, 0 for none) stops a seed whose runs take
+// longer (a solver that loops); with --jobs the worker is replaced by one
+// that goes on after that seed.
 // --jobs N forks N worker processes that take every N-th seed; their output
 // is printed worker by worker and their counts are added up.  The summary at
 // the end counts the failing runs by class: failure reason x configuration
@@ -22,12 +25,14 @@
 // Cases listed in a known-failures file (--known-failures) are reported but
 // do not fail the run.  Exit code 0 when every other case passed, 1
 // otherwise, 2 for usage errors.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -167,6 +172,10 @@ bool satisfiesBounds(const LinearProgram& lp, const std::vector<double>& x) {
 // kind of error without its numbers.
 std::string statusCategory(const PipelineReport& r) {
   std::string text = "status " + r.status + " (" + r.statusSource + ")";
+  // The library found dual infeasibility, but the run ended with another
+  // answer: the bridge's primal check on the original decided it.
+  if (r.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE && r.status != "unbounded")
+    text += " after presolve status 3";
   if (r.status != "error") return text;
   if (r.error.find("recovered point violates") != std::string::npos)
     return text + ": recovered point violates the original";
@@ -534,9 +543,10 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
                "random_e2e: %s\n"
                "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
                "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
-               "                  [--save DIR] [--print] [--max-printed N] [--quiet] [--jobs N]\n"
+               "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
                "                  [--custom MASK,MODE,SCALING[,merges]] [--known-failures FILE]\n"
-               "                  [--classify] [--model FILE.mps --kind KIND]\n"
+               "                  [--classify] [--model FILE.mps --kind KIND] [--jobs N]\n"
+               "                  [--seed-seconds S]\n"
                "configurations:",
                what);
   for (const auto& c : kConfigurations) std::fprintf(stderr, " %s", c.name);
@@ -557,6 +567,7 @@ struct Results {
   std::map<std::string, int> classes;    // "reason\tconfig\tstructure"
   long failures = 0, passes = 0, generatorFaults = 0, knownFailing = 0, knownPassing = 0,
        referenceFailures = 0;
+  std::uint64_t hungAt = ~0ULL;  // read back: the seed a worker's watchdog stopped at
 
   void add(const Results& o) {
     for (const auto& t : o.tallies) {
@@ -579,17 +590,20 @@ struct Results {
   }
 
   // One record a line, fields separated by tabs (names hold blanks).
-  void write(std::FILE* out) const {
+  std::string text() const {
+    std::ostringstream out;
     for (const auto& t : tallies) {
       const Tally& v = t.second;
-      std::fprintf(out, "T\t%s\t%d\t%d\t%d\t%d\t%d\t%d\n", t.first.c_str(), v.runs, v.failures,
-                   v.knownFailures, v.presolveInfeasible, v.presolveDualInfeasible, v.emptied);
+      out << "T\t" << t.first << "\t" << v.runs << "\t" << v.failures << "\t" << v.knownFailures
+          << "\t" << v.presolveInfeasible << "\t" << v.presolveDualInfeasible << "\t" << v.emptied
+          << "\n";
       for (const auto& c : v.byCategory)
-        std::fprintf(out, "B\t%s\t%s\t%d\n", t.first.c_str(), c.first.c_str(), c.second);
+        out << "B\t" << t.first << "\t" << c.first << "\t" << c.second << "\n";
     }
-    for (const auto& c : classes) std::fprintf(out, "K\t%s\t%d\n", c.first.c_str(), c.second);
-    std::fprintf(out, "N\t%ld\t%ld\t%ld\t%ld\t%ld\t%ld\n", failures, passes, generatorFaults,
-                 knownFailing, knownPassing, referenceFailures);
+    for (const auto& c : classes) out << "K\t" << c.first << "\t" << c.second << "\n";
+    out << "N\t" << failures << "\t" << passes << "\t" << generatorFaults << "\t" << knownFailing
+        << "\t" << knownPassing << "\t" << referenceFailures << "\n";
+    return out.str();
   }
 
   bool read(const std::string& path) {
@@ -616,6 +630,8 @@ struct Results {
         std::string key = f[1];
         for (size_t i = 2; i + 1 < f.size(); ++i) key += "\t" + f[i];
         classes[key] = std::stoi(f.back());
+      } else if (f[0] == "H" && f.size() == 2) {
+        hungAt = std::stoull(f[1]);
       } else if (f[0] == "N" && f.size() == 7) {
         failures = std::stol(f[1]);
         passes = std::stol(f[2]);
@@ -640,12 +656,51 @@ struct RunOptions {
   std::string saveDir;
 };
 
+// A watchdog for solver runs that never end (Clp has been seen looping in
+// its factorization): each seed gets gSeedSeconds; past that, SIGALRM
+// writes the results of the seeds done so far, the seed it stopped at, and
+// ends the process with kHungExit.  The results are kept serialized after
+// every seed, in two buffers so that the handler always finds a whole one.
+unsigned gSeedSeconds = 300;  // --seed-seconds; 0: no watchdog (and with --shrink)
+constexpr int kHungExit = 5;
+std::string gSnapshot[2];
+volatile std::sig_atomic_t gCurrent = 0;
+int gResultFd = -1;  // where a worker's results go; -1: stdout
+char gHungLine[96];
+
+void writeAll(int fd, const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+extern "C" void onHungSeed(int) {
+  const std::string& snapshot = gSnapshot[gCurrent];
+  if (gResultFd >= 0) {
+    writeAll(gResultFd, snapshot.data(), snapshot.size());
+    writeAll(gResultFd, gHungLine, std::strlen(gHungLine));
+  } else {
+    const char message[] = "FAIL a seed ran past the watchdog: ";
+    writeAll(1, message, sizeof(message) - 1);
+    writeAll(1, gHungLine, std::strlen(gHungLine));
+  }
+  _exit(kHungExit);
+}
+
 // The seeds first, first + stride, ... up to last, in every configuration
 // and kind.
 Results runSeeds(const RunOptions& o) {
   Results res;
   int printed = 0;
+  std::signal(SIGALRM, onHungSeed);
   for (std::uint64_t seed = o.first; seed <= o.last; seed += o.stride) {
+    gSnapshot[1 - gCurrent] = res.text();
+    gCurrent = 1 - gCurrent;
+    std::snprintf(gHungLine, sizeof(gHungLine), "H\t%llu\n", static_cast<unsigned long long>(seed));
+    alarm(o.doShrink ? 0 : gSeedSeconds);
     for (LpKind kind : o.kinds) {
       std::map<Profile, GeneratedLp> models;
       for (const Configuration* generic : o.configs) {
@@ -753,50 +808,64 @@ Results runSeeds(const RunOptions& o) {
       }
     }
   }
+  alarm(0);
   return res;
 }
 
 // Runs the seeds in `jobs` forked workers, worker w taking first + w,
-// first + w + jobs, ...; prints their output in worker order and adds up
-// their results.  A worker that dies counts as a failure.
-Results runInWorkers(RunOptions o, int jobs) {
+// first + w + jobs, ...; prints each worker's output when it ends and adds
+// up their results.  A worker stopped by the watchdog is reported with its
+// seed and replaced by one that goes on after that seed; a worker that dies
+// otherwise counts as a failure and its counts are lost.
+Results runInWorkers(const RunOptions& o, int jobs) {
   char dir[] = "/tmp/random_e2e_jobs_XXXXXX";
   if (mkdtemp(dir) == nullptr) {
     std::perror("random_e2e: mkdtemp");
     std::exit(2);
   }
   const std::string base = dir;
-  std::fflush(stdout);
-  std::vector<pid_t> workers;
-  for (int w = 0; w < jobs; ++w) {
-    if (o.first + static_cast<std::uint64_t>(w) > o.last) break;
+  const std::uint64_t stride = o.stride * static_cast<std::uint64_t>(jobs);
+  std::map<pid_t, std::pair<int, std::uint64_t>> running;  // pid -> (task, first seed)
+  int tasks = 0;
+  auto start = [&](std::uint64_t first) {
+    const int task = tasks++;
+    std::fflush(stdout);
     const pid_t pid = fork();
     if (pid < 0) {
       std::perror("random_e2e: fork");
       std::exit(2);
     }
     if (pid == 0) {
-      const std::string out = base + "/out." + std::to_string(w);
+      const std::string out = base + "/out." + std::to_string(task);
       if (std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(3);
+      gResultFd =
+          open((base + "/res." + std::to_string(task)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (gResultFd < 0) _exit(3);
       RunOptions mine = o;
-      mine.first = o.first + static_cast<std::uint64_t>(w);
-      mine.stride = o.stride * static_cast<std::uint64_t>(jobs);
-      const Results r = runSeeds(mine);
+      mine.first = first;
+      mine.stride = stride;
+      const std::string text = runSeeds(mine).text();
       std::fflush(stdout);
-      std::FILE* f = std::fopen((base + "/res." + std::to_string(w)).c_str(), "w");
-      if (f == nullptr) _exit(3);
-      r.write(f);
-      std::fclose(f);
+      writeAll(gResultFd, text.data(), text.size());
+      close(gResultFd);
       _exit(0);
     }
-    workers.push_back(pid);
-  }
+    running[pid] = {task, first};
+  };
+  for (int w = 0; w < jobs && o.first + static_cast<std::uint64_t>(w) <= o.last; ++w)
+    start(o.first + static_cast<std::uint64_t>(w));
   Results total;
-  for (size_t w = 0; w < workers.size(); ++w) {
+  while (!running.empty()) {
     int status = 0;
-    waitpid(workers[w], &status, 0);
-    const std::string out = base + "/out." + std::to_string(w);
-    const std::string res = base + "/res." + std::to_string(w);
+    const pid_t pid = wait(&status);
+    if (pid < 0) break;
+    const auto found = running.find(pid);
+    if (found == running.end()) continue;
+    const int task = found->second.first;
+    const std::uint64_t first = found->second.second;
+    running.erase(found);
+    const std::string out = base + "/out." + std::to_string(task);
+    const std::string res = base + "/res." + std::to_string(task);
     {
       std::ifstream in(out);
       std::stringstream all;
@@ -804,10 +873,18 @@ Results runInWorkers(RunOptions o, int jobs) {
       std::fputs(all.str().c_str(), stdout);
     }
     Results r;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !r.read(res)) {
+    const bool read = r.read(res);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kHungExit && read && r.hungAt != ~0ULL) {
+      std::printf("FAIL seed %llu: a run did not end within %u s (the worker stopped there)\n",
+                  static_cast<unsigned long long>(r.hungAt), gSeedSeconds);
+      ++r.failures;
+      total.add(r);
+      if (r.hungAt + stride <= o.last) start(r.hungAt + stride);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
       std::printf(
-          "FAIL worker %zu (seeds %llu + k*%d) ended abnormally (%s %d); its counts are lost\n", w,
-          static_cast<unsigned long long>(o.first + w), jobs,
+          "FAIL worker from seed %llu (every %llu-th) ended abnormally (%s %d); its counts "
+          "are lost\n",
+          static_cast<unsigned long long>(first), static_cast<unsigned long long>(stride),
           WIFSIGNALED(status) ? "signal" : "exit code",
           WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
       ++total.failures;
@@ -902,6 +979,8 @@ int main(int argc, char** argv) {
       o.saveDir = value();
     } else if (arg == "--max-printed") {
       o.maxPrinted = std::atoi(value());
+    } else if (arg == "--seed-seconds") {
+      gSeedSeconds = static_cast<unsigned>(std::atoi(value()));
     } else if (arg == "--jobs") {
       jobs = std::atoi(value());
       if (jobs < 1 || jobs > 64) usage("--jobs needs 1..64");
