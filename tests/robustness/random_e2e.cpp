@@ -515,6 +515,9 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
       continue;
     }
     for (const Configuration* c : configs) {
+      // The merge configurations differ from the others in the models they
+      // generate and in masks drawn per seed; a fixture has neither.
+      if (c->varied) continue;
       const std::string key = std::string(c->name) + " " + presolve::robustness::lpKindText(kind) +
                               " " + baseName(path);
       const Verdict v = judge(lp, kind, nullptr, runOnce(lp, *c));
