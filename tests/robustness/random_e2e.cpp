@@ -278,10 +278,39 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, 
   return v;
 }
 
-PipelineReport runOnce(const LinearProgram& lp, const Configuration& c) {
+struct Run {
+  PipelineReport report;
+  // The reduced LP keeps a row without columns whose bounds exclude 0.
+  bool emptyRowOffZero = false;
+};
+
+Run runOnce(const LinearProgram& lp, const Configuration& c) {
   presolve::toolkit::PipelineOptions options;
   options.measureWarmStart = false;
-  return presolve::toolkit::runPipeline(lp, settingsOf(c), options);
+  presolve::toolkit::PresolveOutcome outcome;
+  Run run;
+  run.report = presolve::toolkit::runPipeline(lp, settingsOf(c), options, &outcome);
+  if (outcome.hasReducedProblem()) {
+    const LinearProgram& reduced = outcome.reduced;
+    std::vector<int> count(static_cast<size_t>(reduced.numRows), 0);
+    for (int r : reduced.rowIndex) ++count[static_cast<size_t>(r)];
+    for (int r = 0; r < reduced.numRows; ++r)
+      if (count[static_cast<size_t>(r)] == 0 && (reduced.rowLower[static_cast<size_t>(r)] > 0.0 ||
+                                                 reduced.rowUpper[static_cast<size_t>(r)] < 0.0))
+        run.emptyRowOffZero = true;
+  }
+  return run;
+}
+
+// The verdict on a run; a failing run whose reduced LP keeps a row without
+// columns and bounds that exclude 0 (rounding left in them) says so.
+Verdict judgeRun(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, const Run& run) {
+  Verdict v = judge(lp, kind, planted, run.report);
+  if (!v.reason.empty() && !v.generatorFault && run.emptyRowOffZero) {
+    v.category += "; reduced LP keeps a row without columns off 0";
+    v.reason += " (the reduced LP keeps a row without columns whose bounds exclude 0)";
+  }
+  return v;
 }
 
 // Removes one row from a program.
@@ -347,7 +376,7 @@ LinearProgram shrink(LinearProgram lp, LpKind kind, const Configuration& c,
   if (lp.rowNames.empty())
     for (int r = 0; r < lp.numRows; ++r) lp.rowNames.push_back(lp.rowName(r));
   auto stillFails = [&](const LinearProgram& candidate) {
-    const Verdict v = judge(candidate, kind, nullptr, runOnce(candidate, c));
+    const Verdict v = judgeRun(candidate, kind, nullptr, runOnce(candidate, c));
     return !v.generatorFault && v.category == category && integralOptimumExists(candidate);
   };
   bool changed = true;
@@ -425,7 +454,7 @@ struct Tally {
 // list, never a verdict.  Tiny entries are those below 1e-6 in magnitude.
 std::string classify(const LinearProgram& lp, LpKind kind, const Configuration& c) {
   auto passesWith = [&](const LinearProgram& model, const Configuration& alt) {
-    const Verdict v = judge(model, kind, nullptr, runOnce(model, alt));
+    const Verdict v = judgeRun(model, kind, nullptr, runOnce(model, alt));
     return v.reason.empty();
   };
   LinearProgram coarse = lp;
@@ -520,7 +549,7 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
       if (c->varied) continue;
       const std::string key = std::string(c->name) + " " + presolve::robustness::lpKindText(kind) +
                               " " + baseName(path);
-      const Verdict v = judge(lp, kind, nullptr, runOnce(lp, *c));
+      const Verdict v = judgeRun(lp, kind, nullptr, runOnce(lp, *c));
       const std::string* listed = knownNote(known, c->name, kind, baseName(path));
       if (v.reason.empty()) {
         ++passes;
@@ -724,8 +753,9 @@ Results runSeeds(const RunOptions& o) {
         PipelineReport report;
         try {
           presolve::toolkit::validateLinearProgram(g.lp);
-          report = runOnce(g.lp, c);
-          v = judge(g.lp, kind, &g, report);
+          const Run run = runOnce(g.lp, c);
+          report = run.report;
+          v = judgeRun(g.lp, kind, &g, run);
           const char* expected = kind == LpKind::kFeasible    ? "optimal"
                                  : kind == LpKind::kUnbounded ? "unbounded"
                                                               : "infeasible";
