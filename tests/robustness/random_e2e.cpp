@@ -12,14 +12,27 @@
 //
 //   random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME...]|all]
 //              [--kind feasible|infeasible|unbounded|all] [--shrink]
-//              [--save DIR] [--print] [--max-printed N] [--quiet]
+//              [--save DIR] [--print] [--max-printed N] [--quiet] [--jobs N]
+//
+// --seed-seconds S (default 300, 0 for none) stops a seed whose runs take
+// longer (a solver that loops); with --jobs the worker is replaced by one
+// that goes on after that seed.
+// --jobs N forks N worker processes that take every N-th seed; their output
+// is printed worker by worker and their counts are added up.  The summary at
+// the end counts the failing runs by class: failure reason x configuration
+// x combined structure planted (random_lp.h), known failures included.
 //
 // Cases listed in a known-failures file (--known-failures) are reported but
 // do not fail the run.  Exit code 0 when every other case passed, 1
 // otherwise, 2 for usage errors.
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +52,7 @@ namespace {
 
 using presolve::robustness::GeneratedLp;
 using presolve::robustness::LpKind;
+using presolve::robustness::Profile;
 using presolve::toolkit::kInfinity;
 using presolve::toolkit::LinearProgram;
 using presolve::toolkit::PipelineReport;
@@ -49,10 +63,20 @@ struct Configuration {
   int mask;
   int mode;
   bool scaling;
+  Profile profile = Profile::kMixed;
+  // Mask and scaling drawn per seed from kVariedMasks (the mode is fixed).
+  bool varied = false;
 };
 
-// Every pass and stage bit.
+// Every pass and stage bit, and every one but the sparser (whose missing
+// dual record is a class of its own: these tell a failure apart from it).
 constexpr int kAllBits = 0x17FF;
+constexpr int kAllButSparser = 0x13FF;
+
+// The masks of the merge configurations: duplicates with column singletons
+// and the elimination, with doubleton rows, the default, the default with
+// doubleton rows, and every bit but the sparser.
+const int kVariedMasks[] = {0x142, 0x1C0, PRESOLVE_DEFAULT_MASK, 0x1FF, kAllButSparser};
 
 const Configuration kConfigurations[] = {
     {"default", PRESOLVE_DEFAULT_MASK, 0, true},
@@ -60,7 +84,34 @@ const Configuration kConfigurations[] = {
     {"all_mode0", kAllBits, 0, true},
     {"all_mode1", kAllBits, 1, true},
     {"all_mode2", kAllBits, 2, true},
+    {"mask1ff_mode1", 0x1FF, 1, true},
+    {"mask17f_mode2", PRESOLVE_DEFAULT_MASK, 2, true},
+    {"nosparser_mode0", kAllButSparser, 0, true},
+    {"nosparser_mode1", kAllButSparser, 1, true},
+    {"nosparser_mode2", kAllButSparser, 2, true},
+    {"merges_mode0", 0, 0, true, Profile::kMerges, true},
+    {"merges_mode1", 0, 1, true, Profile::kMerges, true},
+    {"merges_mode2", 0, 2, true, Profile::kMerges, true},
 };
+
+// The configuration a seed runs in: the varied ones draw their mask and
+// scaling from the seed, so a seed always runs the same way.
+Configuration concrete(const Configuration& c, std::uint64_t seed) {
+  if (!c.varied) return c;
+  presolve::robustness::Random rng(seed * 7919 + 17);
+  Configuration out = c;
+  out.mask = kVariedMasks[rng.between(0, 4)];
+  out.scaling = rng.chance(0.5);
+  out.varied = false;
+  return out;
+}
+
+std::string describe(const Configuration& c) {
+  char text[64];
+  std::snprintf(text, sizeof(text), "mask 0x%X mode %d%s", c.mask, c.mode,
+                c.scaling ? "" : " no scaling");
+  return text;
+}
 
 PresolveSettings settingsOf(const Configuration& c) {
   PresolveSettings s;
@@ -102,9 +153,56 @@ bool integralOptimumExists(const LinearProgram& lp) {
   return true;
 }
 
-Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum,
-              const PipelineReport& r) {
+// True when x satisfies every bound of lp to a relative 1e-9.
+bool satisfiesBounds(const LinearProgram& lp, const std::vector<double>& x) {
+  const auto within = [](double v, double lo, double up) {
+    const double tol = 1e-9 * (1.0 + std::fabs(v));
+    return v >= lo - tol && v <= up + tol;
+  };
+  const std::vector<double> act = presolve::toolkit::rowActivities(lp, x);
+  for (int r = 0; r < lp.numRows; ++r)
+    if (!within(act[r], lp.rowLower[r], lp.rowUpper[r])) return false;
+  for (int j = 0; j < lp.numCols; ++j)
+    if (!within(x[j], lp.colLower[j], lp.colUpper[j])) return false;
+  return true;
+}
+
+// "status infeasible (presolve)", "status error (solver): recovered point
+// violates the original", ...: the status, who gave it, and for errors the
+// kind of error without its numbers.
+std::string statusCategory(const PipelineReport& r) {
+  std::string text = "status " + r.status + " (" + r.statusSource + ")";
+  // The library found dual infeasibility, but the run ended with another
+  // answer: the bridge's primal check on the original decided it.
+  if (r.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE && r.status != "unbounded")
+    text += " after presolve status 3";
+  if (r.status != "error") return text;
+  if (r.error.find("recovered point violates") != std::string::npos)
+    return text + ": recovered point violates the original";
+  std::string kind;
+  for (char ch : r.error) {
+    if (ch == ':' || ch == '(' || (ch >= '0' && ch <= '9')) break;
+    kind += ch;
+  }
+  while (!kind.empty() && kind.back() == ' ') kind.pop_back();
+  return text + ": " + kind.substr(0, 60);
+}
+
+// planted: the generated model (null for fixtures and shrunk models).  When
+// Clp fails on a feasible or unbounded original whose planted point meets
+// every bound, the construction stands in for its answer: x* is optimal, or
+// the planted ray is one, by construction, and Clp's numerical trouble is
+// not the library's fault.
+Verdict judge(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, PipelineReport r) {
   Verdict v;
+  const double* plantedOptimum =
+      planted && kind == LpKind::kFeasible ? &planted->optimalObjective : nullptr;
+  if (planted && kind != LpKind::kInfeasible &&
+      r.referenceStatus != (kind == LpKind::kFeasible ? "optimal" : "unbounded") &&
+      satisfiesBounds(lp, planted->optimalPoint)) {
+    r.referenceStatus = kind == LpKind::kFeasible ? "optimal" : "unbounded";
+    r.referenceObjective = planted->optimalObjective;
+  }
   const std::string& ref = r.referenceStatus;
   switch (kind) {
     case LpKind::kFeasible:
@@ -120,7 +218,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum
         return v;
       }
       if (r.status != "optimal") {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       } else if (hasIntegerMarks(lp)) {
@@ -157,7 +255,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum
       // models; a solver's "unbounded" on the reduced LP is not.
       if (r.status == "optimal" || r.status == "error" ||
           (r.status == "unbounded" && r.statusSource == "solver")) {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       }
@@ -170,7 +268,7 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum
         return v;
       }
       if (r.status != "unbounded") {
-        v.category = "status " + r.status;
+        v.category = statusCategory(r);
         v.reason = "reported " + r.status + " (from the " + r.statusSource + ")" +
                    (r.error.empty() ? "" : ": " + r.error);
       }
@@ -180,10 +278,39 @@ Verdict judge(const LinearProgram& lp, LpKind kind, const double* plantedOptimum
   return v;
 }
 
-PipelineReport runOnce(const LinearProgram& lp, const Configuration& c) {
+struct Run {
+  PipelineReport report;
+  // The reduced LP keeps a row without columns whose bounds exclude 0.
+  bool emptyRowOffZero = false;
+};
+
+Run runOnce(const LinearProgram& lp, const Configuration& c) {
   presolve::toolkit::PipelineOptions options;
   options.measureWarmStart = false;
-  return presolve::toolkit::runPipeline(lp, settingsOf(c), options);
+  presolve::toolkit::PresolveOutcome outcome;
+  Run run;
+  run.report = presolve::toolkit::runPipeline(lp, settingsOf(c), options, &outcome);
+  if (outcome.hasReducedProblem()) {
+    const LinearProgram& reduced = outcome.reduced;
+    std::vector<int> count(static_cast<size_t>(reduced.numRows), 0);
+    for (int r : reduced.rowIndex) ++count[static_cast<size_t>(r)];
+    for (int r = 0; r < reduced.numRows; ++r)
+      if (count[static_cast<size_t>(r)] == 0 && (reduced.rowLower[static_cast<size_t>(r)] > 0.0 ||
+                                                 reduced.rowUpper[static_cast<size_t>(r)] < 0.0))
+        run.emptyRowOffZero = true;
+  }
+  return run;
+}
+
+// The verdict on a run; a failing run whose reduced LP keeps a row without
+// columns and bounds that exclude 0 (rounding left in them) says so.
+Verdict judgeRun(const LinearProgram& lp, LpKind kind, const GeneratedLp* planted, const Run& run) {
+  Verdict v = judge(lp, kind, planted, run.report);
+  if (!v.reason.empty() && !v.generatorFault && run.emptyRowOffZero) {
+    v.category += "; reduced LP keeps a row without columns off 0";
+    v.reason += " (the reduced LP keeps a row without columns whose bounds exclude 0)";
+  }
+  return v;
 }
 
 // Removes one row from a program.
@@ -249,7 +376,7 @@ LinearProgram shrink(LinearProgram lp, LpKind kind, const Configuration& c,
   if (lp.rowNames.empty())
     for (int r = 0; r < lp.numRows; ++r) lp.rowNames.push_back(lp.rowName(r));
   auto stillFails = [&](const LinearProgram& candidate) {
-    const Verdict v = judge(candidate, kind, nullptr, runOnce(candidate, c));
+    const Verdict v = judgeRun(candidate, kind, nullptr, runOnce(candidate, c));
     return !v.generatorFault && v.category == category && integralOptimumExists(candidate);
   };
   bool changed = true;
@@ -327,7 +454,7 @@ struct Tally {
 // list, never a verdict.  Tiny entries are those below 1e-6 in magnitude.
 std::string classify(const LinearProgram& lp, LpKind kind, const Configuration& c) {
   auto passesWith = [&](const LinearProgram& model, const Configuration& alt) {
-    const Verdict v = judge(model, kind, nullptr, runOnce(model, alt));
+    const Verdict v = judgeRun(model, kind, nullptr, runOnce(model, alt));
     return v.reason.empty();
   };
   LinearProgram coarse = lp;
@@ -417,9 +544,12 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
       continue;
     }
     for (const Configuration* c : configs) {
+      // The merge configurations differ from the others in the models they
+      // generate and in masks drawn per seed; a fixture has neither.
+      if (c->varied) continue;
       const std::string key = std::string(c->name) + " " + presolve::robustness::lpKindText(kind) +
                               " " + baseName(path);
-      const Verdict v = judge(lp, kind, nullptr, runOnce(lp, *c));
+      const Verdict v = judgeRun(lp, kind, nullptr, runOnce(lp, *c));
       const std::string* listed = knownNote(known, c->name, kind, baseName(path));
       if (v.reason.empty()) {
         ++passes;
@@ -446,8 +576,9 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
                "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
                "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
                "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
-               "                  [--custom MASK,MODE,SCALING] [--known-failures FILE]\n"
-               "                  [--classify] [--model FILE.mps --kind KIND]\n"
+               "                  [--custom MASK,MODE,SCALING[,merges]] [--known-failures FILE]\n"
+               "                  [--classify] [--model FILE.mps --kind KIND] [--jobs N]\n"
+               "                  [--seed-seconds S]\n"
                "configurations:",
                what);
   for (const auto& c : kConfigurations) std::fprintf(stderr, " %s", c.name);
@@ -462,163 +593,243 @@ std::uint64_t parseSeed(const char* text) {
   return v;
 }
 
-}  // namespace
+// What a run over seeds found; workers write it to a file for the parent.
+struct Results {
+  std::map<std::string, Tally> tallies;  // "config kind"
+  std::map<std::string, int> classes;    // "reason\tconfig\tstructure"
+  long failures = 0, passes = 0, generatorFaults = 0, knownFailing = 0, knownPassing = 0,
+       referenceFailures = 0;
+  std::uint64_t hungAt = ~0ULL;  // read back: the seed a worker's watchdog stopped at
 
-int main(int argc, char** argv) {
-  std::uint64_t first = 0, last = 99;
+  void add(const Results& o) {
+    for (const auto& t : o.tallies) {
+      Tally& mine = tallies[t.first];
+      mine.runs += t.second.runs;
+      mine.failures += t.second.failures;
+      mine.knownFailures += t.second.knownFailures;
+      mine.presolveInfeasible += t.second.presolveInfeasible;
+      mine.presolveDualInfeasible += t.second.presolveDualInfeasible;
+      mine.emptied += t.second.emptied;
+      for (const auto& c : t.second.byCategory) mine.byCategory[c.first] += c.second;
+    }
+    for (const auto& c : o.classes) classes[c.first] += c.second;
+    failures += o.failures;
+    passes += o.passes;
+    generatorFaults += o.generatorFaults;
+    knownFailing += o.knownFailing;
+    knownPassing += o.knownPassing;
+    referenceFailures += o.referenceFailures;
+  }
+
+  // One record a line, fields separated by tabs (names hold blanks).
+  std::string text() const {
+    std::ostringstream out;
+    for (const auto& t : tallies) {
+      const Tally& v = t.second;
+      out << "T\t" << t.first << "\t" << v.runs << "\t" << v.failures << "\t" << v.knownFailures
+          << "\t" << v.presolveInfeasible << "\t" << v.presolveDualInfeasible << "\t" << v.emptied
+          << "\n";
+      for (const auto& c : v.byCategory)
+        out << "B\t" << t.first << "\t" << c.first << "\t" << c.second << "\n";
+    }
+    for (const auto& c : classes) out << "K\t" << c.first << "\t" << c.second << "\n";
+    out << "N\t" << failures << "\t" << passes << "\t" << generatorFaults << "\t" << knownFailing
+        << "\t" << knownPassing << "\t" << referenceFailures << "\n";
+    return out.str();
+  }
+
+  bool read(const std::string& path) {
+    std::ifstream in(path);
+    std::string line;
+    bool complete = false;
+    while (std::getline(in, line)) {
+      std::vector<std::string> f;
+      std::stringstream fields(line);
+      std::string field;
+      while (std::getline(fields, field, '\t')) f.push_back(field);
+      if (f.empty()) continue;
+      if (f[0] == "T" && f.size() == 8) {
+        Tally& t = tallies[f[1]];
+        t.runs = std::stoi(f[2]);
+        t.failures = std::stoi(f[3]);
+        t.knownFailures = std::stoi(f[4]);
+        t.presolveInfeasible = std::stoi(f[5]);
+        t.presolveDualInfeasible = std::stoi(f[6]);
+        t.emptied = std::stoi(f[7]);
+      } else if (f[0] == "B" && f.size() == 4) {
+        tallies[f[1]].byCategory[f[2]] = std::stoi(f[3]);
+      } else if (f[0] == "K" && f.size() >= 3) {
+        std::string key = f[1];
+        for (size_t i = 2; i + 1 < f.size(); ++i) key += "\t" + f[i];
+        classes[key] = std::stoi(f.back());
+      } else if (f[0] == "H" && f.size() == 2) {
+        hungAt = std::stoull(f[1]);
+      } else if (f[0] == "N" && f.size() == 7) {
+        failures = std::stol(f[1]);
+        passes = std::stol(f[2]);
+        generatorFaults = std::stol(f[3]);
+        knownFailing = std::stol(f[4]);
+        knownPassing = std::stol(f[5]);
+        referenceFailures = std::stol(f[6]);
+        complete = true;
+      }
+    }
+    return complete;
+  }
+};
+
+struct RunOptions {
+  std::uint64_t first = 0, last = 99, stride = 1;
   std::vector<const Configuration*> configs;
   std::vector<LpKind> kinds{LpKind::kFeasible, LpKind::kInfeasible, LpKind::kUnbounded};
   bool doShrink = false, printModel = false, quiet = false, doClassify = false;
   std::map<std::string, std::string> known;
-  std::vector<std::string> models;
-  int knownFailing = 0, knownPassing = 0;
   int maxPrinted = 3;
   std::string saveDir;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
-      return argv[++i];
-    };
-    if (arg == "--seeds") {
-      const std::string range = value();
-      const size_t colon = range.find(':');
-      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
-      first = parseSeed(range.substr(0, colon).c_str());
-      last = parseSeed(range.substr(colon + 1).c_str());
-      if (last < first) usage("--seeds: LAST below FIRST");
-    } else if (arg == "--seed") {
-      first = last = parseSeed(value());
-    } else if (arg == "--config") {
-      std::stringstream names(value());
-      std::string name;
-      while (std::getline(names, name, ',')) {
-        bool found = false;
-        for (const auto& c : kConfigurations)
-          if (name == "all" || name == c.name) {
-            configs.push_back(&c);
-            found = true;
-          }
-        if (!found) usage(("unknown configuration " + name).c_str());
-      }
-    } else if (arg == "--custom") {
-      // MASK,MODE,SCALING: a configuration of one's own, e.g. 0x137f,1,1.
-      static std::vector<Configuration> custom;
-      custom.reserve(16);
-      std::stringstream fields(value());
-      std::string mask, mode, scaling;
-      if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
-          !std::getline(fields, scaling))
-        usage("--custom needs MASK,MODE,SCALING");
-      static std::vector<std::string> names;
-      names.reserve(16);
-      names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : ""));
-      custom.push_back(Configuration{names.back().c_str(),
-                                     static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
-                                     std::atoi(mode.c_str()), scaling != "0"});
-      configs.push_back(&custom.back());
-    } else if (arg == "--kind") {
-      const std::string k = value();
-      if (k == "feasible")
-        kinds = {LpKind::kFeasible};
-      else if (k == "infeasible")
-        kinds = {LpKind::kInfeasible};
-      else if (k == "unbounded")
-        kinds = {LpKind::kUnbounded};
-      else if (k != "all")
-        usage("unknown kind");
-    } else if (arg == "--model") {
-      models.push_back(value());
-    } else if (arg == "--known-failures") {
-      known = readKnownFailures(value());
-    } else if (arg == "--classify") {
-      doClassify = true;
-    } else if (arg == "--shrink") {
-      doShrink = true;
-    } else if (arg == "--print") {
-      printModel = true;
-    } else if (arg == "--quiet") {
-      quiet = true;
-    } else if (arg == "--save") {
-      saveDir = value();
-    } else if (arg == "--max-printed") {
-      maxPrinted = std::atoi(value());
-    } else {
-      usage(("unknown argument " + arg).c_str());
-    }
-  }
-  if (configs.empty())
-    for (const auto& c : kConfigurations) configs.push_back(&c);
-  if (!models.empty()) {
-    if (kinds.size() != 1) usage("--model needs --kind");
-    return runModels(models, kinds[0], configs, known);
-  }
+};
 
-  std::map<std::string, Tally> tallies;  // "config kind"
-  int printed = 0, failures = 0, passes = 0, generatorFaults = 0;
-  for (std::uint64_t seed = first; seed <= last; ++seed) {
-    for (LpKind kind : kinds) {
-      const GeneratedLp g = presolve::robustness::generateRandomLp(seed, kind);
-      if (printModel) {
-        std::printf("seed %llu %s: %s\n%s", static_cast<unsigned long long>(seed),
-                    presolve::robustness::lpKindText(kind), g.planted.c_str(),
-                    mpsText(g.lp).c_str());
-      }
-      for (const Configuration* c : configs) {
-        const PipelineReport report = runOnce(g.lp, *c);
-        const double* planted = kind == LpKind::kFeasible ? &g.optimalObjective : nullptr;
-        const Verdict v = judge(g.lp, kind, planted, report);
-        Tally& t = tallies[std::string(c->name) + " " + presolve::robustness::lpKindText(kind)];
+// A watchdog for solver runs that never end (Clp has been seen looping in
+// its factorization): each seed gets gSeedSeconds; past that, SIGALRM
+// writes the results of the seeds done so far, the seed it stopped at, and
+// ends the process with kHungExit.  The results are kept serialized after
+// every seed, in two buffers so that the handler always finds a whole one.
+unsigned gSeedSeconds = 300;  // --seed-seconds; 0: no watchdog (and with --shrink)
+constexpr int kHungExit = 5;
+std::string gSnapshot[2];
+volatile std::sig_atomic_t gCurrent = 0;
+int gResultFd = -1;  // where a worker's results go; -1: stdout
+char gHungLine[96];
+
+void writeAll(int fd, const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, text, size);
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+extern "C" void onHungSeed(int) {
+  const std::string& snapshot = gSnapshot[gCurrent];
+  if (gResultFd >= 0) {
+    writeAll(gResultFd, snapshot.data(), snapshot.size());
+    writeAll(gResultFd, gHungLine, std::strlen(gHungLine));
+  } else {
+    const char message[] = "FAIL a seed ran past the watchdog: ";
+    writeAll(1, message, sizeof(message) - 1);
+    writeAll(1, gHungLine, std::strlen(gHungLine));
+  }
+  _exit(kHungExit);
+}
+
+// The seeds first, first + stride, ... up to last, in every configuration
+// and kind.
+Results runSeeds(const RunOptions& o) {
+  Results res;
+  int printed = 0;
+  std::signal(SIGALRM, onHungSeed);
+  for (std::uint64_t seed = o.first; seed <= o.last; seed += o.stride) {
+    gSnapshot[1 - gCurrent] = res.text();
+    gCurrent = 1 - gCurrent;
+    std::snprintf(gHungLine, sizeof(gHungLine), "H\t%llu\n", static_cast<unsigned long long>(seed));
+    alarm(o.doShrink ? 0 : gSeedSeconds);
+    for (LpKind kind : o.kinds) {
+      std::map<Profile, GeneratedLp> models;
+      for (const Configuration* generic : o.configs) {
+        const Configuration c = concrete(*generic, seed);
+        auto found = models.find(c.profile);
+        if (found == models.end()) {
+          found =
+              models
+                  .emplace(c.profile, presolve::robustness::generateRandomLp(seed, kind, c.profile))
+                  .first;
+          if (o.printModel)
+            std::printf("seed %llu %s: %s\n%s", static_cast<unsigned long long>(seed),
+                        presolve::robustness::lpKindText(kind), found->second.planted.c_str(),
+                        mpsText(found->second.lp).c_str());
+        }
+        const GeneratedLp& g = found->second;
+        Verdict v;
+        PipelineReport report;
+        try {
+          presolve::toolkit::validateLinearProgram(g.lp);
+          const Run run = runOnce(g.lp, c);
+          report = run.report;
+          v = judgeRun(g.lp, kind, &g, run);
+          const char* expected = kind == LpKind::kFeasible    ? "optimal"
+                                 : kind == LpKind::kUnbounded ? "unbounded"
+                                                              : "infeasible";
+          if (report.referenceStatus != expected && v.category != "generator")
+            ++res.referenceFailures;
+        } catch (const std::exception& e) {
+          v.generatorFault = true;
+          v.category = "generator";
+          v.reason = std::string("invalid model: ") + e.what();
+        }
+        Tally& t = res.tallies[std::string(c.name) + " " + presolve::robustness::lpKindText(kind)];
         ++t.runs;
         if (report.presolveStatus == PRESOLVE_STATUS_PRIMAL_INFEASIBLE) ++t.presolveInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_DUAL_INFEASIBLE) ++t.presolveDualInfeasible;
         if (report.presolveStatus == PRESOLVE_STATUS_EMPTY) ++t.emptied;
-        const std::string key = std::string(c->name) + " " +
-                                presolve::robustness::lpKindText(kind) + " " + std::to_string(seed);
-        const std::string* listed = knownNote(known, c->name, kind, std::to_string(seed));
+        const std::string key = std::string(c.name) + " " + presolve::robustness::lpKindText(kind) +
+                                " " + std::to_string(seed);
+        const std::string* listed = knownNote(o.known, c.name, kind, std::to_string(seed));
         if (v.reason.empty()) {
-          ++passes;
+          ++res.passes;
           if (listed) {
-            ++knownPassing;
+            ++res.knownPassing;
             std::printf("PASS %s (listed as a known failure: remove the entry)\n", key.c_str());
           }
           continue;
         }
+        // With --classify, the switch that makes the case pass joins the
+        // class (the generator's faults have none).
+        const std::string hint =
+            o.doClassify && !v.generatorFault ? classify(g.lp, kind, c) : std::string();
+        const std::string reason = std::string(presolve::robustness::lpKindText(kind)) + ": " +
+                                   v.category + (hint.empty() ? "" : " [" + hint + "]");
+        if (g.structures.empty())
+          ++res.classes[reason + "\t" + c.name + "\t(none of the combined)"];
+        for (const std::string& s : g.structures) ++res.classes[reason + "\t" + c.name + "\t" + s];
         if (listed) {
-          ++knownFailing;
+          ++res.knownFailing;
           ++t.knownFailures;
-          if (!quiet)
+          if (!o.quiet)
             std::printf("KNOWN FAILURE %s: %s (listed:%s)\n", key.c_str(), v.reason.c_str(),
                         listed->c_str());
           continue;
         }
-        ++failures;
+        ++res.failures;
         ++t.failures;
         ++t.byCategory[v.category];
-        if (v.generatorFault) ++generatorFaults;
-        std::printf("FAIL seed %llu %s %s: %s\n  model: %s\n",
+        if (v.generatorFault) ++res.generatorFaults;
+        std::string structures;
+        for (const std::string& s : g.structures)
+          structures += (structures.empty() ? "" : "; ") + s;
+        std::printf("FAIL seed %llu %s %s (%s): %s\n  model: %s\n  combined: %s\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
-                    c->name, v.reason.c_str(), g.planted.c_str());
+                    c.name, describe(c).c_str(), v.reason.c_str(), g.planted.c_str(),
+                    structures.empty() ? "(none)" : structures.c_str());
         std::printf("  reproduce: random_e2e --seed %llu --kind %s --config %s --shrink\n",
                     static_cast<unsigned long long>(seed), presolve::robustness::lpKindText(kind),
-                    c->name);
-        if (doClassify && !v.generatorFault)
-          std::printf("  known-failures line: %-10s %-10s %5llu  # %s; %s\n", c->name,
+                    c.name);
+        if (o.doClassify && !v.generatorFault)
+          std::printf("  known-failures line: %-15s %-10s %5llu  # %s; %s\n", c.name,
                       presolve::robustness::lpKindText(kind), static_cast<unsigned long long>(seed),
-                      v.category.c_str(), classify(g.lp, kind, *c).c_str());
+                      v.category.c_str(), hint.c_str());
         LinearProgram model = g.lp;
-        if (doShrink && !v.generatorFault && (printed < maxPrinted || !saveDir.empty())) {
-          model = shrink(g.lp, kind, *c, v.category);
+        if (o.doShrink && !v.generatorFault && (printed < o.maxPrinted || !o.saveDir.empty())) {
+          model = shrink(g.lp, kind, c, v.category);
           std::printf("  shrunk to %d rows, %d columns, %ld entries\n", model.numRows,
                       model.numCols, model.numNonzeros());
         }
-        if (printed < maxPrinted && !quiet) {
+        if (printed < o.maxPrinted && !o.quiet) {
           ++printed;
           std::printf("---- MPS ----\n%s---- end ----\n", mpsText(model).c_str());
         }
-        if (!saveDir.empty()) {
-          const std::string path = saveDir + "/seed" + std::to_string(seed) + "_" +
-                                   presolve::robustness::lpKindText(kind) + "_" + c->name + ".mps";
+        if (!o.saveDir.empty()) {
+          const std::string path = o.saveDir + "/seed" + std::to_string(seed) + "_" +
+                                   presolve::robustness::lpKindText(kind) + "_" + c.name + ".mps";
           try {
             model.name = "SEED" + std::to_string(seed);
             presolve::toolkit::writeMpsFile(model, path);
@@ -630,26 +841,243 @@ int main(int argc, char** argv) {
       }
     }
   }
+  alarm(0);
+  return res;
+}
 
-  std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(first),
-              static_cast<unsigned long long>(last));
-  std::printf("%-12s %-10s %6s %6s %6s %8s %8s %6s  new failures by kind\n", "config", "model",
+// Runs the seeds in `jobs` forked workers, worker w taking first + w,
+// first + w + jobs, ...; prints each worker's output when it ends and adds
+// up their results.  A worker stopped by the watchdog is reported with its
+// seed and replaced by one that goes on after that seed; a worker that dies
+// otherwise counts as a failure and its counts are lost.
+Results runInWorkers(const RunOptions& o, int jobs) {
+  char dir[] = "/tmp/random_e2e_jobs_XXXXXX";
+  if (mkdtemp(dir) == nullptr) {
+    std::perror("random_e2e: mkdtemp");
+    std::exit(2);
+  }
+  const std::string base = dir;
+  const std::uint64_t stride = o.stride * static_cast<std::uint64_t>(jobs);
+  std::map<pid_t, std::pair<int, std::uint64_t>> running;  // pid -> (task, first seed)
+  int tasks = 0;
+  auto start = [&](std::uint64_t first) {
+    const int task = tasks++;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid < 0) {
+      std::perror("random_e2e: fork");
+      std::exit(2);
+    }
+    if (pid == 0) {
+      const std::string out = base + "/out." + std::to_string(task);
+      if (std::freopen(out.c_str(), "w", stdout) == nullptr) _exit(3);
+      gResultFd =
+          open((base + "/res." + std::to_string(task)).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (gResultFd < 0) _exit(3);
+      RunOptions mine = o;
+      mine.first = first;
+      mine.stride = stride;
+      const std::string text = runSeeds(mine).text();
+      std::fflush(stdout);
+      writeAll(gResultFd, text.data(), text.size());
+      close(gResultFd);
+      _exit(0);
+    }
+    running[pid] = {task, first};
+  };
+  for (int w = 0; w < jobs && o.first + static_cast<std::uint64_t>(w) <= o.last; ++w)
+    start(o.first + static_cast<std::uint64_t>(w));
+  Results total;
+  while (!running.empty()) {
+    int status = 0;
+    const pid_t pid = wait(&status);
+    if (pid < 0) break;
+    const auto found = running.find(pid);
+    if (found == running.end()) continue;
+    const int task = found->second.first;
+    const std::uint64_t first = found->second.second;
+    running.erase(found);
+    const std::string out = base + "/out." + std::to_string(task);
+    const std::string res = base + "/res." + std::to_string(task);
+    {
+      std::ifstream in(out);
+      std::stringstream all;
+      all << in.rdbuf();
+      std::fputs(all.str().c_str(), stdout);
+    }
+    Results r;
+    const bool read = r.read(res);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kHungExit && read && r.hungAt != ~0ULL) {
+      std::printf("FAIL seed %llu: a run did not end within %u s (the worker stopped there)\n",
+                  static_cast<unsigned long long>(r.hungAt), gSeedSeconds);
+      ++r.failures;
+      total.add(r);
+      if (r.hungAt + stride <= o.last) start(r.hungAt + stride);
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !read) {
+      std::printf(
+          "FAIL worker from seed %llu (every %llu-th) ended abnormally (%s %d); its counts "
+          "are lost\n",
+          static_cast<unsigned long long>(first), static_cast<unsigned long long>(stride),
+          WIFSIGNALED(status) ? "signal" : "exit code",
+          WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+      ++total.failures;
+    } else {
+      total.add(r);
+    }
+    std::remove(out.c_str());
+    std::remove(res.c_str());
+  }
+  rmdir(dir);
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RunOptions o;
+  std::vector<std::string> models;
+  int jobs = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> const char* {
+      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
+      return argv[++i];
+    };
+    if (arg == "--seeds") {
+      const std::string range = value();
+      const size_t colon = range.find(':');
+      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
+      o.first = parseSeed(range.substr(0, colon).c_str());
+      o.last = parseSeed(range.substr(colon + 1).c_str());
+      if (o.last < o.first) usage("--seeds: LAST below FIRST");
+    } else if (arg == "--seed") {
+      o.first = o.last = parseSeed(value());
+    } else if (arg == "--config") {
+      std::stringstream names(value());
+      std::string name;
+      while (std::getline(names, name, ',')) {
+        bool found = false;
+        for (const auto& c : kConfigurations)
+          if (name == "all" || name == c.name) {
+            o.configs.push_back(&c);
+            found = true;
+          }
+        if (!found) usage(("unknown configuration " + name).c_str());
+      }
+    } else if (arg == "--custom") {
+      // MASK,MODE,SCALING[,merges]: a configuration of one's own, e.g.
+      // 0x137f,1,1 (the merge profile with a fourth field "merges").
+      static std::vector<Configuration> custom;
+      custom.reserve(16);
+      std::stringstream fields(value());
+      std::string mask, mode, scaling, profile;
+      if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
+          !std::getline(fields, scaling, ','))
+        usage("--custom needs MASK,MODE,SCALING");
+      std::getline(fields, profile);
+      if (!profile.empty() && profile != "merges") usage("--custom: unknown profile");
+      if (custom.size() == 16) usage("--custom: at most 16 of them");
+      static std::vector<std::string> names;
+      names.reserve(16);
+      names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : "") +
+                      (profile.empty() ? "" : "_merges"));
+      Configuration c{names.back().c_str(), static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
+                      std::atoi(mode.c_str()), scaling != "0"};
+      if (!profile.empty()) c.profile = Profile::kMerges;
+      custom.push_back(c);
+      o.configs.push_back(&custom.back());
+    } else if (arg == "--kind") {
+      const std::string k = value();
+      if (k == "feasible")
+        o.kinds = {LpKind::kFeasible};
+      else if (k == "infeasible")
+        o.kinds = {LpKind::kInfeasible};
+      else if (k == "unbounded")
+        o.kinds = {LpKind::kUnbounded};
+      else if (k != "all")
+        usage("unknown kind");
+    } else if (arg == "--model") {
+      models.push_back(value());
+    } else if (arg == "--known-failures") {
+      o.known = readKnownFailures(value());
+    } else if (arg == "--classify") {
+      o.doClassify = true;
+    } else if (arg == "--shrink") {
+      o.doShrink = true;
+    } else if (arg == "--print") {
+      o.printModel = true;
+    } else if (arg == "--quiet") {
+      o.quiet = true;
+    } else if (arg == "--save") {
+      o.saveDir = value();
+    } else if (arg == "--max-printed") {
+      o.maxPrinted = std::atoi(value());
+    } else if (arg == "--seed-seconds") {
+      gSeedSeconds = static_cast<unsigned>(std::atoi(value()));
+    } else if (arg == "--jobs") {
+      jobs = std::atoi(value());
+      if (jobs < 1 || jobs > 64) usage("--jobs needs 1..64");
+    } else {
+      usage(("unknown argument " + arg).c_str());
+    }
+  }
+  if (o.configs.empty())
+    for (const auto& c : kConfigurations) o.configs.push_back(&c);
+  if (!models.empty()) {
+    if (o.kinds.size() != 1) usage("--model needs --kind");
+    return runModels(models, o.kinds[0], o.configs, o.known);
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  const Results res = jobs > 1 ? runInWorkers(o, jobs) : runSeeds(o);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  std::printf("\nseeds %llu..%llu\n", static_cast<unsigned long long>(o.first),
+              static_cast<unsigned long long>(o.last));
+  std::printf("%-16s %-10s %7s %6s %6s %8s %8s %6s  new failures by kind\n", "config", "model",
               "runs", "fail", "known", "pre-inf", "pre-dinf", "empty");
-  for (const auto& entry : tallies) {
+  long runs = 0;
+  for (const auto& entry : res.tallies) {
     const Tally& t = entry.second;
+    runs += t.runs;
     std::string config = entry.first.substr(0, entry.first.find(' '));
     std::string kind = entry.first.substr(entry.first.find(' ') + 1);
-    std::printf("%-12s %-10s %6d %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
+    std::printf("%-16s %-10s %7d %6d %6d %8d %8d %6d ", config.c_str(), kind.c_str(), t.runs,
                 t.failures, t.knownFailures, t.presolveInfeasible, t.presolveDualInfeasible,
                 t.emptied);
     for (const auto& c : t.byCategory) std::printf(" [%s: %d]", c.first.c_str(), c.second);
     std::printf("\n");
   }
-  if (generatorFaults > 0)
-    std::printf("%d failures are the generator's (Clp disagrees with the construction)\n",
-                generatorFaults);
-  if (knownFailing + knownPassing > 0)
-    std::printf("known failures: %d still fail, %d pass now\n", knownFailing, knownPassing);
-  std::printf("%d passed, %d failed\n", passes, failures);
-  return failures == 0 ? 0 : 1;
+  if (!res.classes.empty()) {
+    // Largest classes first; a run counts once for each combined structure
+    // its model holds.
+    std::vector<std::pair<int, std::string>> sorted;
+    for (const auto& c : res.classes) sorted.emplace_back(-c.second, c.first);
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("\nfailing runs by class (known failures included)\n%7s  %-50s %-16s %s\n", "runs",
+                "reason", "config", "combined structure");
+    for (const auto& c : sorted) {
+      std::string fields[3];
+      std::stringstream in(c.second);
+      for (auto& f : fields) std::getline(in, f, '\t');
+      std::printf("%7d  %-50s %-16s %s\n", -c.first, fields[0].c_str(), fields[1].c_str(),
+                  fields[2].c_str());
+    }
+  }
+  if (res.generatorFaults > 0)
+    std::printf("%ld failures are the generator's (Clp disagrees with the construction)\n",
+                res.generatorFaults);
+  if (res.referenceFailures > 0)
+    std::printf("%ld runs: Clp failed on the original; the construction stood in\n",
+                res.referenceFailures);
+  if (res.knownFailing + res.knownPassing > 0)
+    std::printf("known failures: %ld still fail, %ld pass now\n", res.knownFailing,
+                res.knownPassing);
+  const double seedCount = static_cast<double>(o.last - o.first + 1);
+  std::printf("%.0f seeds, %ld runs in %.1f s with %d job%s: %.0f seeds/s, %.0f runs/s\n",
+              seedCount, runs, seconds, jobs, jobs > 1 ? "s" : "", seedCount / seconds,
+              static_cast<double>(runs) / seconds);
+  std::printf("%ld passed, %ld failed\n", res.passes, res.failures);
+  return res.failures == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -61,6 +62,7 @@ enum class RowKind {
   kOutOfReach,      // lo above the largest possible activity (infeasible)
   kInconsistentEq,  // equality with its right-hand side moved (infeasible)
   kCycleLink,       // lo = 1 whatever x* gives (a cycle of these is infeasible)
+  kNearZero,        // a bound at exactly 0 where x* gives 0 up to rounding
 };
 
 struct Row {
@@ -69,7 +71,9 @@ struct Row {
   int base = -1;  // kProportional: this row is factor * rows[base]
   double factor = 1.0;
   double slack = 1.0;
-  bool frozen = false;  // part of a planted relation: no further entries
+  bool frozen = false;    // part of a planted relation: no further entries
+  bool zeroDual = false;  // y* = 0 (rows whose large entries would make huge costs)
+  int nearZero = 0;       // kNearZero: 0 equality, 1 upper, 2 lower, 3 range above, 4 below
   double lo = -kInfinity, up = kInfinity;
 };
 
@@ -83,6 +87,7 @@ struct Column {
   bool proportionalCost = false;
   bool dominated = false;
   bool costGiven = false;  // cost set directly (rays)
+  bool grouped = false;    // in a duplicate group: entries only together with the group
   double cost = 0.0;
 };
 
@@ -91,7 +96,8 @@ bool isAtUpper(const Column& c) { return c.up < kInfinity && c.x == c.up; }
 
 class Builder {
  public:
-  Builder(std::uint64_t seed, LpKind kind) : rng_(seed), kind_(kind) {}
+  Builder(std::uint64_t seed, LpKind kind, Profile profile)
+      : rng_(seed), kind_(kind), profile_(profile) {}
   GeneratedLp build();
 
  private:
@@ -114,6 +120,12 @@ class Builder {
   void plantDependentAndProportionalRows();
   void plantDuplicateColumns();
   void plantDominatedColumns();
+  void plantMergeGroup();
+  void plantRowsWithoutColumns();
+  void plantWideRow();
+  void plantWideBlock();
+  double realValue() { return round3(rng_.between(-40, 40) + rng_.unit()); }
+  void tag(const std::string& what) { structures_.insert(what); }
   void plantInfeasibility();
   void finalizeRows();
   void computeCosts();
@@ -122,10 +134,12 @@ class Builder {
 
   Random rng_;
   LpKind kind_;
+  Profile profile_;
   bool integral_ = true;
   std::vector<Column> cols_;
   std::vector<Row> rows_;
   std::map<std::string, int> planted_;
+  std::set<std::string> structures_;
   std::string contradiction_;
   std::vector<double> y_, d_;
 };
@@ -234,7 +248,7 @@ std::vector<std::pair<int, double>> Builder::randomEntries(int count) {
 std::vector<int> Builder::pickColumns(int count, bool (*accept)(const Column&)) {
   std::vector<int> candidates;
   for (int j = 0; j < static_cast<int>(cols_.size()); ++j)
-    if (accept(cols_[j]) && cols_[j].partner < 0) candidates.push_back(j);
+    if (accept(cols_[j]) && cols_[j].partner < 0 && !cols_[j].grouped) candidates.push_back(j);
   std::vector<int> picked;
   while (static_cast<int>(picked.size()) < count && !candidates.empty()) {
     const int at = rng_.between(0, static_cast<int>(candidates.size()) - 1);
@@ -401,6 +415,7 @@ void Builder::plantDuplicateColumns() {
     cols_[c].partner = j;
     cols_[c].factor = alpha;
     cols_[c].proportionalCost = rng_.chance(0.7);
+    cols_[c].grouped = cols_[j].grouped = true;
     for (auto& row : rows_) {
       double a = 0.0;
       for (const auto& e : row.entries)
@@ -429,6 +444,233 @@ void Builder::plantDominatedColumns() {
       rows.erase(rows.begin() + at);
     }
     count("dominated columns");
+  }
+}
+
+void Builder::plantMergeGroup() {
+  // A base column at one of its bounds and one to three duplicates of it
+  // (each a multiple of a column already in the group, so chains of merges
+  // arise), every one at the bound that keeps the merged column
+  // sum(m_i x_i) at the same end: its lower end when the base sits at its
+  // lower bound, its upper end otherwise.  The other sides of the parts are
+  // finite or infinite as addColumn draws them.
+  static const double kFactors[] = {1.0, -1.0, 2.0, -0.5, 3.0, -2.0};
+  const bool atUpperEnd = rng_.chance(0.5);
+  const int base = addColumn(atUpperEnd ? Position::kAtUpper : Position::kAtLower);
+  std::vector<std::pair<int, double>> group{{base, 1.0}};
+  const int size = rng_.chance(0.25) ? rng_.between(3, 4) : 2;
+  while (static_cast<int>(group.size()) < size) {
+    const auto parent = group[rng_.between(0, static_cast<int>(group.size()) - 1)];
+    const double alpha = kFactors[rng_.between(0, 5)];
+    const Column& p = cols_[parent.first];
+    const bool parentLower = isAtLower(p) && !(p.lo == p.up);
+    Position want = p.lo == p.up
+                        ? Position::kFixed
+                        : ((parentLower == (alpha > 0)) ? Position::kAtLower : Position::kAtUpper);
+    const int c = addColumn(want);
+    cols_[c].partner = parent.first;
+    cols_[c].factor = alpha;
+    cols_[c].proportionalCost = true;
+    group.emplace_back(c, parent.second * alpha);
+  }
+  if (size > 2) tag("merge chain");
+  const auto whole = [](double v) { return std::isinf(v) || v == std::floor(v); };
+  if (integral_ && rng_.chance(0.2)) {
+    bool marked = false;
+    for (const auto& g : group) {
+      Column& c = cols_[g.first];
+      if (whole(c.lo) && whole(c.up) && whole(c.x)) c.integer = marked = true;
+    }
+    if (marked) tag("integer merge");
+  }
+  for (const auto& g : group) cols_[g.first].grouped = true;
+  count("merged column groups");
+  const std::string end = atUpperEnd ? "merge at upper end" : "merge at lower end";
+  // The group's entries in a row with coefficient a for the base.
+  const auto groupEntries = [&group](double a) {
+    std::vector<std::pair<int, double>> entries;
+    for (const auto& g : group) entries.emplace_back(g.first, a * g.second);
+    return entries;
+  };
+  const auto others = [this](int count) {
+    return pickColumns(count, [](const Column& c) { return isAtLower(c) || isAtUpper(c); });
+  };
+  bool any = false;
+  const bool merges = profile_ == Profile::kMerges;
+  if (rng_.chance(merges ? 0.8 : 0.5)) {
+    // A forcing row: x* gives its smallest (kForcingUpper) or largest
+    // activity, the merged column at its end among columns at their bounds.
+    const bool upperRow = rng_.chance(0.5);
+    const double side = atUpperEnd ? -1.0 : 1.0;
+    auto entries = groupEntries((upperRow ? side : -side) * (std::fabs(coefficient()) + 1.0));
+    for (int j : others(rng_.between(0, 2))) {
+      const double sign = isAtLower(cols_[j]) ? 1.0 : -1.0;
+      entries.emplace_back(j, (upperRow ? sign : -sign) * (std::fabs(coefficient()) + 1.0));
+    }
+    const int r = addRow(upperRow ? RowKind::kForcingUpper : RowKind::kForcingLower, entries);
+    rows_[r].frozen = true;
+    count("forcing rows");
+    tag(end + " + forcing row");
+    any = true;
+  }
+  if (rng_.chance(0.35)) {
+    // A singleton column beside the group in a row: its bounds go over to
+    // the merged column.
+    auto entries = groupEntries(coefficient());
+    for (int j : others(rng_.between(0, 1))) entries.emplace_back(j, coefficient());
+    entries.emplace_back(addColumn(), coefficient());
+    addRow(rng_.chance(0.7) ? RowKind::kEquality : randomBaseKind(), entries);
+    count("singleton columns");
+    tag(end + " + singleton column");
+    any = true;
+  }
+  if (rng_.chance(0.35)) {
+    // A two-entry equality once the group is merged.
+    std::vector<int> picked =
+        pickColumns(1, [](const Column& c) { return c.lo > -kInfinity || c.up < kInfinity; });
+    const int other = picked.empty() ? addColumn() : picked[0];
+    auto entries = groupEntries(coefficient());
+    entries.emplace_back(other, coefficient());
+    addRow(RowKind::kEquality, entries);
+    count("two-entry equalities");
+    tag(end + " + doubleton row");
+    any = true;
+  }
+  if (!any || rng_.chance(0.35)) {
+    // A singleton row once the group is merged: it tightens the merged bounds.
+    static const RowKind kKinds[] = {RowKind::kEquality,     RowKind::kAtLower,
+                                     RowKind::kAtUpper,      RowKind::kRangeAtLower,
+                                     RowKind::kRangeAtUpper, RowKind::kLowerSlack,
+                                     RowKind::kUpperSlack,   RowKind::kRangeInterior};
+    addRow(kKinds[rng_.between(0, 7)], groupEntries(coefficient()));
+    count("singleton rows");
+    tag(end + " + singleton row");
+  }
+  // The merged column also sits in ordinary rows.
+  const int m = static_cast<int>(rows_.size());
+  for (int k = rng_.between(0, 2); k > 0 && m > 0; --k) {
+    const int r = rng_.between(0, m - 1);
+    if (rows_[r].frozen) continue;
+    bool present = false;
+    for (const auto& e : rows_[r].entries)
+      for (const auto& g : group) present = present || e.first == g.first;
+    if (present) continue;
+    for (const auto& e : groupEntries(coefficient())) rows_[r].entries.push_back(e);
+  }
+}
+
+void Builder::plantRowsWithoutColumns() {
+  // A row over columns that presolve fixes (fixed bounds, or an equality
+  // singleton row of their own), with real data so that the bounds left
+  // once the columns are gone carry rounding.  Half of them sum to 0 in
+  // exact arithmetic and get bounds at exactly 0.
+  const bool zeroSum = rng_.chance(0.5);
+  const int terms = rng_.between(zeroSum ? 2 : 1, 4);
+  std::vector<std::pair<int, double>> entries;
+  double sum = 0.0;
+  for (int t = 0; t < terms; ++t) {
+    Column c;
+    const double v = realValue();
+    const bool last = zeroSum && t == terms - 1;
+    c.x = last ? 1.0 : v;
+    if (last || rng_.chance(0.6)) {
+      c.lo = c.up = c.x;
+    } else {
+      c.lo = c.x - rng_.between(1, 5);
+      c.up = rng_.chance(0.5) ? kInfinity : c.x + rng_.between(1, 5);
+    }
+    cols_.push_back(c);
+    const int j = static_cast<int>(cols_.size()) - 1;
+    cols_[j].grouped = true;  // no other entries: the row must end up empty
+    if (c.lo != c.up) {
+      addRow(RowKind::kEquality, {{j, round3(0.5 + 3.0 * rng_.unit())}});
+      rows_.back().frozen = true;
+      count("singleton rows");
+    }
+    const double a =
+        last ? -sum : round3((rng_.chance(0.5) ? 1.0 : -1.0) * (0.05 + 9.0 * rng_.unit()));
+    sum += a * c.x;
+    if (a != 0.0) entries.emplace_back(j, a);
+  }
+  static const RowKind kKinds[] = {RowKind::kEquality, RowKind::kAtLower, RowKind::kAtUpper,
+                                   RowKind::kRangeAtLower, RowKind::kRangeAtUpper};
+  const int r = addRow(zeroSum ? RowKind::kNearZero : kKinds[rng_.between(0, 4)], entries);
+  rows_[r].nearZero = rng_.between(0, 4);
+  rows_[r].frozen = true;
+  count("rows without columns");
+  tag("row without columns");
+}
+
+void Builder::plantWideRow() {
+  // Magnitudes from 1e-9 to 1e9 in one row over existing columns.
+  // Boxed columns: a 1e9 entry on a column without a bound on one side
+  // makes the solvers' own runs on the original fail.
+  std::vector<int> picked = pickColumns(
+      rng_.between(2, 6), [](const Column& c) { return c.lo > -kInfinity && c.up < kInfinity; });
+  if (picked.size() < 2) return;
+  std::vector<std::pair<int, double>> entries;
+  for (size_t t = 0; t < picked.size(); ++t) {
+    const int exponent = t == 0 ? -9 : (t == 1 ? 9 : rng_.between(-9, 9));
+    const double sign = rng_.chance(0.5) ? 1.0 : -1.0;
+    entries.emplace_back(picked[t], sign * rng_.between(1, 9) * std::pow(10.0, exponent));
+  }
+  // Inequalities with room at x* (1e-6 of the largest term or more) and a
+  // zero dual: a row active at x* over 1e9 entries is met only to the
+  // rounding of its terms, which the solvers' absolute tolerances reject.
+  static const RowKind kKinds[] = {RowKind::kLowerSlack, RowKind::kUpperSlack};
+  double largest = 0.0;
+  for (const auto& e : entries) largest = std::max(largest, std::fabs(e.second * cols_[e.first].x));
+  const int r = addRow(kKinds[rng_.between(0, 1)], entries);
+  rows_[r].slack += std::ceil(1e-6 * largest);
+  rows_[r].zeroDual = true;
+  count("wide-magnitude rows");
+  tag("wide-magnitude row");
+}
+
+void Builder::plantWideBlock() {
+  // k equality rows over k new boxed columns with entries 4e-6 to 4e5: a
+  // nonsingular system (the diagonal is always present), sometimes with a
+  // combination of two of its rows added (a dependent row).
+  const int k = rng_.between(2, 7);
+  std::vector<int> cols;
+  for (int t = 0; t < k; ++t) {
+    const int j = addColumn(Position::kInterior);
+    cols_[j].integer = false;
+    cols_[j].grouped = true;
+    cols.push_back(j);
+  }
+  const auto entry = [this]() {
+    const double mantissa = std::round((1.0 + 9.0 * rng_.unit()) * 100.0) / 100.0;
+    const double sign = rng_.chance(0.5) ? 1.0 : -1.0;
+    return sign * 4.0 * mantissa / 10.0 * std::pow(10.0, rng_.between(-5, 5));
+  };
+  std::vector<int> block;
+  for (int i = 0; i < k; ++i) {
+    std::vector<std::pair<int, double>> entries;
+    for (int t = 0; t < k; ++t)
+      if (t == i || rng_.chance(0.5)) entries.emplace_back(cols[t], entry());
+    const int r = addRow(RowKind::kEquality, entries);
+    rows_[r].frozen = true;
+    block.push_back(r);
+  }
+  tag("wide-magnitude block");
+  count("wide-magnitude blocks");
+  if (k >= 2 && rng_.chance(0.4)) {
+    static const double kFactors[] = {1.0, -1.0, 2.0, 0.5, -3.0};
+    std::map<int, double> combined;
+    const int a = rng_.between(0, k - 1), b = (a + rng_.between(1, k - 1)) % k;
+    for (int r : {block[a], block[b]}) {
+      const double lambda = kFactors[rng_.between(0, 4)];
+      for (const auto& e : rows_[r].entries) combined[e.first] += lambda * e.second;
+    }
+    std::vector<std::pair<int, double>> entries;
+    for (const auto& e : combined)
+      if (e.second != 0.0) entries.push_back(e);
+    if (!entries.empty()) {
+      const int r = addRow(RowKind::kEquality, entries);
+      rows_[r].frozen = true;
+      tag("wide-magnitude dependent block");
+    }
   }
 }
 
@@ -591,6 +833,10 @@ void Builder::finalizeRows() {
       case RowKind::kCycleLink:
         row.lo = 1.0;
         break;
+      case RowKind::kNearZero:
+        row.lo = row.nearZero == 1 ? -kInfinity : (row.nearZero == 4 ? -s : 0.0);
+        row.up = row.nearZero == 2 ? kInfinity : (row.nearZero == 3 ? s : 0.0);
+        break;
     }
   }
 }
@@ -604,7 +850,7 @@ void Builder::computeCosts() {
     for (const auto& e : row.entries) act += e.second * cols_[e.first].x;
     const bool atLo = row.lo > -kInfinity && act == row.lo;
     const bool atUp = row.up < kInfinity && act == row.up;
-    if (rng_.chance(0.3)) continue;  // degenerate: a zero dual at an active bound
+    if (row.zeroDual || rng_.chance(0.3)) continue;  // degenerate: a zero dual at an active bound
     if (atLo && atUp)
       y_[r] = rng_.between(-3, 3);
     else if (atLo)
@@ -731,14 +977,16 @@ GeneratedLp Builder::emit() {
   for (const auto& p : planted_) text << ", " << p.first << " " << p.second;
   if (!contradiction_.empty()) text << "; " << lpKindText(kind_) << ": " << contradiction_;
   out.planted = text.str();
+  out.structures.assign(structures_.begin(), structures_.end());
   return out;
 }
 
 GeneratedLp Builder::build() {
   integral_ = rng_.chance(0.8);
-  const bool big = rng_.chance(0.1);
-  const int n0 = big ? rng_.between(30, 100) : rng_.between(2, 25);
-  const int m0 = big ? rng_.between(20, 80) : rng_.between(1, 20);
+  const bool merges = profile_ == Profile::kMerges;
+  const bool big = !merges && rng_.chance(0.1);
+  const int n0 = big ? rng_.between(30, 100) : rng_.between(2, merges ? 10 : 25);
+  const int m0 = big ? rng_.between(20, 80) : rng_.between(1, merges ? 8 : 20);
   for (int j = 0; j < n0; ++j) addColumn();
   for (int r = 0; r < m0; ++r) addRow(randomBaseKind(), randomEntries(rng_.between(1, 6)));
   plantRows();
@@ -746,6 +994,12 @@ GeneratedLp Builder::build() {
   plantDependentAndProportionalRows();
   plantDuplicateColumns();
   plantDominatedColumns();
+  for (int k = merges ? rng_.between(1, 3) : std::max(0, rng_.between(-2, 2)); k > 0; --k)
+    plantMergeGroup();
+  for (int k = rng_.chance(merges ? 0.5 : 0.3) ? rng_.between(1, 2) : 0; k > 0; --k)
+    plantRowsWithoutColumns();
+  if (rng_.chance(merges ? 0.05 : 0.15)) plantWideRow();
+  if (rng_.chance(merges ? 0.05 : 0.15)) plantWideBlock();
   if (kind_ == LpKind::kInfeasible) plantInfeasibility();
   finalizeRows();
   computeCosts();
@@ -755,10 +1009,12 @@ GeneratedLp Builder::build() {
 
 }  // namespace
 
-GeneratedLp generateRandomLp(std::uint64_t seed, LpKind kind) {
-  // Different kinds of the same seed are different models.
-  const std::uint64_t mixed = seed * 3 + static_cast<std::uint64_t>(kind);
-  return Builder(mixed, kind).build();
+GeneratedLp generateRandomLp(std::uint64_t seed, LpKind kind, Profile profile) {
+  // Different kinds of the same seed are different models, and so are the
+  // profiles.
+  std::uint64_t mixed = seed * 3 + static_cast<std::uint64_t>(kind);
+  if (profile == Profile::kMerges) mixed ^= 0xA5A5A5A55A5A5A5AULL;
+  return Builder(mixed, kind, profile).build();
 }
 
 }  // namespace presolve::robustness

@@ -6,7 +6,14 @@
 // free rows, singleton rows and columns, forcing and redundant rows,
 // dominated columns, implied free columns, two-entry equalities,
 // proportional rows and columns, dependent equality rows, integer marks,
-// tiny coefficients and infinite bounds on either side.
+// tiny coefficients and infinite bounds on either side.  On top of those
+// come the combinations that broke the library before: groups of duplicate
+// columns (chains, both signs, integer pairs) whose merged column then meets
+// a forcing row at either end, a singleton column that transfers bounds, a
+// two-entry equality or a singleton row; rows whose columns all get fixed
+// (so they are left without columns, their bounds at zero up to rounding);
+// rows with magnitudes 1e-9 to 1e9; and equality blocks with entries 4e-6
+// to 4e5, nonsingular or with a dependent row.
 #ifndef PRESOLVE_TESTS_ROBUSTNESS_RANDOM_LP_H
 #define PRESOLVE_TESTS_ROBUSTNESS_RANDOM_LP_H
 
@@ -19,6 +26,11 @@
 namespace presolve::robustness {
 
 enum class LpKind { kFeasible, kInfeasible, kUnbounded };
+
+// Which structures dominate: kMixed is the ordinary mix; kMerges builds a
+// small model around one to three duplicate-column groups, mostly with
+// forcing rows, rows left without columns beside them.
+enum class Profile { kMixed, kMerges };
 
 const char* lpKindText(LpKind kind);
 
@@ -47,10 +59,14 @@ struct GeneratedLp {
   double optimalObjective = 0.0;
   // What was planted, e.g. "fixed 2, free rows 1, ..., infeasible: dependent row".
   std::string planted;
+  // The combined structures present ("merge at upper end + forcing row",
+  // "row without columns", ...), for summaries of failures by structure.
+  std::vector<std::string> structures;
 };
 
-// The model of one seed.  The same seed and kind always give the same model.
-GeneratedLp generateRandomLp(std::uint64_t seed, LpKind kind);
+// The model of one seed.  The same seed, kind and profile always give the
+// same model.
+GeneratedLp generateRandomLp(std::uint64_t seed, LpKind kind, Profile profile = Profile::kMixed);
 
 }  // namespace presolve::robustness
 
