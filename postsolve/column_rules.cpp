@@ -256,8 +256,10 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
   // minus the part's, unknown where the merged bound is.
   const int word = s.colRecord[j];
   const MergedColumn merged = mergedColumnOf(s, j2);
+  const bool keptLowerRecorded = word == 4 || word == 12;
+  const bool keptUpperRecorded = word == 8 || word == 12;
   double partLower, keptLower, partUpper, keptUpper;
-  if (word == 4 || word == 12) {
+  if (keptLowerRecorded) {
     partLower = -s.bigBound;
     keptLower = s.lower[j];
   } else {
@@ -265,7 +267,7 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
     keptLower = s.finiteLower(merged.lower) && s.finiteLower(s.lower[j]) ? merged.lower - s.lower[j]
                                                                          : -s.bigBound;
   }
-  if (word == 8 || word == 12) {
+  if (keptUpperRecorded) {
     partUpper = s.bigBound;
     keptUpper = s.upper[j];
   } else {
@@ -292,29 +294,63 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
   const double slack = 1e-12 * (1.0 + std::fabs(x2));
   auto fits = [&](double v) { return v >= low - slack && v <= high + slack; };
 
+  // The first choice: lambda x_j at a bound of its own, x_j2 taking the
+  // rest; where x_j2 cannot, x_j2 at the bound it would cross.
   double part;
   int mark;
-  if (s.finiteLower(partLower) && fits(partLower)) {
-    // lambda x_j at one of its own bounds, tried first: it keeps an integer
-    // x_j integral (an integer column goes into a continuous one only with a
-    // zero bound of lambda x_j on each side where the other is bounded).
+  if (s.finiteLower(partLower)) {
     part = partLower;
     mark = 0;
-  } else if (s.finiteUpper(partUpper) && fits(partUpper)) {
+  } else if (s.finiteUpper(partUpper)) {
     part = partUpper;
     mark = 0;
+  } else if (s.finiteLower(keptLower)) {
+    part = x2 - keptLower;
+    mark = 1;
+  } else if (s.finiteUpper(keptUpper)) {
+    part = x2 - keptUpper;
+    mark = 1;
   } else {
-    if (s.finiteLower(keptLower)) {
-      part = x2 - keptLower;
-      mark = 1;
-    } else if (s.finiteUpper(keptUpper)) {
-      part = x2 - keptUpper;
-      mark = 1;
+    part = 0.0;
+    mark = -1;
+  }
+  if (!fits(part)) {
+    // An integer column goes into a continuous one only where lambda x_j has
+    // a zero bound on each side on which x_j2 is bounded: staying at that
+    // bound keeps x_j integral, so it is tried before x_j2's bounds.
+    const bool zeroLower = s.finiteLower(partLower) && std::fabs(partLower) <= s.zeroTol;
+    const bool zeroUpper = s.finiteUpper(partUpper) && std::fabs(partUpper) <= s.zeroTol;
+    if (zeroLower && fits(partLower)) {
+      part = partLower;
+      mark = 0;
+    } else if (zeroUpper && fits(partUpper)) {
+      part = partUpper;
+      mark = 0;
     } else {
-      part = 0.0;
-      mark = -1;
-    }
-    if (low <= high) {
+      if (low > high) {
+        // A bound of x_j2 derived from merged bounds that were moved after
+        // the merge contradicts the ones the record holds exactly (the part's
+        // bounds, x_j2's own bound under flag 4 or 8): only those count.
+        low = partLower;
+        high = partUpper;
+        lowMark = highMark = 0;
+        if (keptUpperRecorded && s.finiteUpper(keptUpper) && x2 - keptUpper > low) {
+          low = x2 - keptUpper;
+          lowMark = 1;
+        }
+        if (keptLowerRecorded && s.finiteLower(keptLower) && x2 - keptLower < high) {
+          high = x2 - keptLower;
+          highMark = 1;
+        }
+        // Still empty: the merged value lies outside the merged bounds
+        // (within the solver's tolerance); lambda x_j keeps its own bounds
+        // and x_j2 takes the difference.
+        if (low > high) {
+          low = partLower;
+          high = partUpper;
+          lowMark = highMark = 0;
+        }
+      }
       if (part < low) {
         part = low;
         mark = lowMark;
@@ -322,11 +358,6 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
         part = high;
         mark = highMark;
       }
-    } else if (part < partLower || part > partUpper) {
-      // Outside the merged bounds (within the solver's tolerance): lambda x_j
-      // keeps its own bounds and x_j2 takes the difference.
-      part = part < partLower ? partLower : partUpper;
-      mark = 0;
     }
   }
 
