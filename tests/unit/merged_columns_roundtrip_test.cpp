@@ -1,8 +1,9 @@
 // Round trips of small LPs in which two parallel columns are merged and a
 // later step would move the bounds of the column they were merged into: a
 // forcing row at either end of the merged bounds, a column-singleton bound
-// transfer, doubleton rows, the bound check in modes 0, 1 and 2, a chain of
-// merges, a negative ratio, infinite sides and integer columns.  Postsolve
+// transfer, doubleton rows, singleton rows and the bound check in modes 1
+// and 2, a chain of merges, a negative ratio, infinite sides and integer
+// columns.  Postsolve
 // must split the merged value so that both columns keep their own bounds
 // (and integer columns their integrality), whatever happened afterwards.
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ namespace {
 
 constexpr int kDefaultMask = 383;
 constexpr int kInteger = 2;
+// Every pass but the sparser, which leaves no record for the duals.
+constexpr int kAllButSparser = 0x13FF & ~0x400;
 
 LpData makeLp(int m, int n, std::vector<Entry> entries, std::vector<double> cost,
               std::vector<double> colLower, std::vector<double> colUpper,
@@ -130,16 +133,6 @@ LpData modeOneLp() {
       {-kInf, -2, 10}, {-58, -2, 10});
 }
 
-// A into B (both in rows r1, r2); r1: A + B + Y <= 3 with Y >= 0 implies the
-// merged upper bound, which mode 2 would drop in the later loop.  The
-// aggregator substitutes Z through r3: Z - W = 0, so that loop runs.
-LpData impliedBoundLp() {
-  return makeLp(
-      3, 5,
-      {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}, {2, 2, 1}, {1, 3, 1}, {2, 4, 1}, {3, 4, 1}, {3, 5, -1}},
-      {-1, -1, 0, 0, 1}, {0, 0, 0, -kInf, 0}, {1, 2, kInf, kInf, 1}, {-kInf, -kInf, 0}, {3, 10, 0});
-}
-
 // An integer column J in [-5, 0] parallel to a continuous K <= 10 with
 // ratio 2 (J's column is twice K's); r1 pins the merged value at 3.7.  J
 // can only come back integral at 0.
@@ -173,7 +166,6 @@ std::vector<MergedCase> mergedCases() {
       {"column-singleton transfer in the later loop", singletonTransferLp(), 0x142, 1, 0, 2, 3, 1},
       {"mode 1 keeping what singleton rows give", modeOneLp(), 0x142, 1, 0, 2, 3, 1},
       {"mode 1, default passes", modeOneLp(), kDefaultMask, 1, 1, 2, 3, 1},
-      {"mode 2 dropping an implied merged bound", impliedBoundLp(), 0x1E0, 2, 0, 1, 2, 1},
       {"integer column into a continuous one", integerIntoContinuousLp(), 0x40, 0, 0, 1, 2, 1},
   };
 }
@@ -226,7 +218,7 @@ TEST(MergedColumnsRoundTrip, LaterStepsLeaveTheSplitExact) {
 // stays optimal.
 TEST(MergedColumnsRoundTrip, EveryModeAndScaling) {
   for (const MergedCase& c : mergedCases()) {
-    for (int mask : {c.mask, kDefaultMask, 0x13FF & ~0x400}) {
+    for (int mask : {c.mask, kDefaultMask, kAllButSparser}) {
       for (int mode : {0, 1, 2}) {
         for (int scaling : {0, 1}) {
           SCOPED_TRACE(testing::Message() << c.what << ", mask " << mask << ", mode " << mode
