@@ -2,6 +2,7 @@
 // eliminated through a row, columns of the cheap dual check and merged
 // columns; each is followed by the distribution of the column's value.
 #include <cmath>
+#include <initializer_list>
 
 #include "postsolve/postsolve_state.h"
 
@@ -291,7 +292,11 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
     high = x2 - keptLower;
     highMark = 1;
   }
-  const double slack = 1e-12 * (1.0 + std::fabs(x2));
+  // Rounding in the differences above: relative to the largest magnitude.
+  double magnitudes = 1.0 + std::fabs(x2);
+  for (double b : {partLower, partUpper, keptLower, keptUpper})
+    if (std::fabs(b) < s.infBound) magnitudes = std::fmax(magnitudes, std::fabs(b));
+  const double slack = 1e-12 * magnitudes;
   auto fits = [&](double v) { return v >= low - slack && v <= high + slack; };
 
   // The first choice: lambda x_j at a bound of its own, x_j2 taking the
@@ -327,7 +332,7 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
       part = partUpper;
       mark = 0;
     } else {
-      if (low > high) {
+      if (low > high + slack) {
         // A bound of x_j2 derived from merged bounds that were moved after
         // the merge contradicts the ones the record holds exactly (the part's
         // bounds, x_j2's own bound under flag 4 or 8): only those count.
@@ -345,7 +350,7 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
         // Still empty: the merged value lies outside the merged bounds
         // (within the solver's tolerance); lambda x_j keeps its own bounds
         // and x_j2 takes the difference.
-        if (low > high) {
+        if (low > high + slack) {
           low = partLower;
           high = partUpper;
           lowMark = highMark = 0;

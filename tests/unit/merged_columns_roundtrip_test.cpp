@@ -133,6 +133,24 @@ LpData modeOneLp() {
       {-kInf, -2, 10}, {-58, -2, 10});
 }
 
+// A random model with a chain C6 -> C12 -> C24 (columns 1 -> 3 -> 6): the
+// second split has an interval of one point, which rounding must not empty.
+LpData roundingChainLp() {
+  return makeLp(4, 6,
+                {{2, 1, 0.969},
+                 {3, 2, 5.361},
+                 {2, 3, 1.58},
+                 {1, 4, 2.63},
+                 {3, 4, 5.119},
+                 {2, 5, 4.434},
+                 {4, 5, 5.265},
+                 {1, 6, -3.779},
+                 {2, 6, -4.553}},
+                {-1.938, -10.722, -3.16, -2.348, 0, -2.231},
+                {-4.316, -kInf, -kInf, -kInf, -kInf, 3.631}, {2.684, kInf, 7.209, kInf, kInf, kInf},
+                {16.581367, -kInf, -kInf, 29.756904}, {kInf, 18.176238, 12.630356, kInf});
+}
+
 // An integer column J in [-5, 0] parallel to a continuous K <= 10 with
 // ratio 2 (J's column is twice K's); r1 pins the merged value at 3.7.  J
 // can only come back integral at 0.
@@ -166,6 +184,7 @@ std::vector<MergedCase> mergedCases() {
       {"column-singleton transfer in the later loop", singletonTransferLp(), 0x142, 1, 0, 2, 3, 1},
       {"mode 1 keeping what singleton rows give", modeOneLp(), 0x142, 1, 0, 2, 3, 1},
       {"mode 1, default passes", modeOneLp(), kDefaultMask, 1, 1, 2, 3, 1},
+      {"chain of merges on a random model", roundingChainLp(), kDefaultMask, 0, 0, 1, 3, -25},
       {"integer column into a continuous one", integerIntoContinuousLp(), 0x40, 0, 0, 1, 2, 1},
   };
 }
