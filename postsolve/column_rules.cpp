@@ -3,6 +3,7 @@
 // columns; each is followed by the distribution of the column's value.
 #include <cmath>
 #include <initializer_list>
+#include <utility>
 
 #include "postsolve/postsolve_state.h"
 
@@ -241,6 +242,11 @@ MergedColumn mergedColumnOf(const PostsolveState& s, int j2) {
   return merged;
 }
 
+// Bounds derived from the merged bounds that contradict the recorded ones by
+// more than this (relative to the magnitudes involved) were moved after the
+// merge; less is the solver's tolerance on the merged value.
+constexpr double kContradiction = 1e-6;
+
 // C5: column j was merged into column j2 as x_j2 + lambda x_j.  The merged
 // value is split so that both parts keep their own bounds, and the bounds,
 // costs and reduced costs of both columns are restored.
@@ -332,7 +338,7 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
       part = partUpper;
       mark = 0;
     } else {
-      if (low > high + slack) {
+      if (low > high + kContradiction * magnitudes) {
         // A bound of x_j2 derived from merged bounds that were moved after
         // the merge contradicts the ones the record holds exactly (the part's
         // bounds, x_j2's own bound under flag 4 or 8): only those count.
@@ -347,14 +353,19 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
           high = x2 - keptLower;
           highMark = 1;
         }
-        // Still empty: the merged value lies outside the merged bounds
-        // (within the solver's tolerance); lambda x_j keeps its own bounds
-        // and x_j2 takes the difference.
+        // Still empty: lambda x_j keeps its own bounds and x_j2 takes the
+        // difference.
         if (low > high + slack) {
           low = partLower;
           high = partUpper;
           lowMark = highMark = 0;
         }
+      }
+      if (low > high) {
+        // The merged value lies outside the merged bounds by the solver's
+        // tolerance: a part between the two ends shares the excess.
+        std::swap(low, high);
+        std::swap(lowMark, highMark);
       }
       if (part < low) {
         part = low;

@@ -1147,6 +1147,29 @@ TEST(PostsolveMergedColumn, EveryMergedValueSplitsWithinBothBounds) {
   }
 }
 
+TEST(PostsolveMergedColumn, ValueJustOutsideTheMergedBoundsSharesTheExcess) {
+  // x1 in [-2, 0] with ratio -0.5 (lambda x1 in [0, 1]) merged into x2 in
+  // [-5, -2]: merged bounds [-5, -1].  The solver returns the merged value
+  // 4e-11 above its upper bound; neither part may be thrown far out.
+  const LpData lp =
+      makeLp(1, 2, {{1, 1, -0.5}, {1, 2, 1}}, {0, 0}, {-2, -5}, {0, -2}, {-kInf}, {kInf});
+  PostsolveRecord rec(lp);
+  rec.status(1) = -21;
+  rec.cost(1) = -0.5;
+  rec.lower(1) = 0.0;
+  rec.upper(1) = 1.0;
+  rec.lower(2) = -5.0;
+  rec.upper(2) = -1.0;
+  rec.push({1});
+  const double x = -1.0 + 4e-11;
+  rec.solvedColumn(2, x, 0.0, 0);
+  rec.solvedRow(1, 0.0, 1);
+  const FullSolution s = rec.run();
+  EXPECT_NEAR(s.primal[0], -2.0, 1e-9);
+  EXPECT_NEAR(s.primal[1], -2.0, 1e-9);
+  EXPECT_NEAR(-0.5 * s.primal[0] + s.primal[1], x, 1e-15);
+}
+
 // ---------------------------------------------------------------------------
 // Stack order across several removals.
 
