@@ -9,6 +9,7 @@
 #include "aggregator/elimination_core.h"
 #include "interface/messages.h"
 #include "reductions/activity.h"
+#include "reductions/frozen_bounds.h"
 
 namespace presolve {
 namespace {
@@ -125,13 +126,6 @@ void roundIntegerBounds(EliminationCore& core, int k) {
 // The doubleton phase.  Returns false when an elimination failed.
 bool runDoubletonPhase(EliminationCore& core) {
   const PresolveParams& params = *core.params;
-  // Postsolve splits a merged column's value with the bounds that its target
-  // column held at the merge: a transfer must not tighten them.
-  for (int j = 1; j <= core.n; ++j) core.mergeTarget[j] = 0;
-  for (int j = 1; j <= core.n; ++j) {
-    const int target = -19 - core.colStatus[j];
-    if (target >= 1 && target <= core.n) core.mergeTarget[target] = 1;
-  }
   core.stackCount = 0;
   for (int i = 1; i <= core.m; ++i) {
     if (core.rowStatus[i] >= 0 && core.rowCount[i] == 2 && core.rowType[i] == 0)
@@ -155,7 +149,10 @@ bool runDoubletonPhase(EliminationCore& core) {
     if (core.colCount[j1] > kDoubletonColumnLimit || core.colCount[j2] > kDoubletonColumnLimit)
       continue;
     int e = 0, k = 0;
-    if (!chooseDoubletonPivot(core, r, j1, j2, a1, a2, e, k) || core.mergeTarget[k] != 0) continue;
+    // The transfer moves k's bounds, which a merge target must keep.
+    if (!chooseDoubletonPivot(core, r, j1, j2, a1, a2, e, k) ||
+        boundsFrozen(core.frozenMarks, core.colStatus, k))
+      continue;
     const double ae = e == j1 ? a1 : a2;
     const double ak = e == j1 ? a2 : a1;
     if (!(std::fabs(ak) > params.zeroTol && std::fabs(ae) > params.absPivotTol &&
@@ -380,7 +377,7 @@ EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int working
   c.statusCode = p.statusCode;
   c.stack = p.iwork1.from(p.n);
   c.oldCount = p.iwork1;
-  c.mergeTarget = p.dualLower.as<int>();
+  c.frozenMarks = p.mergedLower;
   c.bucketNext = p.changedCols;
   c.bucketHead = p.changedCols.from(p.n);
   c.bucketPrev = p.colMark;
@@ -410,6 +407,7 @@ void eliminateVariables(EliminationCore& core) {
     return;
   }
   core.outOfRoom = false;
+  markFrozenBounds(core.n, core.colStatus, core.frozenMarks);
   core.phase = EliminationPhase::Doubleton;
   // A failed step returns at once; running out of starting room ends the
   // eliminations but still finishes the call.

@@ -60,8 +60,9 @@ struct EliminationCore {
   RealArray multiplier;
   // Per column: number of entries of a pivot row column that are not fill-in.
   IntArray oldCount;
-  // Per column, doubleton phase: 1 when a duplicate column was merged into it.
-  IntArray mergeTarget;
+  // Per column: the marks of the merge targets, whose bounds stay (held in
+  // mergedLower, see reductions/frozen_bounds.h).
+  RealArray frozenMarks;
 
   // Candidate buckets of the free-column phase, by count (1..m).
   IntArray bucketHead, bucketNext, bucketPrev;
@@ -96,8 +97,9 @@ struct EliminationCore {
 };
 
 // Builds the core over the driver's arrays.  Work arrays used: queue,
-// queueMark, changedCols, colMark, iwork1, dwork5, dualLower and dualUpper
-// (as integers), dwork8, and the row parts of dwork1..dwork4 (activity bounds).
+// queueMark, changedCols, colMark, iwork1, dwork5, dualUpper (as integers),
+// dwork8, and the row parts of dwork1..dwork4 (activity bounds); the column
+// part of mergedLower holds the marks of the merge targets.
 EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int workingCapacity);
 
 // Links the active columns and rows in index order (the storage order of the

@@ -2,6 +2,8 @@
 // eliminated through a row, columns of the cheap dual check and merged
 // columns; each is followed by the distribution of the column's value.
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 #include "postsolve/postsolve_state.h"
 
@@ -206,31 +208,44 @@ void takeColumnToScaled(PostsolveState& s, int j) {
   s.reducedCost[j] /= f;
 }
 
-// The bounds of the merged column that j2's slots give at the time of the
-// split.  They hold the merged bounds while j2 survives or leaves through a
-// pass that keeps its bounds there; a forcing row that fixed j2 left the
-// value and the side of the row instead.  The value then sits at the merged
-// bound on that side (the one pushing the row's activity that way), and the
-// other side is unknown.
-void mergedBoundsOf(const PostsolveState& s, int j2, double& mergedLower, double& mergedUpper) {
-  mergedLower = s.lower[j2];
-  mergedUpper = s.upper[j2];
-  if (s.colStatus[j2] != -5 || !s.onStack(j2)) return;
+// What column j2's slots say about the merged column when column j is split
+// off.  No pass moves a merge target's bounds after the merge, so the slots
+// hold the merged bounds while j2 survives, and also after the rule of a pass
+// that took j2 out at one of them has put its record back in order (a fixing,
+// the cheap dual check) or left them alone (an elimination through a row).
+// A forcing row leaves the value and the side of the row instead: the value
+// then stands at the merged bound on that side (the one pushing the row's
+// activity that way), and the other bound is unknown.
+struct MergedColumn {
+  double lower;
+  double upper;
+  bool forced;
+};
+
+MergedColumn mergedColumnOf(const PostsolveState& s, int j2) {
+  MergedColumn merged{s.lower[j2], s.upper[j2], false};
+  if (s.colStatus[j2] != -5 || !s.onStack(j2)) return merged;
+  merged.forced = true;
   // The forcing row precedes the columns it fixed on the stack.
   int p = s.stackPos[j2] - 1;
   while (p >= 1 && s.isColumnItem(s.elimList[p]) && s.colStatus[s.elimList[p]] == -5) --p;
   const double a =
       p >= 1 && s.isRowItem(s.elimList[p]) ? s.coefficientIn(j2, s.elimList[p] - s.n) : 0.0;
   const double side = s.upper[j2];
+  merged.lower = -s.bigBound;
+  merged.upper = s.bigBound;
   if (side * a > 0.0) {
-    mergedLower = -s.bigBound;
+    merged.upper = s.lower[j2];
   } else if (side * a < 0.0) {
-    mergedUpper = s.bigBound;
-  } else {
-    mergedLower = -s.bigBound;
-    mergedUpper = s.bigBound;
+    merged.lower = s.lower[j2];
   }
+  return merged;
 }
+
+// Bounds derived from the merged bounds that contradict the recorded ones by
+// more than this (relative to the magnitudes involved) were moved after the
+// merge; less is the solver's tolerance on the merged value.
+constexpr double kContradiction = 1e-6;
 
 // C5: column j was merged into column j2 as x_j2 + lambda x_j.  The merged
 // value is split so that both parts keep their own bounds, and the bounds,
@@ -243,35 +258,55 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
   }
 
   // Bounds of lambda x_j (partLower, partUpper) and of x_j2 (keptLower,
-  // keptUpper).  A bound of x_j2 kept in j's slots (record flags 4 and 8) is
-  // exact; one derived from the merged bounds is exact only while those still
-  // stand as the merge left them, and later passes may have tightened them.
+  // keptUpper).  Where lambda x_j is unbounded, j's slot holds x_j2's own
+  // bound (record flags 4 and 8); otherwise x_j2's bound is the merged bound
+  // minus the part's, unknown where the merged bound is.
   const int word = s.colRecord[j];
-  double mergedLower, mergedUpper;
-  mergedBoundsOf(s, j2, mergedLower, mergedUpper);
-  const bool keptLowerExact = word == 4 || word == 12;
-  const bool keptUpperExact = word == 8 || word == 12;
+  const MergedColumn merged = mergedColumnOf(s, j2);
+  const bool keptLowerRecorded = word == 4 || word == 12;
+  const bool keptUpperRecorded = word == 8 || word == 12;
   double partLower, keptLower, partUpper, keptUpper;
-  if (keptLowerExact) {
+  if (keptLowerRecorded) {
     partLower = -s.bigBound;
     keptLower = s.lower[j];
   } else {
     partLower = s.lower[j];
-    keptLower = s.finiteLower(mergedLower) && s.finiteLower(s.lower[j]) ? mergedLower - s.lower[j]
-                                                                        : -s.bigBound;
+    keptLower = s.finiteLower(merged.lower) && s.finiteLower(s.lower[j]) ? merged.lower - s.lower[j]
+                                                                         : -s.bigBound;
   }
-  if (keptUpperExact) {
+  if (keptUpperRecorded) {
     partUpper = s.bigBound;
     keptUpper = s.upper[j];
   } else {
     partUpper = s.upper[j];
-    keptUpper = s.finiteUpper(mergedUpper) && s.finiteUpper(s.upper[j]) ? mergedUpper - s.upper[j]
-                                                                        : s.bigBound;
+    keptUpper = s.finiteUpper(merged.upper) && s.finiteUpper(s.upper[j]) ? merged.upper - s.upper[j]
+                                                                         : s.bigBound;
   }
 
-  // Split: mark 0 when lambda x_j sits at a bound, 1 when x_j2 does, -1 when
-  // both parts are free.
-  const double merged = s.primal[j2];
+  // The values of lambda x_j that keep both parts within their bounds form
+  // the interval [low, high]; it is empty only when the merged value lies
+  // outside the merged bounds.  mark: 0 when lambda x_j sits at a bound, 1
+  // when x_j2 does, -1 when both parts are free.
+  const double x2 = s.primal[j2];
+  double low = partLower, high = partUpper;
+  int lowMark = 0, highMark = 0;
+  if (s.finiteUpper(keptUpper) && x2 - keptUpper > low) {
+    low = x2 - keptUpper;
+    lowMark = 1;
+  }
+  if (s.finiteLower(keptLower) && x2 - keptLower < high) {
+    high = x2 - keptLower;
+    highMark = 1;
+  }
+  // Rounding in the differences above: relative to the largest magnitude.
+  double magnitudes = 1.0 + std::fabs(x2);
+  for (double b : {partLower, partUpper, keptLower, keptUpper})
+    if (std::fabs(b) < s.infBound) magnitudes = std::fmax(magnitudes, std::fabs(b));
+  const double slack = 1e-12 * magnitudes;
+  auto fits = [&](double v) { return v >= low - slack && v <= high + slack; };
+
+  // The first choice: lambda x_j at a bound of its own, x_j2 taking the
+  // rest; where x_j2 cannot, x_j2 at the bound it would cross.
   double part;
   int mark;
   if (s.finiteLower(partLower)) {
@@ -281,49 +316,76 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
     part = partUpper;
     mark = 0;
   } else if (s.finiteLower(keptLower)) {
-    part = merged - keptLower;
+    part = x2 - keptLower;
     mark = 1;
   } else if (s.finiteUpper(keptUpper)) {
-    part = merged - keptUpper;
+    part = x2 - keptUpper;
     mark = 1;
   } else {
     part = 0.0;
     mark = -1;
   }
-  if (keptLower > merged - part) {
-    part = merged - keptLower;
-    mark = 1;
-  }
-  if (merged - part > keptUpper) {
-    part = merged - keptUpper;
-    mark = 1;
-  }
-  // A derived bound of x_j2 that a later tightening made too tight can push
-  // the split out of the exact bounds; those win: lambda x_j within its own
-  // bounds and x_j2 within the bounds the record names.  (They leave room
-  // whenever the merged value lies within the merged bounds.)
-  double exactLow = partLower, exactHigh = partUpper;
-  int lowMark = 0, highMark = 0;
-  if (keptUpperExact && s.finiteUpper(keptUpper) && merged - keptUpper > exactLow) {
-    exactLow = merged - keptUpper;
-    lowMark = 1;
-  }
-  if (keptLowerExact && s.finiteLower(keptLower) && merged - keptLower < exactHigh) {
-    exactHigh = merged - keptLower;
-    highMark = 1;
-  }
-  if (exactLow <= exactHigh) {
-    if (part < exactLow) {
-      part = exactLow;
-      mark = lowMark;
-    } else if (part > exactHigh) {
-      part = exactHigh;
-      mark = highMark;
+  if (!fits(part)) {
+    // An integer column goes into a continuous one only where lambda x_j has
+    // a zero bound on each side on which x_j2 is bounded: staying at that
+    // bound keeps x_j integral, so it is tried before x_j2's bounds.
+    const bool zeroLower = s.finiteLower(partLower) && std::fabs(partLower) <= s.zeroTol;
+    const bool zeroUpper = s.finiteUpper(partUpper) && std::fabs(partUpper) <= s.zeroTol;
+    if (zeroLower && fits(partLower)) {
+      part = partLower;
+      mark = 0;
+    } else if (zeroUpper && fits(partUpper)) {
+      part = partUpper;
+      mark = 0;
+    } else {
+      if (low > high + kContradiction * magnitudes) {
+        // A bound of x_j2 derived from merged bounds that were moved after
+        // the merge contradicts the ones the record holds exactly (the part's
+        // bounds, x_j2's own bound under flag 4 or 8): only those count.
+        low = partLower;
+        high = partUpper;
+        lowMark = highMark = 0;
+        if (keptUpperRecorded && s.finiteUpper(keptUpper) && x2 - keptUpper > low) {
+          low = x2 - keptUpper;
+          lowMark = 1;
+        }
+        if (keptLowerRecorded && s.finiteLower(keptLower) && x2 - keptLower < high) {
+          high = x2 - keptLower;
+          highMark = 1;
+        }
+        // Still empty: lambda x_j keeps its own bounds and x_j2 takes the
+        // difference.
+        if (low > high + slack) {
+          low = partLower;
+          high = partUpper;
+          lowMark = highMark = 0;
+        }
+      }
+      if (low > high) {
+        // The merged value lies outside the merged bounds by the solver's
+        // tolerance: a part between the two ends shares the excess.
+        std::swap(low, high);
+        std::swap(lowMark, highMark);
+      }
+      if (part < low) {
+        part = low;
+        mark = lowMark;
+      } else if (part > high) {
+        part = high;
+        mark = highMark;
+      }
     }
   }
 
-  s.lower[j2] = keptLower;
-  s.upper[j2] = keptUpper;
+  if (merged.forced) {
+    // j2 stays in the form of a forcing row's column, now at the merged bound
+    // of the merges before this one: a column merged into j2 earlier is split
+    // the same way.
+    s.lower[j2] = x2 - part;
+  } else {
+    s.lower[j2] = keptLower;
+    s.upper[j2] = keptUpper;
+  }
   if (lambda < 0.0) {
     s.lower[j] = -partUpper;
     s.upper[j] = -partLower;
@@ -337,7 +399,7 @@ void undoMergedColumn(PostsolveState& s, int j, int j2) {
   s.primal[j] = part / lambda;
   s.reducedCost[j] = lambda * s.reducedCost[j2];
   s.cost[j] = s.cost[j2] * lambda;
-  s.primal[j2] = merged - part;
+  s.primal[j2] = x2 - part;
 
   s.basisStatus[j] = s.basisStatus[j2];
   if (mark == 1) {

@@ -16,6 +16,7 @@
 
 #include "interface/messages.h"
 #include "reductions/activity.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
 namespace presolve {
@@ -190,6 +191,7 @@ void BoundCheck::relaxImpliedBounds() {
     const double rowScale = rowMagnitude(r);
     for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p) {
       const int c = x.colIndex[p];
+      if (boundsFrozen(x, c)) continue;
       const double a = x.rowValue[p];
       const double error = kRoundoff * rowScale / std::fabs(a);
       double t = 0.0;
@@ -466,6 +468,14 @@ bool BoundCheck::settleColumns() {
     if (l - u > tau) {
       x.stop(j, 4);
       return false;
+    }
+    // A merge target may use tightened bounds for the propagation, but it
+    // leaves with the bounds it had: fixed only where those met, else with
+    // them given back whatever the mode.
+    if (boundsFrozen(x, j) && (lowerTightenings_[j] > 0 || upperTightenings_[j] > 0)) {
+      x.lower[j] = savedLower_[j];
+      x.upper[j] = savedUpper_[j];
+      continue;
     }
     if (u - l < tau && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
       const double v = (l + u) * 0.5;

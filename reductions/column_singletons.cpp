@@ -10,6 +10,7 @@
 
 #include "interface/messages.h"
 #include "reductions/activity.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
 namespace presolve {
@@ -83,6 +84,8 @@ TransferResult transferBounds(ReductionContext& ctx, int j, int r) {
   const double aq = ctx.rowValue[qPos];
   if (std::fabs(aj) <= ctx.epsTol || std::fabs(aq) <= ctx.epsTol)
     return TransferResult::kColumnStays;
+  // A merge target's bounds must stay as the merge left them.
+  if (boundsFrozen(ctx, q)) return TransferResult::kColumnStays;
 
   // x_j = b - lambda * x_q on the row.
   const double lambda = aq / aj;

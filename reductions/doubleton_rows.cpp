@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "interface/messages.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
 namespace presolve {
@@ -45,6 +46,8 @@ void DBLROW(ReductionContext& c) {
     const double ae = firstIsFreed ? c.rowValue[p1] : c.rowValue[p2];
     const double ak = firstIsFreed ? c.rowValue[p2] : c.rowValue[p1];
     if (!hasFiniteBound(c, e) || !hasFiniteBound(c, k)) continue;
+    // A merge target keeps the bounds the merge gave it.
+    if (boundsFrozen(c, e)) continue;
     if (!(std::fabs(ae) > params.zeroTol) || !(std::fabs(ak) > params.zeroTol)) continue;
 
     // x_e = b - lambda * x_k

@@ -7,6 +7,7 @@
 
 #include "interface/messages.h"
 #include "reductions/duplicate_search.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
 namespace presolve {
@@ -126,6 +127,7 @@ struct ColumnDuplicateSearch {
     c.mergedLower[j] = c.lower[k] > -infBound ? c.lower[k] / sk : c.lower[k];
     c.pushElim(j);
     c.colStatus[j] = -12 - c.passNo - k;
+    freezeBounds(c.mergedLower, k);
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include "interface/stages.h"
 #include "reductions/activity.h"
 #include "reductions/activity_check.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 #include "reductions/queue_builder.h"
 #include "reductions/reduction_context.h"
@@ -192,6 +193,7 @@ void prepareReductionLoop(ReductionContext& c) {
     c.colBeg[j] = c.colStart[j];
     c.colEnd[j] = e;
   }
+  markFrozenBounds(c.n, c.colStatus, c.mergedLower);
   // Row file: active rows one after the other, entries in increasing column order.
   int next = 1;
   for (int r = 1; r <= c.m; ++r) {

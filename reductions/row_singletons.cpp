@@ -6,21 +6,11 @@
 
 #include "interface/problem.h"
 #include "reductions/activity.h"
+#include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
 namespace presolve {
 namespace {
-
-// Marks (1.0 in the column part of dwork1, the passes' scratch) every column
-// that a duplicate column was merged into.  Postsolve splits a merged value
-// with the bounds that the target held at the merge, so those must stay.
-void markMergeTargets(ReductionContext& c) {
-  for (int j = 1; j <= c.n; ++j) c.dwork1[j] = 0.0;
-  for (int j = 1; j <= c.n; ++j) {
-    const int target = -19 - c.colStatus[j];
-    if (target >= 1 && target <= c.n) c.dwork1[target] = 1.0;
-  }
-}
 
 // A coefficient below this fraction of the largest one in its column moves no
 // bounds: the row's bounds divided by it carry the row's rounding (a shift
@@ -43,7 +33,6 @@ void ROWSNG(ReductionContext& c) {
   const double feasTol = params.feasTol;
   long rowsRemoved = 0;
   long columnsRemoved = 0;
-  bool targetsMarked = false;
   while (c.queueCount >= 1) {
     const int r = c.takeFront();
     // The row may have become empty or gained entries since it was queued.
@@ -89,14 +78,7 @@ void ROWSNG(ReductionContext& c) {
     if (tightenings > 0 && !fixed && params.presolveMode == 0) continue;
     // A merge target keeps its bounds, and a tiny coefficient moves none: a
     // row that would change them stays.
-    if (tightenings > 0 && tinyInItsColumn(c, j, a)) continue;
-    if (tightenings > 0) {
-      if (!targetsMarked) {
-        markMergeTargets(c);
-        targetsMarked = true;
-      }
-      if (c.dwork1[j] != 0.0) continue;
-    }
+    if (tightenings > 0 && (boundsFrozen(c, j) || tinyInItsColumn(c, j, a))) continue;
 
     c.pushElim(c.n + r);
     ++rowsRemoved;

@@ -239,11 +239,14 @@ TEST(DuplicatesRoundTrip, RandomLpsComeBackOptimal) {
       {"every reversible pass and doubleton rows", reversible | PRESOLVE_DOUBLETON_ROWS, 0, 0},
       {"every reversible pass and doubleton rows, scaled", reversible | PRESOLVE_DOUBLETON_ROWS, 0,
        1},
-      // Mode 1 keeps the bounds the bound check tightens, which postsolve
-      // cannot give back, and a kept column's later bounds would spoil a
-      // merged column's split: both stay out there.
       {"mode 1 with doubleton rows", 0x031F | PRESOLVE_DOUBLETON_ROWS, 1, 0},
       {"mode 2 with doubleton rows", 0x033F | PRESOLVE_DOUBLETON_ROWS, 2, 0},
+      // Later passes in modes 1 and 2 would move the bounds of a column that
+      // another was merged into.
+      {"mode 1, every reversible pass and doubleton rows", reversible | PRESOLVE_DOUBLETON_ROWS, 1,
+       0},
+      {"mode 2, every reversible pass and doubleton rows, scaled",
+       reversible | PRESOLVE_DOUBLETON_ROWS, 2, 1},
   };
   for (const RandomConfig& config : configs) {
     SCOPED_TRACE(config.name);

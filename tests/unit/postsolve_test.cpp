@@ -5,6 +5,8 @@
 // the values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "support/postsolve_record.h"
@@ -1026,6 +1028,146 @@ TEST(PostsolveMergedColumn, TargetRemovedLaterKeepsBothPartsInTheirBounds) {
     EXPECT_DOUBLE_EQ(s.primal[2], c.value1 + c.value2);
     EXPECT_TRUE(isOptimalFor(lp, s));
   }
+}
+
+// Any merged value within the merged bounds splits into two parts within
+// their own bounds: with the target surviving, or taken out by a forcing row
+// at either end of the merged bounds (its slots then hold the value and the
+// side), and for a chain of two merges into the same forced target.
+struct SplitCase {
+  const char* name;
+  double lambda;          // x1's column is lambda times x2's
+  double lower1, upper1;  // x1's own bounds
+  double lower2, upper2;  // x2's own bounds
+};
+
+// Bounds of lambda x with x in [l, u].
+void partBounds(double lambda, double l, double u, double& lo, double& hi) {
+  lo = l > -kInf ? lambda * l : (lambda > 0 ? -kInf : kInf);
+  hi = u < kInf ? lambda * u : (lambda > 0 ? kInf : -kInf);
+  if (lambda < 0) std::swap(lo, hi);
+}
+
+// Writes the record of merging column j (bounds l, u) into column k, whose
+// slots hold its current bounds, as the duplicate-column pass does.
+void recordMerge(PostsolveRecord& rec, int j, int k, double lambda, double l, double u) {
+  double lo, hi;
+  partBounds(lambda, l, u, lo, hi);
+  rec.status(j) = -19 - k;
+  rec.cost(j) = lambda;
+  rec.colRecord(j) = (lo > -kInf ? 0 : 4) + (hi < kInf ? 0 : 8);
+  const double keptLower = rec.lower(k), keptUpper = rec.upper(k);
+  rec.lower(j) = lo > -kInf ? lo : keptLower;
+  rec.upper(j) = hi < kInf ? hi : keptUpper;
+  rec.lower(k) = lo > -kInf && keptLower > -kInf ? keptLower + lo : -kInf;
+  rec.upper(k) = hi < kInf && keptUpper < kInf ? keptUpper + hi : kInf;
+}
+
+void expectWithin(double x, double l, double u, const char* what) {
+  const double tol = 1e-12 * (1.0 + std::fabs(x));
+  EXPECT_GE(x, l - tol) << what;
+  EXPECT_LE(x, u + tol) << what;
+}
+
+TEST(PostsolveMergedColumn, EveryMergedValueSplitsWithinBothBounds) {
+  const SplitCase cases[] = {
+      {"both bounded", 0.5, 0, 1, 0, 2},
+      {"negative ratio", -2, 0, 1, 0, 5},
+      {"wide part, narrow kept column", 1, 0, 10, 0, 1},
+      {"narrow part, wide kept column", 3, -1, 1, -4, 20},
+      {"part unbounded above", 2, 1, kInf, 0, 3},
+      {"both unbounded below", 1, -kInf, 4, -kInf, 5},
+      {"negative ratio, part unbounded below", -1, -kInf, 0, 1, kInf},
+      {"kept column free", 0.25, -2, 6, -kInf, kInf},
+  };
+  // Columns x1, x2, x3 (x3 parallel too, for the chain) in r1 (free) and
+  // r2 (the forcing row).
+  for (const SplitCase& c : cases) {
+    for (int forced : {0, -1, 1}) {  // 0: x2 survives; -1 / 1: forced at lower / upper
+      for (bool chain : {false, true}) {
+        double lo, hi;
+        partBounds(c.lambda, c.lower1, c.upper1, lo, hi);
+        // In the chain x3 (own bounds those of x1, ratio lambda) goes into x2
+        // first, then x1.
+        double merged[2] = {c.lower2 + 2 * lo, c.upper2 + 2 * hi};
+        if (!chain) merged[0] = c.lower2 + lo, merged[1] = c.upper2 + hi;
+        if (!(lo > -kInf) || !(c.lower2 > -kInf)) merged[0] = -kInf;
+        if (!(hi < kInf) || !(c.upper2 < kInf)) merged[1] = kInf;
+        if (forced != 0 && !(std::fabs(merged[forced > 0 ? 1 : 0]) < kInf)) continue;
+        std::vector<double> values;
+        if (forced != 0) {
+          values = {merged[forced > 0 ? 1 : 0]};
+        } else {
+          const double from = merged[0] > -kInf ? merged[0] : merged[1] - 10;
+          const double to = merged[1] < kInf ? merged[1] : from + 10;
+          for (double t : {0.0, 0.1, 0.37, 0.5, 0.9, 1.0}) values.push_back(from + t * (to - from));
+        }
+        for (double x : values) {
+          SCOPED_TRACE(testing::Message() << c.name << ", forced " << forced << ", chain " << chain
+                                          << ", merged value " << x);
+          const double l = c.lambda;
+          const LpData lp =
+              makeLp(2, 3, {{1, 1, l}, {2, 1, l}, {1, 2, 1}, {2, 2, 1}, {1, 3, l}, {2, 3, l}},
+                     {0, 0, 0}, {c.lower1, c.lower2, c.lower1}, {c.upper1, c.upper2, c.upper1},
+                     {-kInf, -kInf}, {kInf, kInf});
+          PostsolveRecord rec(lp);
+          const int n = 3;
+          if (chain) {
+            recordMerge(rec, 3, 2, l, c.lower1, c.upper1);
+            recordMerge(rec, 1, 2, l, c.lower1, c.upper1);
+            rec.push({3, 1});
+          } else {
+            rec.solvedColumn(3, 0.0, 0.0, 0);  // x3 plays no part
+            recordMerge(rec, 1, 2, l, c.lower1, c.upper1);
+            rec.push({1});
+          }
+          rec.solvedRow(1, 0.0, 1);
+          if (forced != 0) {
+            rec.status(n + 2) = -5;
+            rec.status(2) = -5;
+            rec.lower(2) = x;
+            rec.upper(2) = forced;
+            rec.push({n + 2, 2});
+          } else {
+            rec.solvedColumn(2, x, 0.0, 1);
+            rec.solvedRow(2, 0.0, 1);
+          }
+          const FullSolution s = rec.run();
+          expectWithin(s.primal[0], c.lower1, c.upper1, "x1");
+          expectWithin(s.primal[1], c.lower2, c.upper2, "x2");
+          double total = l * s.primal[0] + s.primal[1];
+          if (chain) {
+            expectWithin(s.primal[2], c.lower1, c.upper1, "x3");
+            total += l * s.primal[2];
+          }
+          EXPECT_NEAR(total, x, 1e-9 * (1.0 + std::fabs(x)));
+        }
+      }
+    }
+  }
+}
+
+TEST(PostsolveMergedColumn, ValueJustOutsideTheMergedBoundsSharesTheExcess) {
+  // x1 in [-2, 0] with ratio -0.5 (lambda x1 in [0, 1]) merged into x2 in
+  // [-5, -2]: merged bounds [-5, -1].  The solver returns the merged value
+  // 4e-11 above its upper bound; neither part may be thrown far out.
+  const LpData lp =
+      makeLp(1, 2, {{1, 1, -0.5}, {1, 2, 1}}, {0, 0}, {-2, -5}, {0, -2}, {-kInf}, {kInf});
+  PostsolveRecord rec(lp);
+  rec.status(1) = -21;
+  rec.cost(1) = -0.5;
+  rec.lower(1) = 0.0;
+  rec.upper(1) = 1.0;
+  rec.lower(2) = -5.0;
+  rec.upper(2) = -1.0;
+  rec.push({1});
+  const double x = -1.0 + 4e-11;
+  rec.solvedColumn(2, x, 0.0, 0);
+  rec.solvedRow(1, 0.0, 1);
+  const FullSolution s = rec.run();
+  EXPECT_NEAR(s.primal[0], -2.0, 1e-9);
+  EXPECT_NEAR(s.primal[1], -2.0, 1e-9);
+  EXPECT_NEAR(-0.5 * s.primal[0] + s.primal[1], x, 1e-15);
 }
 
 // ---------------------------------------------------------------------------

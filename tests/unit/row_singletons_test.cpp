@@ -246,8 +246,8 @@ TEST_P(RowSingletonOnMergeTarget, KeepsTheMergedBounds) {
   lp.rowLower = {c.rowLower, 0.0};
   lp.rowUpper = {c.rowUpper, 100.0};
   PassHarness h(lp, c.presolveMode);
+  h.ctx.colStatus[2] = -19 - 1;  // merged before this loop call
   h.prepare();
-  h.ctx.colStatus[2] = -19 - 1;
   h.clearChangedLists();
   h.queueRows({1}, kRowSingletonPass);
   presolve::ROWSNG(h.ctx);
