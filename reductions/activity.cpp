@@ -81,11 +81,23 @@ void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB
   for (int p = first; p <= last; ++p) {
     const int k = indexA[p];
     const int end = endB[k];
-    for (int q = begB[k]; q < end; ++q) {
-      if (indexB[q] == item) {
+    // The item sits once in the active part of k; look for it from both ends
+    // at once (the position found is the same).  The passes remove items in
+    // the order of their lists, which mostly follows the storage order of a
+    // long column or row, ascending or descending: from the front alone, the
+    // removal of many rows from one long column, each found at the back,
+    // cost the column's length per row.
+    int lo = begB[k];
+    int hi = end;
+    if (lo < hi) {
+      while (lo < hi && indexB[lo] != item && indexB[hi] != item) {
+        ++lo;
+        --hi;
+      }
+      const int q = indexB[lo] == item ? lo : hi;
+      if (q != end && indexB[q] == item) {
         std::swap(indexB[q], indexB[end]);
         std::swap(valueB[q], valueB[end]);
-        break;
       }
     }
     endB[k] = end - 1;
