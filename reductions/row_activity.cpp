@@ -56,6 +56,9 @@ void ROWACT(ReductionContext& c) {
   int recomputedAt = *c.elimCount - 1;
   long rowsRemoved = 0;
   long columnsRemoved = 0;
+  // Where the last row removed from each column was found (column part of
+  // dwork1, scratch between the passes).
+  const IntArray lastFound = c.dwork1.as<int>();
   while (c.queueCount >= 1) {
     const int r = c.takeFront();
     const double shift = c.rowShift[r];
@@ -92,7 +95,7 @@ void ROWACT(ReductionContext& c) {
     c.pushElim(c.n + r);
     c.rowStatus[r] = -2 - c.passNo;
     removeFromFile(r, c.colIndex, c.rowValue, c.rowIndex, c.colValue, c.rowBeg, c.rowEnd, c.colBeg,
-                   c.colEnd, c.rowShift, 0.0, false);
+                   c.colEnd, c.rowShift, 0.0, false, lastFound);
     ++rowsRemoved;
 
     if (side == 0) {
