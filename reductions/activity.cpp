@@ -2,6 +2,7 @@
 // indexed heap sort.
 #include "reductions/activity.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -75,17 +76,44 @@ void updateActivity(const PresolveParams& params, int first, int last, double ol
 
 void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB, RealArray valueB,
                     IntArray begA, IntArray endA, IntArray begB, IntArray endB, RealArray shift,
-                    double shiftValue, bool shiftFlag) {
+                    double shiftValue, bool shiftFlag, IntArray lastFound) {
   const int first = begA[item];
   const int last = endA[item];
   for (int p = first; p <= last; ++p) {
     const int k = indexA[p];
+    const int beg = begB[k];
     const int end = endB[k];
-    for (int q = begB[k]; q < end; ++q) {
-      if (indexB[q] == item) {
-        std::swap(indexB[q], indexB[end]);
-        std::swap(valueB[q], valueB[end]);
+    // The item sits once in the active part of k, so any search finds the
+    // same position.  The passes remove items in the order of their lists,
+    // which mostly follows the storage order of a long column or row,
+    // ascending or descending, with the items that stay gathering at one end:
+    // the next item is then near one end or next to where the previous one
+    // was found.  The search looks at all three places at once; from the front
+    // alone, removing many rows from one long column cost its length per row.
+    if (beg < end) {
+      int near = beg;
+      if (lastFound) near = std::min(std::max(lastFound[k], beg), end);
+      int q = 0;
+      for (int d = 0; beg + d <= end - d; ++d) {
+        if (indexB[beg + d] == item) {
+          q = beg + d;
+        } else if (indexB[end - d] == item) {
+          q = end - d;
+        } else if (near + d <= end && indexB[near + d] == item) {
+          q = near + d;
+        } else if (near - d >= beg && indexB[near - d] == item) {
+          q = near - d;
+        } else {
+          continue;
+        }
         break;
+      }
+      if (q != 0) {
+        if (lastFound) lastFound[k] = q;
+        if (q != end) {
+          std::swap(indexB[q], indexB[end]);
+          std::swap(valueB[q], valueB[end]);
+        }
       }
     }
     endB[k] = end - 1;

@@ -29,9 +29,12 @@ void updateActivity(const PresolveParams& params, int first, int last, double ol
 // Takes item i out of the other file: each of its entries moves behind the
 // active part of the row (or column) it lies in.  With shiftFlag, also
 // shift[indexA[p]] -= valueA[p] * shiftValue for every entry of i.
+// lastFound, when given, is scratch with one entry per row (or column) of the
+// other file, any content: where the previous search in it ended, the place
+// the next search looks first.  It changes only the speed.
 void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB, RealArray valueB,
                     IntArray begA, IntArray endA, IntArray begB, IntArray endB, RealArray shift,
-                    double shiftValue, bool shiftFlag);
+                    double shiftValue, bool shiftFlag, IntArray lastFound = IntArray());
 
 // Heap sort of list[1..count] by increasing key[item] (not stable; the order
 // among equal keys is part of the callers' behaviour).  count >= 1.

@@ -82,7 +82,8 @@ void CHEPDU(ReductionContext& ctx) {
     ctx.pushElim(j);
     ctx.colStatus[j] = -2 - ctx.passNo;
     removeFromFile(j, ctx.rowIndex, ctx.colValue, ctx.colIndex, ctx.rowValue, ctx.colBeg,
-                   ctx.colEnd, ctx.rowBeg, ctx.rowEnd, ctx.rowShift, finiteTarget ? v : 0.0, true);
+                   ctx.colEnd, ctx.rowBeg, ctx.rowEnd, ctx.rowShift, finiteTarget ? v : 0.0, true,
+                   ctx.dualUpper.as<int>());
     ++columnsRemoved;
 
     if (finiteTarget) {
@@ -109,7 +110,8 @@ void CHEPDU(ReductionContext& ctx) {
       ctx.pushElim(ctx.n + r);
       ctx.rowStatus[r] = -2 - ctx.passNo;
       removeFromFile(r, ctx.colIndex, ctx.rowValue, ctx.rowIndex, ctx.colValue, ctx.rowBeg,
-                     ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.rowShift, 0.0, false);
+                     ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.rowShift, 0.0, false,
+                     ctx.dwork1.as<int>());
       ++rowsRemoved;
       for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p) {
         const int c = ctx.colIndex[p];

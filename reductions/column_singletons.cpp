@@ -60,10 +60,24 @@ ImpliedBounds impliedByRow(const ReductionContext& ctx, int r, double a, double 
 // 1 / kPivotRatio.
 constexpr double kPivotRatio = 1e-6;
 
+// The largest magnitude of each row that a singleton column of the queue lies
+// in is kept in the row part of dualLower (scratch between the passes), -1
+// while not yet known.  A row whose singleton column stays keeps all its
+// entries during the pass, and a row that loses one leaves with it, so one
+// scan of a row serves every singleton column in it: a row with many
+// singleton columns no longer costs its length once per column.
+void forgetLargest(ReductionContext& ctx, int j) {
+  if (ctx.colStatus[j] > -2 && ctx.colBeg[j] == ctx.colEnd[j])
+    ctx.dualLower[ctx.rowIndex[ctx.colBeg[j]]] = -1.0;
+}
+
 bool tinyPivot(const ReductionContext& ctx, int r, double a) {
-  double largest = 0.0;
-  for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p)
-    largest = std::max(largest, std::fabs(ctx.rowValue[p]));
+  double& largest = ctx.dualLower[r];
+  if (largest < 0.0) {
+    largest = 0.0;
+    for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p)
+      largest = std::max(largest, std::fabs(ctx.rowValue[p]));
+  }
   return std::fabs(a) < kPivotRatio * largest;
 }
 
@@ -136,6 +150,7 @@ void COLSNG(ReductionContext& ctx) {
   const double epsTol = ctx.epsTol;
   long columnsRemoved = 0;
   long rowsRemoved = 0;
+  for (int p = 1; p <= ctx.queueCount; ++p) forgetLargest(ctx, ctx.queue[p]);
 
   while (ctx.queueCount >= 1) {
     const int j = ctx.takeFront();
@@ -225,6 +240,7 @@ void COLSNG(ReductionContext& ctx) {
     for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p) {
       const int k = ctx.colIndex[p];
       ctx.touchColumn(k);
+      forgetLargest(ctx, k);
       if (ctx.colBeg[k] == ctx.colEnd[k]) ctx.enqueue(k);
     }
   }

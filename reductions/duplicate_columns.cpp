@@ -34,7 +34,7 @@ struct ColumnDuplicateSearch {
   }
   int length(int j) const { return c.colEnd[j] - c.colBeg[j] + 1; }
   int bucketOf(int j) const {
-    return bucketOfIndexSet(c.rowIndex, c.colBeg[j], c.colEnd[j], c.n + c.m);
+    return bucketOfProportionalSet(c.rowIndex, c.colValue, c.colBeg[j], c.colEnd[j], c.n + c.m);
   }
   double factorOf(int j) const { return c.scaleFactor[j] > 0 ? c.scaleFactor[j] : 1.0; }
 

@@ -35,6 +35,52 @@ int bucketOfIndexSet(IntArray index, int first, int last, int bucketCount) {
 
 namespace {
 
+// A code of v, equal for values within a few units of the last place of each
+// other unless they straddle a step of 2^-26 relative: the sign, the exponent
+// and the leading 26 bits of the mantissa, rounded.  Values just below and at
+// a power of two get the same code.
+unsigned long long shapeCode(double v) {
+  if (v == 0.0) return 0;
+  if (!std::isfinite(v)) return 1;
+  int exponent = 0;
+  const double mantissa = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
+  constexpr long long kSteps = 1LL << 26;
+  long long q = std::llround(mantissa * static_cast<double>(kSteps));
+  if (q == kSteps) {
+    q = kSteps / 2;
+    ++exponent;
+  }
+  return static_cast<unsigned long long>(q) |
+         (static_cast<unsigned long long>(exponent + 4096) << 27) | (v < 0 ? 1ULL << 41 : 0);
+}
+
+unsigned long long spreadCode(unsigned long long x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// Each entry contributes its index together with its value divided by the
+// value of the entry with the smallest index, so the bucket depends on the set
+// and on the direction of the coefficient vector, not on its length or sign,
+// nor on the order of the entries.  Sets of many items with the same indices
+// but different directions no longer share one chain.
+int bucketOfProportionalSet(IntArray index, RealArray value, int first, int last, int bucketCount) {
+  int pivot = first;
+  for (int p = first + 1; p <= last; ++p)
+    if (index[p] < index[pivot]) pivot = p;
+  const double base = value[pivot];
+  unsigned long long sum = 0;
+  for (int p = first; p <= last; ++p)
+    sum += spreadCode(spreadIndex(index[p]) + shapeCode(value[p] / base));
+  return static_cast<int>(sum % static_cast<unsigned long long>(bucketCount)) + 1;
+}
+
+namespace {
+
 struct RowDuplicateSearch {
   ReductionContext& c;
   DuplicateSearchTally* tally;
@@ -47,7 +93,7 @@ struct RowDuplicateSearch {
   bool takesPart(int r) const { return c.rowStatus[r] > -2 && c.rowBeg[r] <= c.rowEnd[r]; }
   int length(int r) const { return c.rowEnd[r] - c.rowBeg[r] + 1; }
   int bucketOf(int r) const {
-    return bucketOfIndexSet(c.colIndex, c.rowBeg[r], c.rowEnd[r], c.n + c.m);
+    return bucketOfProportionalSet(c.colIndex, c.rowValue, c.rowBeg[r], c.rowEnd[r], c.n + c.m);
   }
 
   // True when candidate r2 has the scattered row's columns and coefficients

@@ -20,6 +20,12 @@ struct DuplicateSearchTally {
 // the set, not on the order of its members.
 int bucketOfIndexSet(IntArray index, int first, int last, int bucketCount);
 
+// Bucket of a set of indices with values: a value in 1..bucketCount that
+// depends only on the set and on the values up to a common factor (and on
+// rounding far below any tolerance of the duplicate tests), so that rows or
+// columns that are multiples of each other share it.
+int bucketOfProportionalSet(IntArray index, RealArray value, int first, int last, int bucketCount);
+
 // ROWDUP with an optional tally (null: no counting).
 void findDuplicateRows(ReductionContext& ctx, DuplicateSearchTally* tally);
 

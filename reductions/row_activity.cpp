@@ -56,6 +56,11 @@ void ROWACT(ReductionContext& c) {
   int recomputedAt = *c.elimCount - 1;
   long rowsRemoved = 0;
   long columnsRemoved = 0;
+  // Where the last row removed from each column was found, and the last
+  // column removed from each row (the column part of dwork1 and dualUpper,
+  // scratch between the passes; any content serves).
+  const IntArray lastFound = c.dwork1.as<int>();
+  const IntArray rowLastFound = c.dualUpper.as<int>();
   while (c.queueCount >= 1) {
     const int r = c.takeFront();
     const double shift = c.rowShift[r];
@@ -92,7 +97,7 @@ void ROWACT(ReductionContext& c) {
     c.pushElim(c.n + r);
     c.rowStatus[r] = -2 - c.passNo;
     removeFromFile(r, c.colIndex, c.rowValue, c.rowIndex, c.colValue, c.rowBeg, c.rowEnd, c.colBeg,
-                   c.colEnd, c.rowShift, 0.0, false);
+                   c.colEnd, c.rowShift, 0.0, false, lastFound);
     ++rowsRemoved;
 
     if (side == 0) {
@@ -112,7 +117,7 @@ void ROWACT(ReductionContext& c) {
       c.pushElim(k);
       c.colStatus[k] = -2 - c.passNo;
       removeFromFile(k, c.rowIndex, c.colValue, c.colIndex, c.rowValue, c.colBeg, c.colEnd,
-                     c.rowBeg, c.rowEnd, c.rowShift, value, true);
+                     c.rowBeg, c.rowEnd, c.rowShift, value, true, rowLastFound);
       // Record for postsolve: the value, and the side of the row in unscaled units.
       c.lower[k] = value;
       c.upper[k] = c.scaleFactor[k] > 0 ? side * c.scaleFactor[k] : side;

@@ -3,7 +3,8 @@
 # measurements behind it, docs/benchmarks_{mcf,prod}.tsv): builds the
 # benchmark program (optimised), times the library's presolve against Clp's
 # presolve on every Netlib model in both configurations and on the scale
-# series of generated models, and plots time against nonzeros with gnuplot
+# series of generated models (mcf and prod, plotted; parrows and parcols,
+# tables only), and plots time against nonzeros with gnuplot
 # (installed from Debian when missing).
 #
 #   scripts/bench.sh
@@ -58,11 +59,15 @@ trap 'rm -rf "$work"' EXIT
 echo "== Netlib, both configurations" >&2
 "$bench" --reps "$reps" --markdown "${netlib[@]}" > "$work/netlib.md"
 
-for family in mcf prod; do
+for family in mcf prod parrows parcols; do
   echo "== scale series: $family" >&2
   models=() big=()
   for s in "${small[@]}"; do models+=("$family:$s"); done
-  for s in "${large[@]}"; do big+=("$family:$s"); done
+  # Clp's presolve grows quadratically on parrows (some 20 s at a million
+  # nonzeros), so the parallel families stop there.
+  if [[ $family != par* ]]; then
+    for s in "${large[@]}"; do big+=("$family:$s"); done
+  fi
   "$bench" --config default --reps "$reps" --markdown --series --tsv "$work/$family.small.tsv" \
            "${models[@]}" > "$work/$family.small.md"
   if [ ${#big[@]} -gt 0 ]; then
@@ -172,7 +177,12 @@ tests only check that the benchmark program runs (`bench.smoke`).
   production through free columns with contract minimums, fixed opening
   stocks, second production lines, resources restated in minutes).  Their
   proportions stay the same at every size; `presolve_bench --write-mps
-  OUT.mps mcf:1e5` writes one out.
+  OUT.mps mcf:1e5` writes one out.  Two more families test the passes
+  against many items of one pattern: `parrows` (rows over the same five
+  columns: half redundant, a quarter restating another binding row, a
+  quarter of a direction of their own) and `parcols` (its transpose, with
+  costs in the same units for the restated columns); their series stop at a
+  million nonzeros, where Clp's presolve already takes 20 s on `parrows`.
 - Memory: "API peak" is the largest amount of heap the API held during one
   `presolveProblem` call (every allocation of the process is counted), the
   reduced model and the postsolve record included; "arrays (formula)" is what
@@ -201,6 +211,14 @@ EOF
   echo "### prod (production planning), default configuration"
   echo
   cat "$work/prod.md"
+  echo
+  echo "### parrows (many rows over five columns), default configuration"
+  echo
+  cat "$work/parrows.md"
+  echo
+  echo "### parcols (many columns over five rows), default configuration"
+  echo
+  cat "$work/parcols.md"
   if [ -n "$count_rows" ]; then
     echo
     echo "### Instructions per nonzero (callgrind, \`presolveDriver\` alone, default configuration)"

@@ -107,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"prod_medium", GeneratedFamily::kProductionPlanning, 200000}),
     [](const ::testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });
 
+TEST(Generator, ParallelFamiliesRepeatOnePatternWithDuplicates) {
+  // parrows: every row over the same five columns; parcols: every column over
+  // the same five rows; both with restated items (duplicates) among them.
+  const LinearProgram rows = generateLinearProgram({GeneratedFamily::kParallelRows, 20000, 1});
+  const LinearProgram cols = generateLinearProgram({GeneratedFamily::kParallelColumns, 20000, 1});
+  EXPECT_NO_THROW(validateLinearProgram(rows));
+  EXPECT_NO_THROW(validateLinearProgram(cols));
+  EXPECT_EQ(rows.numCols, 5);
+  EXPECT_EQ(rows.numNonzeros(), 5L * rows.numRows);
+  EXPECT_EQ(cols.numRows, 5);
+  EXPECT_EQ(cols.numNonzeros(), 5L * cols.numCols);
+  const Structure r = structureOf(rows), c = structureOf(cols);
+  EXPECT_GT(r.duplicateRows, rows.numRows / 10);
+  EXPECT_GT(c.duplicateCols, cols.numCols / 10);
+}
+
 bool samePrograms(const LinearProgram& a, const LinearProgram& b) {
   return a.numRows == b.numRows && a.numCols == b.numCols && a.colStart == b.colStart &&
          a.rowIndex == b.rowIndex && a.value == b.value && a.colLower == b.colLower &&
@@ -116,7 +132,8 @@ bool samePrograms(const LinearProgram& a, const LinearProgram& b) {
 
 TEST(Generator, SameSeedSameModelOtherSeedOtherModel) {
   for (GeneratedFamily family :
-       {GeneratedFamily::kMulticommodityFlow, GeneratedFamily::kProductionPlanning}) {
+       {GeneratedFamily::kMulticommodityFlow, GeneratedFamily::kProductionPlanning,
+        GeneratedFamily::kParallelRows, GeneratedFamily::kParallelColumns}) {
     const LinearProgram a = generateLinearProgram({family, 5000, 3});
     const LinearProgram b = generateLinearProgram({family, 5000, 3});
     const LinearProgram c = generateLinearProgram({family, 5000, 4});
@@ -145,6 +162,9 @@ TEST(Generator, ParsesModelNames) {
       {"mcf:1e6", true, GeneratedFamily::kMulticommodityFlow, 1000000, 1},
       {"prod:25000:7", true, GeneratedFamily::kProductionPlanning, 25000, 7},
       {"mcf:1.5e4", true, GeneratedFamily::kMulticommodityFlow, 15000, 1},
+      {"parrows:1e5", true, GeneratedFamily::kParallelRows, 100000, 1},
+      {"parcols:2e4:3", true, GeneratedFamily::kParallelColumns, 20000, 3},
+      {"parrow:1e5", false, {}, 0, 0},
       {"mcf", false, {}, 0, 0},
       {"lp:1e6", false, {}, 0, 0},
       {"mcf:", false, {}, 0, 0},
@@ -200,7 +220,11 @@ TEST_P(GeneratedPipeline, EndsVerified) {
   EXPECT_TRUE(report.verified) << "primal " << report.check.primalInfeasibility << ", dual "
                                << report.check.dualInfeasibility << ", objective "
                                << report.objective << " vs " << report.referenceObjective;
-  EXPECT_LT(report.reducedRows, report.rows);
+  // parcols has five rows, and only columns go.
+  if (std::string(GetParam().model).rfind("parcols", 0) == 0)
+    EXPECT_LT(report.reducedCols, report.cols);
+  else
+    EXPECT_LT(report.reducedRows, report.rows);
   // With the aggregator the column file grows by fill-in, and the API's
   // 3 * nnz may leave the second aggregator call out; without it nothing
   // grows, and the trimmed files must do.
@@ -213,7 +237,11 @@ INSTANTIATE_TEST_SUITE_P(
     Models, GeneratedPipeline,
     ::testing::Values(PipelineCase{"mcf:8000:2", 383, 0}, PipelineCase{"mcf:8000:2", 0x17FF, 1},
                       PipelineCase{"prod:8000:2", 383, 0}, PipelineCase{"prod:8000:2", 0x17FF, 1},
-                      PipelineCase{"mcf:8000:2", 0xFF, 0}, PipelineCase{"prod:8000:2", 0x10FF, 1}));
+                      PipelineCase{"mcf:8000:2", 0xFF, 0}, PipelineCase{"prod:8000:2", 0x10FF, 1},
+                      PipelineCase{"parrows:8000:2", 383, 0},
+                      PipelineCase{"parrows:8000:2", 0x17FF, 1},
+                      PipelineCase{"parcols:8000:2", 383, 0},
+                      PipelineCase{"parcols:8000:2", 0x17FF, 1}));
 
 }  // namespace
 }  // namespace presolve::toolkit

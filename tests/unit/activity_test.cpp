@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "interface/messages.h"
@@ -166,6 +167,69 @@ TEST(RemoveFromFile, EntryInsideThePartIsSwappedBehindIt) {
   EXPECT_EQ(rowEnd[0], 2);
   EXPECT_EQ(colIndex, (std::vector<int>{3, 2, 1}));
   EXPECT_EQ(rowValue, (std::vector<double>{6.0, 5.0, 4.0}));
+}
+
+// Removal of many rows from one long column, in the orders that the passes
+// produce: whatever the search starts from, every removal must leave the
+// column exactly as the plain search from the front does.
+TEST(RemoveFromFile, LongColumnEndsAsWithASearchFromTheFront) {
+  constexpr int kRows = 40;
+  struct Order {
+    const char* name;
+    std::vector<int> rows;  // rows removed, in this order
+  };
+  std::vector<Order> orders;
+  Order ascending{"ascending", {}}, descending{"descending", {}}, everyOther{"every other", {}},
+      everyOtherDown{"every other, descending", {}}, scattered{"scattered", {}};
+  for (int r = 1; r <= kRows; ++r) ascending.rows.push_back(r);
+  for (int r = kRows; r >= 1; --r) descending.rows.push_back(r);
+  for (int r = 2; r <= kRows; r += 2) everyOther.rows.push_back(r);
+  for (int r = kRows - 1; r >= 1; r -= 2) everyOtherDown.rows.push_back(r);
+  for (int k = 0; k < kRows; ++k) scattered.rows.push_back(1 + (k * 17) % kRows);
+  orders = {ascending, descending, everyOther, everyOtherDown, scattered};
+
+  for (const Order& order : orders) {
+    // Column 1 holds rows 1..kRows; each row r holds column 1 only.
+    std::vector<int> reference(kRows);
+    std::vector<double> referenceValue(kRows);
+    for (int k = 0; k < kRows; ++k) {
+      reference[k] = k + 1;
+      referenceValue[k] = 0.5 * (k + 1);
+    }
+    int referenceEnd = kRows;
+    for (int r : order.rows) {
+      for (int q = 1; q < referenceEnd; ++q)
+        if (reference[q - 1] == r) {
+          std::swap(reference[q - 1], reference[referenceEnd - 1]);
+          std::swap(referenceValue[q - 1], referenceValue[referenceEnd - 1]);
+          break;
+        }
+      --referenceEnd;
+    }
+    for (const int hint : {0, 1, -7, 1000}) {
+      std::vector<int> rowIndex(kRows);
+      std::vector<double> colValue(kRows);
+      for (int k = 0; k < kRows; ++k) {
+        rowIndex[k] = k + 1;
+        colValue[k] = 0.5 * (k + 1);
+      }
+      std::vector<int> colIndex(kRows, 1);
+      std::vector<double> rowValue(kRows, 1.0);
+      std::vector<int> colBeg{1}, colEnd{kRows}, rowBeg(kRows), rowEnd(kRows);
+      for (int r = 1; r <= kRows; ++r) rowBeg[r - 1] = rowEnd[r - 1] = r;
+      std::vector<double> shift(kRows, 0.0);
+      std::vector<int> lastFound{hint};
+      for (int r : order.rows)
+        presolve::removeFromFile(
+            r, IntArray(colIndex.data()), RealArray(rowValue.data()), IntArray(rowIndex.data()),
+            RealArray(colValue.data()), IntArray(rowBeg.data()), IntArray(rowEnd.data()),
+            IntArray(colBeg.data()), IntArray(colEnd.data()), RealArray(shift.data()), 0.0, false,
+            hint == 0 ? IntArray() : IntArray(lastFound.data()));
+      EXPECT_EQ(colEnd[0], referenceEnd) << order.name;
+      EXPECT_EQ(rowIndex, reference) << order.name << ", hint " << hint;
+      EXPECT_EQ(colValue, referenceValue) << order.name << ", hint " << hint;
+    }
+  }
 }
 
 using presolve_test::kInf;

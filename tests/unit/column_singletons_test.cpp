@@ -277,3 +277,25 @@ TEST(ColumnSingletons, TinyPivotAgainstItsRowIsNotEliminated) {
 }
 
 }  // namespace residue
+
+namespace residue {
+
+TEST(ColumnSingletons, TinyPivotTestIgnoresWhatTheScratchHeldBefore) {
+  // The largest magnitude of each row is kept in scratch during the pass; a
+  // value left there by an earlier pass must not decide the test.
+  struct Case {
+    double a1;
+    int status1;
+  };
+  for (const double leftOver : {-1.0, 0.0, 1e-12, 1e300}) {
+    for (const Case& c : {Case{1e-9, 0}, Case{1e-5, -4}}) {
+      PassHarness t(freeSingletonTowardsOpenSide(c.a1, 1e-3), 2);
+      for (int r = 1; r <= t.ctx.m; ++r) t.ctx.dualLower[r] = leftOver;
+      t.queueColumns(true);
+      presolve::COLSNG(t.ctx);
+      EXPECT_EQ(t.colStatus(1), c.status1) << "a1 " << c.a1 << ", scratch " << leftOver;
+    }
+  }
+}
+
+}  // namespace residue

@@ -296,6 +296,35 @@ TEST(DuplicateColumns, SameRowCountOverOtherRowsIsNoPair) {
 
 namespace {
 
+TEST(DuplicateColumns, ManyColumnsOverOneRowSetCostLinearWork) {
+  // 2000 columns over the same five rows, each its own direction except that
+  // every fourth column is three times the one before it, cost included.
+  LpData lp;
+  lp.m = 5;
+  lp.n = 2000;
+  int expectedPairs = 0;
+  for (int j = 1; j <= lp.n; ++j) {
+    const bool restated = j % 4 == 0;
+    if (restated) ++expectedPairs;
+    const int own = restated ? j - 1 : j;
+    for (int r = 1; r <= lp.m; ++r) {
+      const double a = 1.0 + r + (r == 1 + own % 5 ? 0.001 * own : 0.0);
+      lp.entries.push_back({r, j, restated ? 3 * a : a});
+    }
+    lp.cost.push_back(restated ? 3.0 * (1 + 0.01 * own) : 1 + 0.01 * own);
+  }
+  lp.colLower.assign(lp.n, 0);
+  lp.colUpper.assign(lp.n, 1);
+  lp.rowLower.assign(lp.m, -kInf);
+  lp.rowUpper.assign(lp.m, 2);
+  OncePassFixture f(lp, kPassNo);
+  presolve::DuplicateSearchTally tally;
+  presolve::findDuplicateColumns(f.ctx, &tally);
+  EXPECT_EQ(tally.pairsFound, expectedPairs);
+  EXPECT_LE(tally.candidatesVisited, 2L * lp.n);
+  EXPECT_EQ(f.host.colStatus(3), -19 - 4);
+}
+
 TEST(DuplicateColumns, ChainWorkStaysLinearWhenIndexSumsCrowd) {
   // 3000 columns over distinct triples of 60 rows (as in a model with few rows
   // and many columns): a plain index sum would crowd them into few buckets.

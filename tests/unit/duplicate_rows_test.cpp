@@ -275,6 +275,37 @@ TEST(DuplicateRows, RemovedAndEmptyRowsTakeNoPart) {
   EXPECT_EQ(f.host.stack(), std::vector<int>{2 + 2});
 }
 
+TEST(DuplicateRows, ManyRowsOverOneColumnSetCostLinearWork) {
+  // 2000 rows over the same five columns, each its own direction except that
+  // every fourth row is twice the row before it: all rows share one index set
+  // and, hashed by it alone, one chain that every row would walk.
+  LpData lp;
+  lp.n = 5;
+  lp.m = 2000;
+  int expectedPairs = 0;
+  for (int r = 1; r <= lp.m; ++r) {
+    const bool restated = r % 4 == 0;
+    if (restated) ++expectedPairs;
+    const int own = restated ? r - 1 : r;
+    for (int j = 1; j <= lp.n; ++j) {
+      const double a = 1.0 + j + (j == 1 + own % 5 ? 0.001 * own : 0.0);
+      lp.entries.push_back({r, j, restated ? 2 * a : a});
+    }
+  }
+  lp.colLower.assign(lp.n, 0);
+  lp.colUpper.assign(lp.n, 1);
+  lp.rowLower.assign(lp.m, -kInf);
+  lp.rowUpper.assign(lp.m, 1);
+  OncePassFixture f(lp, kPassNo);
+  presolve::DuplicateSearchTally tally;
+  presolve::findDuplicateRows(f.ctx, &tally);
+  EXPECT_EQ(tally.pairsFound, expectedPairs);
+  EXPECT_LE(tally.candidatesVisited, 2L * lp.m);
+  // Row r - 1 goes into its restatement r.
+  EXPECT_EQ(f.host.rowStatus(3), -19 - lp.n - 4);
+  EXPECT_EQ(f.host.rowStatus(4), 0);
+}
+
 TEST(DuplicateRows, NothingFoundChangesNothingButTheLists) {
   LpData lp = proportionalPair();
   lp.entries[0].value = 3;  // 3x + 4y is no multiple of x + 2y
@@ -291,6 +322,34 @@ TEST(DuplicateRows, NothingFoundChangesNothingButTheLists) {
 }  // namespace
 
 namespace {
+
+TEST(BucketOfProportionalSet, MultiplesShareTheBucketOtherDirectionsDoNot) {
+  using presolve::bucketOfProportionalSet;
+  const int buckets = 1000003;
+  std::vector<int> index{7, 3, 12};
+  std::vector<int> reordered{12, 7, 3};
+  const std::vector<double> base{0.1, 0.3, 0.7};  // by index 7, 3, 12
+  auto bucket = [&](std::vector<int>& idx, std::vector<double> v) {
+    return bucketOfProportionalSet(presolve::IntArray(idx.data()), presolve::RealArray(v.data()), 1,
+                                   3, buckets);
+  };
+  const int h = bucket(index, base);
+  for (double factor : {3.0, -1.0, 1e-7, -2.5e9})
+    EXPECT_EQ(h, bucket(index, {factor * base[0], factor * base[1], factor * base[2]}))
+        << "factor " << factor;
+  EXPECT_EQ(h, bucket(reordered, {base[2], base[0], base[1]}));
+  // A ratio one unit in the last place from a power of two.
+  std::vector<int> pair{1, 2};
+  auto bucket2 = [&](double a, double b) {
+    std::vector<double> v{a, b};
+    return bucketOfProportionalSet(presolve::IntArray(pair.data()), presolve::RealArray(v.data()),
+                                   1, 2, buckets);
+  };
+  EXPECT_EQ(bucket2(1.0, 2.0), bucket2(1.0, std::nextafter(2.0, 0.0)));
+  EXPECT_EQ(bucket2(1.0, 2.0), bucket2(1.0, std::nextafter(2.0, 3.0)));
+  EXPECT_NE(bucket2(1.0, 2.0), bucket2(1.0, 2.001));
+  EXPECT_NE(bucket2(1.0, 2.0), bucket2(1.0, -2.0));
+}
 
 TEST(BucketOfIndexSet, DependsOnTheSetOnlyAndStaysInRange) {
   std::vector<int> a{3, 17, 5, 1000000};

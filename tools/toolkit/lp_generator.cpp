@@ -417,10 +417,112 @@ void buildProductionPlanning(LinearProgram& lp, long target, std::uint64_t seed)
   }
 }
 
+// Parallel rows: five columns x in [0, 10] with costs -1..-5, and target / 5
+// rows, each over all five columns.  Row i is pattern i % 3 times a factor;
+// the rows are written column by column in increasing row order, as a model
+// file lists them.
+constexpr int kParallelWidth = 5;
+constexpr double kParallelPattern[3][kParallelWidth] = {
+    {2, 3, 1, 2, 3}, {1, 2, 3, 1, 2}, {3, 1, 2, 3, 1}};
+
+void buildParallelRows(LinearProgram& lp, long target, std::uint64_t seed) {
+  Random random(seed);
+  const int rows = static_cast<int>(std::max(4L, target / kParallelWidth));
+  ModelBuilder builder(lp, target, kParallelWidth);
+  lp.name = "PARROWS";
+  // Per row its coefficients; the right-hand side follows from them.
+  std::vector<double> coef(static_cast<size_t>(rows) * kParallelWidth);
+  int lastBinding = -1;
+  for (int i = 0; i < rows; ++i) {
+    double* a = &coef[static_cast<size_t>(i) * kParallelWidth];
+    const double* pattern = kParallelPattern[i % 3];
+    const int kind = random.below(4);  // 0, 1 redundant; 2 restated; 3 distinct
+    if (kind == 2 && lastBinding >= 0) {
+      // Another binding row in other units: a duplicate row.
+      const double factor = 1 + random.below(4);
+      const double* b = &coef[static_cast<size_t>(lastBinding) * kParallelWidth];
+      double activity = 0.0;
+      for (int j = 0; j < kParallelWidth; ++j) {
+        a[j] = factor * b[j];
+        activity += a[j] * 10.0;
+      }
+      builder.addRow(-kInfinity, roundTo(random.uniform(0.3, 0.9) * activity, 1.0));
+      continue;
+    }
+    const double factor = 1 + random.below(3);
+    double activity = 0.0;
+    for (int j = 0; j < kParallelWidth; ++j) {
+      a[j] = factor * pattern[j];
+      activity += a[j] * 10.0;
+    }
+    if (kind <= 1) {
+      builder.addRow(-kInfinity, activity + 1 + random.below(40));
+      continue;
+    }
+    // A binding row of its own: one coefficient differs from the pattern.
+    a[i % kParallelWidth] += 0.001 * (1 + i);
+    activity += 0.01 * (1 + i);
+    builder.addRow(-kInfinity, roundTo(random.uniform(0.3, 0.9) * activity, 1.0));
+    lastBinding = i;
+  }
+  ColumnEntries entries;
+  for (int j = 0; j < kParallelWidth; ++j) {
+    // Straight into the program: a column of this family is long.
+    for (int i = 0; i < rows; ++i) {
+      lp.rowIndex.push_back(i);
+      lp.value.push_back(coef[static_cast<size_t>(i) * kParallelWidth + j]);
+    }
+    builder.addColumn(-(j + 1.0), 0.0, 10.0, entries);
+  }
+}
+
+// Parallel columns: five rows sum a_rj x_j <= 1000 and target / 5 columns,
+// each over all five rows, column j pattern j % 3 times a factor, bounds
+// [0, 1 + j % 5], cost -(1 + 0.001 * j) times the pattern's first entry.
+void buildParallelColumns(LinearProgram& lp, long target, std::uint64_t seed) {
+  Random random(seed);
+  const int cols = static_cast<int>(std::max(4L, target / kParallelWidth));
+  ModelBuilder builder(lp, target, cols);
+  lp.name = "PARCOLS";
+  for (int r = 0; r < kParallelWidth; ++r) builder.addRow(-kInfinity, 1000.0);
+  ColumnEntries entries;
+  int lastDistinct = -1;
+  std::vector<double> last(kParallelWidth);
+  double lastCost = 0.0;
+  for (int j = 0; j < cols; ++j) {
+    const double* pattern = kParallelPattern[j % 3];
+    const double upper = 1 + j % 5;
+    if (random.below(4) == 0 && lastDistinct >= 0) {
+      // Another column in other units, its cost in the same units.
+      const double factor = 1 + random.below(4);
+      for (int r = 0; r < kParallelWidth; ++r) entries.add(r, factor * last[r]);
+      builder.addColumn(factor * lastCost, 0.0, upper, entries);
+      continue;
+    }
+    double cost = -(1 + 0.001 * j) * pattern[0];
+    for (int r = 0; r < kParallelWidth; ++r) {
+      last[r] = pattern[r] + (r == j % kParallelWidth ? 0.001 * (1 + j) : 0.0);
+      entries.add(r, last[r]);
+    }
+    lastCost = cost;
+    lastDistinct = j;
+    builder.addColumn(cost, 0.0, upper, entries);
+  }
+}
 }  // namespace
 
 const char* generatedFamilyName(GeneratedFamily family) {
-  return family == GeneratedFamily::kMulticommodityFlow ? "mcf" : "prod";
+  switch (family) {
+    case GeneratedFamily::kMulticommodityFlow:
+      return "mcf";
+    case GeneratedFamily::kProductionPlanning:
+      return "prod";
+    case GeneratedFamily::kParallelRows:
+      return "parrows";
+    case GeneratedFamily::kParallelColumns:
+      return "parcols";
+  }
+  return "?";
 }
 
 LinearProgram generateLinearProgram(const GeneratorOptions& options) {
@@ -429,10 +531,20 @@ LinearProgram generateLinearProgram(const GeneratorOptions& options) {
                                 std::to_string(kMinTarget) + " and " + std::to_string(kMaxTarget) +
                                 " nonzeros, got " + std::to_string(options.targetNonzeros));
   LinearProgram lp;
-  if (options.family == GeneratedFamily::kMulticommodityFlow)
-    buildMulticommodityFlow(lp, options.targetNonzeros, options.seed);
-  else
-    buildProductionPlanning(lp, options.targetNonzeros, options.seed);
+  switch (options.family) {
+    case GeneratedFamily::kMulticommodityFlow:
+      buildMulticommodityFlow(lp, options.targetNonzeros, options.seed);
+      break;
+    case GeneratedFamily::kProductionPlanning:
+      buildProductionPlanning(lp, options.targetNonzeros, options.seed);
+      break;
+    case GeneratedFamily::kParallelRows:
+      buildParallelRows(lp, options.targetNonzeros, options.seed);
+      break;
+    case GeneratedFamily::kParallelColumns:
+      buildParallelColumns(lp, options.targetNonzeros, options.seed);
+      break;
+  }
   lp.name += "_" + std::to_string(options.targetNonzeros);
   return lp;
 }
@@ -451,8 +563,12 @@ bool parseGeneratedModelName(const std::string& name, GeneratorOptions* options,
     parsed.family = GeneratedFamily::kMulticommodityFlow;
   else if (kind == "prod")
     parsed.family = GeneratedFamily::kProductionPlanning;
+  else if (kind == "parrows")
+    parsed.family = GeneratedFamily::kParallelRows;
+  else if (kind == "parcols")
+    parsed.family = GeneratedFamily::kParallelColumns;
   else
-    return fail("unknown model kind '" + kind + "' (mcf or prod)");
+    return fail("unknown model kind '" + kind + "' (mcf, prod, parrows or parcols)");
   const size_t second = name.find(':', colon + 1);
   const std::string count =
       name.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1);

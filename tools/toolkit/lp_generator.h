@@ -32,6 +32,17 @@ enum class GeneratedFamily {
   // stocks, second production lines (duplicate columns) and resources restated
   // in other units (duplicate rows).
   kProductionPlanning,
+  // Many rows over the same five columns: a few coefficient patterns, each
+  // row one of them times a factor.  Half the rows can never be violated
+  // (redundant), a quarter restate another binding row in other units
+  // (duplicate rows), a quarter differ from every other row in one
+  // coefficient.  A scale test of the passes that meet many rows in the same
+  // long columns.
+  kParallelRows,
+  // Many columns over the same five rows, the transpose of kParallelRows:
+  // a quarter are another column in other units with the cost in the same
+  // units (duplicate columns), the others differ in one coefficient.
+  kParallelColumns,
 };
 
 struct GeneratorOptions {
@@ -44,13 +55,14 @@ struct GeneratorOptions {
 // 1000 or above what the library's 32-bit counts can hold.
 LinearProgram generateLinearProgram(const GeneratorOptions& options);
 
-// Parses a model name "KIND:NNZ[:SEED]" with KIND "mcf" or "prod" and NNZ a
+// Parses a model name "KIND:NNZ[:SEED]" with KIND "mcf", "prod", "parrows" or
+// "parcols" and NNZ a
 // count that may use an exponent ("1e6").  Returns false when `name` has
 // another form or the count is out of range; `error` then says why.
 bool parseGeneratedModelName(const std::string& name, GeneratorOptions* options,
                              std::string* error);
 
-// "mcf" or "prod".
+// "mcf", "prod", "parrows" or "parcols".
 const char* generatedFamilyName(GeneratedFamily family);
 
 }  // namespace presolve::toolkit
