@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -83,27 +85,75 @@ std::string firstWord(const std::string& line, size_t index = 0) {
   return upperCase(word);
 }
 
-// Scans the lines before ROWS; removes the OBJSENSE section from `lines`.
-ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines) {
-  ObjectiveSense sense;
+// A section header starts in the first column.
+bool isHeaderLine(const std::string& line) {
+  return !line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '*' && line[0] != '\r';
+}
+
+// Refuses a header line whose first word is no MPS section this reader
+// handles: CoinMpsIO would otherwise read e.g. "COLUMNZ" as COLUMNS, or drop
+// a section it does not know with its data.
+void rejectUnknownSections(const std::vector<std::string>& lines, const std::string& path) {
+  static const char* const known[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
+                                      "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENCE"};
+  static const char* const quadratic[] = {"QUADOBJ", "QSECTION", "QMATRIX", "QCMATRIX", "CSECTION"};
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isHeaderLine(lines[i])) continue;
     const std::string first = firstWord(lines[i]);
-    if (first.empty() || first[0] == '*') continue;
-    if (first == "ROWS") break;
-    if (first != "OBJSENSE") continue;
+    if (std::find(std::begin(known), std::end(known), first) != std::end(known)) continue;
+    const std::string where = path + ": not a valid MPS file: line " + std::to_string(i + 1) + ": ";
+    if (std::find(std::begin(quadratic), std::end(quadratic), first) != std::end(quadratic))
+      throw std::runtime_error(where + "section " + first +
+                               " holds quadratic terms, which a linear program cannot keep");
+    std::string shown = first.substr(0, 40);
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+    throw std::runtime_error(where + "unknown section header " + shown);
+  }
+}
+
+// Removes the OBJSENSE section from `lines` and returns what it says.  The
+// sense is one of MAX, MAXIMIZE, MAXIMISE, MIN, MINIMIZE, MINIMISE, on the
+// header line or on the next (indented) line; anything else is refused, as
+// is a second OBJSENSE or one after ROWS.
+ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines, const std::string& path) {
+  ObjectiveSense sense;
+  bool rowsSeen = false;
+  size_t at = lines.size(), last = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isHeaderLine(lines[i])) continue;
+    const std::string first = firstWord(lines[i]);
+    if (first == "ROWS") rowsSeen = true;
+    if (first != "OBJSENSE" && first != "OBJSENCE") continue;
+    const std::string where = path + ": not a valid MPS file: line " + std::to_string(i + 1) + ": ";
+    if (sense.found) throw std::runtime_error(where + "a second OBJSENSE section");
+    if (rowsSeen) throw std::runtime_error(where + "OBJSENSE after ROWS");
     sense.found = true;
     std::string word = firstWord(lines[i], 1);
-    size_t last = i;
-    if (word.empty() && i + 1 < lines.size()) {
-      word = firstWord(lines[i + 1]);
-      last = i + 1;
+    size_t end = i;
+    if (word.empty()) {
+      if (i + 1 < lines.size() && !isHeaderLine(lines[i + 1])) {
+        word = firstWord(lines[i + 1]);
+        end = i + 1;
+      }
+      if (word.empty()) throw std::runtime_error(where + "OBJSENSE without MAX or MIN");
     } else {
       sense.oneLine = true;
     }
-    sense.maximize = word == "MAX" || word == "MAXIMIZE" || word == "MAXIMISE";
-    lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(last) + 1);
-    break;
+    if (!firstWord(lines[end], end == i ? 2 : 1).empty())
+      throw std::runtime_error(path + ": not a valid MPS file: line " + std::to_string(end + 1) +
+                               ": more than one word after OBJSENSE");
+    if (word == "MAX" || word == "MAXIMIZE" || word == "MAXIMISE")
+      sense.maximize = true;
+    else if (word != "MIN" && word != "MINIMIZE" && word != "MINIMISE")
+      throw std::runtime_error(path + ": not a valid MPS file: line " + std::to_string(end + 1) +
+                               ": unknown objective sense " + word.substr(0, 40) +
+                               " (MAX or MIN expected)");
+    at = i;
+    last = end;
   }
+  if (sense.found)
+    lines.erase(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(last) + 1);
   return sense;
 }
 
@@ -266,7 +316,8 @@ LinearProgram readMpsFileInProcess(const std::string& path) {
   text.clear();
   rejectLongProblemName(lines, path);
   rejectLongWords(lines, path);
-  const ObjectiveSense objSense = takeObjectiveSense(lines);
+  rejectUnknownSections(lines, path);
+  const ObjectiveSense objSense = takeObjectiveSense(lines, path);
 
   // First as the file stands (fixed format, or free format that CoinMpsIO
   // recognises), then explicitly as free format.
@@ -526,66 +577,139 @@ LinearProgram readMpsFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// The shortest text that reads back to the same double (std::to_chars);
+// infinite values as the largest double, the reader's infinity.
+std::string numberText(double value) {
+  if (value == kInfinity) value = COIN_DBL_MAX;
+  if (value == -kInfinity) value = -COIN_DBL_MAX;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// A name as free-format MPS can carry it: non-empty, without blanks.
+std::string checkedName(const std::string& name, const char* kind, int index,
+                        const std::string& path) {
+  const bool fits = !name.empty() && name.size() <= kLongestWord &&
+                    std::none_of(name.begin(), name.end(), [](char c) {
+                      return std::isspace(static_cast<unsigned char>(c)) != 0;
+                    });
+  if (!fits)
+    throw std::runtime_error(path + ": cannot write MPS file: the name of " + kind + " " +
+                             std::to_string(index) + " (\"" + name.substr(0, 40) +
+                             "\") is empty, too long or holds blanks");
+  return name;
+}
+
+// The range R of a row with finite lower < upper, written as a G row with
+// right-hand side `lower`: the reader takes upper = lower + |R|.  Returns a
+// value whose sum with lower is exactly upper where one near upper - lower
+// exists.
+double exactRange(double lower, double upper) {
+  double range = upper - lower;
+  for (int step = 0; step < 4 && lower + range != upper; ++step)
+    range = std::nextafter(range, lower + range < upper ? HUGE_VAL : -HUGE_VAL);
+  return lower + range == upper ? range : upper - lower;
+}
+
+}  // namespace
+
+// Free-format MPS with the shortest round-trip numbers.  Rows: E for
+// lower == upper, G for a finite lower bound (with RANGES when the upper one
+// is finite too), L for only an upper bound or none (right-hand side
+// the largest double).  Bounds: FR, MI, LO, UP, FX as
+// needed, both bounds for integer columns.
 void writeMpsFile(const LinearProgram& lp, const std::string& path) {
   validateLinearProgram(lp);
-  std::vector<int> lengths(lp.numCols);
-  for (int j = 0; j < lp.numCols; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
-  CoinPackedMatrix matrix(true, lp.numRows, lp.numCols, static_cast<CoinBigIndex>(lp.value.size()),
-                          lp.value.data(), lp.rowIndex.data(), lp.colStart.data(), lengths.data());
-  const double inf = COIN_DBL_MAX;
-  auto finite = [inf](double v) { return v == kInfinity ? inf : (v == -kInfinity ? -inf : v); };
-  std::vector<double> colLower(lp.numCols), colUpper(lp.numCols), cost(lp.numCols);
-  std::vector<double> rowLower(lp.numRows), rowUpper(lp.numRows);
+  std::ostringstream out;
   const double sense = lp.maximize ? -1.0 : 1.0;
-  for (int j = 0; j < lp.numCols; ++j) {
-    colLower[j] = finite(lp.colLower[j]);
-    colUpper[j] = finite(lp.colUpper[j]);
-    cost[j] = sense * lp.cost[j];
-  }
+  std::vector<std::string> colNames(lp.numCols), rowNames(lp.numRows);
+  for (int j = 0; j < lp.numCols; ++j) colNames[j] = checkedName(lp.colName(j), "column", j, path);
+  for (int r = 0; r < lp.numRows; ++r) rowNames[r] = checkedName(lp.rowName(r), "row", r, path);
+  std::string objective = "OBJ";
+  while (std::find(rowNames.begin(), rowNames.end(), objective) != rowNames.end()) objective += "_";
+  const std::string problem =
+      lp.name.empty() || lp.name.size() > kLongestProblemName ? "PROBLEM" : lp.name;
+  // FREE after the name makes CoinMpsIO read free format at once, instead
+  // of trying fixed format first.
+  out << "NAME " << problem << " FREE\n";
+  if (lp.maximize) out << "OBJSENSE\n    MAX\n";
+  out << "ROWS\n N  " << objective << "\n";
   for (int r = 0; r < lp.numRows; ++r) {
-    rowLower[r] = finite(lp.rowLower[r]);
-    rowUpper[r] = finite(lp.rowUpper[r]);
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    // A free row is an L row with an infinite right-hand side: CoinMpsIO
+    // drops every N row but the objective.
+    const char* type = lo == up ? "E" : lo > -kInfinity ? "G" : "L";
+    out << ' ' << type << "  " << rowNames[r] << "\n";
   }
-  std::vector<char> integrality(lp.numCols, 0);
-  for (int j = 0; j < lp.numCols && !lp.isInteger.empty(); ++j) integrality[j] = lp.isInteger[j];
-  std::vector<std::string> colNames, rowNames;
-  for (int j = 0; j < lp.numCols; ++j) colNames.push_back(lp.colName(j));
-  for (int r = 0; r < lp.numRows; ++r) rowNames.push_back(lp.rowName(r));
-
-  CoinMpsIO writer;
-  CapturingHandler handler;
-  writer.passInMessageHandler(&handler);
-  writer.setMpsData(matrix, inf, colLower.data(), colUpper.data(), cost.data(), integrality.data(),
-                    rowLower.data(), rowUpper.data(), colNames, rowNames);
-  writer.setProblemName(lp.name.empty() ? "PROBLEM" : lp.name.c_str());
-  writer.setObjectiveOffset(-sense * lp.objOffset);
-  // Extra precision so that a read back gives the same numbers.
-  const std::string plainPath = path;
-  int errors = 0;
-  try {
-    errors = writer.writeMps(plainPath.c_str(), 0, 1, 2);
-  } catch (...) {
-    errors = -1;
+  out << "COLUMNS\n";
+  bool inIntegers = false;
+  int markers = 0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    const bool integer = !lp.isInteger.empty() && lp.isInteger[j] != 0;
+    if (integer != inIntegers) {
+      out << "    MARKER" << markers++ << " 'MARKER' " << (integer ? "'INTORG'" : "'INTEND'")
+          << "\n";
+      inIntegers = integer;
+    }
+    // The cost first, also when zero, so that every column appears.
+    out << "    " << colNames[j] << ' ' << objective << ' ' << numberText(sense * lp.cost[j])
+        << "\n";
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      out << "    " << colNames[j] << ' ' << rowNames[lp.rowIndex[k]] << ' '
+          << numberText(lp.value[k]) << "\n";
   }
-  if (errors != 0) throw std::runtime_error(path + ": cannot write MPS file");
-  {
-    std::ifstream probe(plainPath);
-    if (!probe) throw std::runtime_error(path + ": cannot write MPS file");
+  if (inIntegers) out << "    MARKER" << markers << " 'MARKER' 'INTEND'\n";
+  out << "RHS\n";
+  if (lp.objOffset != 0.0 || std::signbit(lp.objOffset))
+    out << "    RHS " << objective << ' ' << numberText(-sense * lp.objOffset) << "\n";
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    const double rhs = lo > -kInfinity ? lo : up;
+    if (rhs != 0.0 || std::signbit(rhs))
+      out << "    RHS " << rowNames[r] << ' ' << numberText(rhs) << "\n";
   }
-  if (lp.maximize) {
-    // CoinMpsIO writes no OBJSENSE: insert the section after the NAME card.
-    std::ifstream in(plainPath);
-    std::stringstream all;
-    all << in.rdbuf();
-    in.close();
-    std::string text = all.str();
-    const size_t eol = text.find('\n');
-    const size_t at = eol == std::string::npos ? text.size() : eol + 1;
-    text.insert(at, "OBJSENSE\n    MAX\n");
-    std::ofstream out(plainPath, std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error(path + ": cannot write MPS file");
+  bool rangesWritten = false;
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    if (lo == up || lo == -kInfinity || up == kInfinity) continue;
+    if (!rangesWritten) out << "RANGES\n";
+    rangesWritten = true;
+    out << "    RNG " << rowNames[r] << ' ' << numberText(exactRange(lo, up)) << "\n";
   }
+  bool boundsWritten = false;
+  auto bound = [&](const char* type, int j, const double* value) {
+    if (!boundsWritten) out << "BOUNDS\n";
+    boundsWritten = true;
+    out << ' ' << type << " BND " << colNames[j];
+    if (value != nullptr) out << ' ' << numberText(*value);
+    out << "\n";
+  };
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double lo = lp.colLower[j], up = lp.colUpper[j];
+    const bool integer = !lp.isInteger.empty() && lp.isInteger[j] != 0;
+    if (lo == up) {
+      bound("FX", j, &lo);
+    } else if (lo == -kInfinity && up == kInfinity) {
+      bound("FR", j, nullptr);
+    } else {
+      if (lo == -kInfinity)
+        bound("MI", j, nullptr);
+      else if (lo != 0.0 || std::signbit(lo) || integer)
+        bound("LO", j, &lo);
+      if (up < kInfinity)
+        bound("UP", j, &up);
+      else if (integer)
+        bound("PL", j, nullptr);
+    }
+  }
+  out << "ENDATA\n";
+  std::ofstream file(path, std::ios::trunc);
+  file << out.str();
+  file.close();
+  if (!file) throw std::runtime_error(path + ": cannot write MPS file");
 }
 
 }  // namespace presolve::toolkit
