@@ -323,7 +323,10 @@ TEST(MpsWrite, EveryDoubleReadsBackBitForBit) {
       lp.value.push_back(v);
     }
     lp.colStart.push_back(static_cast<int>(lp.value.size()));
+    // Column bounds beyond 1e25 in magnitude read as infinite.
     double lo = take(), up = take();
+    while (std::fabs(lo) > 1e25) lo = take();
+    while (std::fabs(up) > 1e25) up = take();
     if (up < lo || (std::signbit(lo) && lo == 0.0 && up == 0.0)) std::swap(lo, up);
     lp.colLower.push_back(j % 11 == 0 ? -kInfinity : lo);
     lp.colUpper.push_back(j % 13 == 0 ? kInfinity : up);

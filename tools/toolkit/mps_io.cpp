@@ -24,6 +24,7 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace presolve::toolkit {
@@ -300,6 +301,179 @@ int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string
 
 namespace {
 
+// CoinMpsIO's number parser is not correctly rounded (it is off by a unit in
+// the last place for many numbers, and reads some tiny ones as 0), so a
+// written file would not read back as written.  The numbers are read again
+// here with strtod, which is correctly rounded, and each one replaces the
+// value CoinMpsIO made of it when the two agree to rounding: a line this
+// reading understands differently from CoinMpsIO (fixed-format names with
+// blanks, unusual layouts) only leaves CoinMpsIO's value in place.
+class ExactNumbers {
+ public:
+  ExactNumbers(const std::vector<std::string>& lines, const LinearProgram& lp,
+               const std::string& objective) {
+    for (int r = 0; r < lp.numRows; ++r) rowOf_[lp.rowNames[r]] = r;
+    for (int j = 0; j < lp.numCols; ++j) colOf_[lp.colNames[j]] = j;
+    objective_ = objective;
+    numRows_ = lp.numRows;
+    entries_.reserve(lp.value.size() + static_cast<size_t>(lp.numCols));
+    rhs_.assign(lp.numRows, 0.0);
+    range_.assign(lp.numRows, NAN);
+    lower_.assign(lp.numCols, NAN);
+    upper_.assign(lp.numCols, NAN);
+    std::string section;
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+      if (line.empty() || line[0] == '*') continue;
+      words.clear();
+      for (size_t at = line.find_first_not_of(" \t\r"); at != std::string::npos;) {
+        const size_t end = line.find_first_of(" \t\r", at);
+        words.emplace_back(line, at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? end : line.find_first_not_of(" \t\r", end);
+      }
+      if (words.empty()) continue;
+      if (line[0] != ' ' && line[0] != '\t') {
+        section = upperCase(words[0]);
+        continue;
+      }
+      if (section == "ROWS" && words.size() == 2)
+        rowType_[words[1]] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(words[0][0])));
+      else if (section == "COLUMNS")
+        readColumn(words);
+      else if (section == "RHS" || section == "RANGES")
+        readSet(words, section == "RHS" ? rhsSet_ : rangeSet_, section == "RHS");
+      else if (section == "BOUNDS")
+        readBound(words);
+    }
+  }
+
+  // Replaces CoinMpsIO's numbers in lp by the exact ones where they agree.
+  void apply(LinearProgram& lp, double sense) const {
+    for (int j = 0; j < lp.numCols; ++j) {
+      if (const double* v = find(j, lp.numRows)) improve(lp.cost[j], sense * *v);
+      for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+        if (const double* v = find(j, lp.rowIndex[k])) improve(lp.value[k], *v);
+      if (!std::isnan(lower_[j])) improve(lp.colLower[j], lower_[j]);
+      if (!std::isnan(upper_[j])) improve(lp.colUpper[j], upper_[j]);
+    }
+    for (int r = 0; r < lp.numRows; ++r) {
+      const auto type = rowType_.find(lp.rowNames[r]);
+      if (type == rowType_.end()) continue;
+      const double b = rhs_[r], range = range_[r];
+      const bool ranged = !std::isnan(range);
+      double lo = -kInfinity, up = kInfinity;
+      if (type->second == 'E') {
+        lo = up = b;
+        if (ranged && range > 0) up = b + range;
+        if (ranged && range < 0) lo = b + range;
+      } else if (type->second == 'L') {
+        up = b;
+        if (ranged) lo = b - std::fabs(range);
+      } else if (type->second == 'G') {
+        lo = b;
+        if (ranged) up = b + std::fabs(range);
+      } else {
+        continue;
+      }
+      improve(lp.rowLower[r], lo);
+      improve(lp.rowUpper[r], up);
+    }
+    if (objectiveRhsSeen_) improve(lp.objOffset, -sense * objectiveRhs_);
+  }
+
+ private:
+  static bool number(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+  }
+
+  // (name value) pairs from word `first` on.
+  template <class Store>
+  static void readPairs(const std::vector<std::string>& words, size_t first, Store store) {
+    for (size_t i = first; i + 1 < words.size(); i += 2) {
+      double v;
+      if (number(words[i + 1], v)) store(words[i], v);
+    }
+  }
+
+  // RHS or RANGES: [set] row value [row value]; only the first set counts.
+  void readSet(const std::vector<std::string>& words, std::string& set, bool rhs) {
+    const bool named = words.size() % 2 == 1;
+    if (named) {
+      if (set.empty()) set = words[0];
+      if (words[0] != set) return;
+    }
+    readPairs(words, named ? 1 : 0, [this, rhs](const std::string& row, double v) {
+      if (rhs && row == objective_) {
+        objectiveRhs_ = v;
+        objectiveRhsSeen_ = true;
+        return;
+      }
+      const auto r = rowOf_.find(row);
+      if (r != rowOf_.end()) (rhs ? rhs_ : range_)[r->second] = v;
+    });
+  }
+
+  // TYPE [set] column value, for the types that carry a value.
+  void readBound(const std::vector<std::string>& words) {
+    const std::string type = upperCase(words[0]);
+    if (type != "LO" && type != "UP" && type != "FX" && type != "LI" && type != "UI") return;
+    if (words.size() != 3 && words.size() != 4) return;
+    if (words.size() == 4) {
+      if (boundSet_.empty()) boundSet_ = words[1];
+      if (words[1] != boundSet_) return;
+    }
+    double v;
+    const auto j = colOf_.find(words[words.size() - 2]);
+    if (j == colOf_.end() || !number(words.back(), v)) return;
+    if (type != "UP" && type != "UI") lower_[j->second] = v;
+    if (type != "LO" && type != "LI") upper_[j->second] = v;
+  }
+
+  // column row value [row value]; the objective is row numRows.
+  void readColumn(const std::vector<std::string>& words) {
+    const auto j = colOf_.find(words[0]);
+    if (j == colOf_.end()) return;
+    readPairs(words, 1, [this, j](const std::string& row, double v) {
+      const auto r = row == objective_ ? rowOf_.end() : rowOf_.find(row);
+      if (row != objective_ && r == rowOf_.end()) return;
+      const int64_t index = row == objective_ ? numRows_ : r->second;
+      entries_[static_cast<int64_t>(j->second) * (numRows_ + 1) + index] = v;
+    });
+  }
+
+  const double* find(int col, int row) const {
+    const auto at = entries_.find(static_cast<int64_t>(col) * (numRows_ + 1) + row);
+    return at == entries_.end() ? nullptr : &at->second;
+  }
+
+  // Takes `exact` where CoinMpsIO's value differs from it by rounding only,
+  // or where both are below 1e-14 in magnitude (CoinMpsIO reads some tiny
+  // numbers as 0 or as others); never where CoinMpsIO made a value infinite.
+  static void improve(double& value, double exact) {
+    if (!std::isfinite(value) || !std::isfinite(exact)) return;
+    const double gap = std::fabs(value - exact);
+    if (gap <= 1e-12 * std::max(std::fabs(value), std::fabs(exact)) ||
+        std::max(std::fabs(value), std::fabs(exact)) < 1e-14)
+      value = exact;
+  }
+
+  std::unordered_map<std::string, int> rowOf_, colOf_;
+  std::unordered_map<std::string, char> rowType_;
+  std::unordered_map<int64_t, double> entries_;
+  int64_t numRows_ = 0;
+  std::string objective_, rhsSet_, rangeSet_, boundSet_;
+  std::vector<double> rhs_, range_, lower_, upper_;
+  double objectiveRhs_ = 0.0;
+  bool objectiveRhsSeen_ = false;
+};
+
+}  // namespace
+
+namespace {
+
 LinearProgram readMpsFileInProcess(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -381,6 +555,8 @@ LinearProgram readMpsFileInProcess(const std::string& path) {
   // CoinMpsIO returns the objective row's RHS; the constant is its negative.
   lp.objOffset = -sense * reader->objectiveOffset();
   lp.maximize = maximize;
+  const char* objectiveName = reader->getObjectiveName();
+  ExactNumbers(lines, lp, objectiveName != nullptr ? objectiveName : "").apply(lp, sense);
   try {
     validateLinearProgram(lp);
   } catch (const std::invalid_argument& e) {
@@ -603,22 +779,37 @@ std::string checkedName(const std::string& name, const char* kind, int index,
   return name;
 }
 
-// The range R of a row with finite lower < upper, written as a G row with
-// right-hand side `lower`: the reader takes upper = lower + |R|.  Returns a
-// value whose sum with lower is exactly upper where one near upper - lower
-// exists.
-double exactRange(double lower, double upper) {
-  double range = upper - lower;
-  for (int step = 0; step < 4 && lower + range != upper; ++step)
-    range = std::nextafter(range, lower + range < upper ? HUGE_VAL : -HUGE_VAL);
-  return lower + range == upper ? range : upper - lower;
+// How a row with finite lower < upper is written: as a G row (right-hand
+// side lower, the reader takes upper = lower + |R|) or an L row (right-hand
+// side upper, lower = upper - |R|), with a range R for which the reader's
+// sum gives the other bound exactly where one exists; the bound with the
+// larger magnitude is the sum, since it absorbs the rounding.
+struct RangedRow {
+  bool greater;
+  double rhs, range;
+};
+
+RangedRow rangedRow(double lower, double upper) {
+  auto search = [](double base, double target, double sign) {
+    // |R| with base + sign * |R| == target, if one is near.
+    double range = std::fabs(target - base);
+    for (int step = 0; step < 8 && base + sign * range != target; ++step)
+      range = std::nextafter(range, (base + sign * range < target) == (sign > 0) ? HUGE_VAL : 0.0);
+    return base + sign * range == target ? range : -1.0;
+  };
+  const bool preferGreater = std::fabs(lower) <= std::fabs(upper);
+  for (const bool greater : {preferGreater, !preferGreater}) {
+    const double range = greater ? search(lower, upper, 1.0) : search(upper, lower, -1.0);
+    if (range >= 0.0) return {greater, greater ? lower : upper, range};
+  }
+  return {preferGreater, preferGreater ? lower : upper, upper - lower};
 }
 
 }  // namespace
 
 // Free-format MPS with the shortest round-trip numbers.  Rows: E for
-// lower == upper, G for a finite lower bound (with RANGES when the upper one
-// is finite too), L for only an upper bound or none (right-hand side
+// lower == upper, G or L with RANGES when both bounds are finite, G for a
+// finite lower bound only, L for only an upper bound or none (right-hand side
 // the largest double).  Bounds: FR, MI, LO, UP, FX as
 // needed, both bounds for integer columns.
 void writeMpsFile(const LinearProgram& lp, const std::string& path) {
@@ -641,7 +832,11 @@ void writeMpsFile(const LinearProgram& lp, const std::string& path) {
     const double lo = lp.rowLower[r], up = lp.rowUpper[r];
     // A free row is an L row with an infinite right-hand side: CoinMpsIO
     // drops every N row but the objective.
-    const char* type = lo == up ? "E" : lo > -kInfinity ? "G" : "L";
+    const bool ranged = lo != up && lo > -kInfinity && up < kInfinity;
+    const char* type = lo == up          ? "E"
+                       : ranged          ? (rangedRow(lo, up).greater ? "G" : "L")
+                       : lo > -kInfinity ? "G"
+                                         : "L";
     out << ' ' << type << "  " << rowNames[r] << "\n";
   }
   out << "COLUMNS\n";
@@ -667,7 +862,8 @@ void writeMpsFile(const LinearProgram& lp, const std::string& path) {
     out << "    RHS " << objective << ' ' << numberText(-sense * lp.objOffset) << "\n";
   for (int r = 0; r < lp.numRows; ++r) {
     const double lo = lp.rowLower[r], up = lp.rowUpper[r];
-    const double rhs = lo > -kInfinity ? lo : up;
+    const bool ranged = lo != up && lo > -kInfinity && up < kInfinity;
+    const double rhs = ranged ? rangedRow(lo, up).rhs : lo > -kInfinity ? lo : up;
     if (rhs != 0.0 || std::signbit(rhs))
       out << "    RHS " << rowNames[r] << ' ' << numberText(rhs) << "\n";
   }
@@ -677,7 +873,7 @@ void writeMpsFile(const LinearProgram& lp, const std::string& path) {
     if (lo == up || lo == -kInfinity || up == kInfinity) continue;
     if (!rangesWritten) out << "RANGES\n";
     rangesWritten = true;
-    out << "    RNG " << rowNames[r] << ' ' << numberText(exactRange(lo, up)) << "\n";
+    out << "    RNG " << rowNames[r] << ' ' << numberText(rangedRow(lo, up).range) << "\n";
   }
   bool boundsWritten = false;
   auto bound = [&](const char* type, int j, const double* value) {
