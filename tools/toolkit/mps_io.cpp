@@ -86,6 +86,14 @@ std::string firstWord(const std::string& line, size_t index = 0) {
   return upperCase(word);
 }
 
+// At most 40 characters of a word for a message, unprintable ones as '?'.
+std::string printable(const std::string& word) {
+  std::string shown = word.substr(0, 40);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+  return shown;
+}
+
 // A section header starts in the first column.
 bool isHeaderLine(const std::string& line) {
   return !line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '*' && line[0] != '\r';
@@ -106,10 +114,7 @@ void rejectUnknownSections(const std::vector<std::string>& lines, const std::str
     if (std::find(std::begin(quadratic), std::end(quadratic), first) != std::end(quadratic))
       throw std::runtime_error(where + "section " + first +
                                " holds quadratic terms, which a linear program cannot keep");
-    std::string shown = first.substr(0, 40);
-    for (char& c : shown)
-      if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
-    throw std::runtime_error(where + "unknown section header " + shown);
+    throw std::runtime_error(where + "unknown section header " + printable(first));
   }
 }
 
@@ -148,7 +153,7 @@ ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines, const std::st
       sense.maximize = true;
     else if (word != "MIN" && word != "MINIMIZE" && word != "MINIMISE")
       throw std::runtime_error(path + ": not a valid MPS file: line " + std::to_string(end + 1) +
-                               ": unknown objective sense " + word.substr(0, 40) +
+                               ": unknown objective sense " + printable(word) +
                                " (MAX or MIN expected)");
     at = i;
     last = end;
