@@ -4,7 +4,7 @@
 //
 //   e2e_case CLI CASES_DIR DATA_DIR NAME "LINE" [--known-failures FILE]
 //
-// LINE is the case's line of the table (FILE | OPTIONS | EXPECTED [| REGEX]),
+// LINE is the case's line of the table (FILE | OPTIONS | EXPECTED [| TEXTS]),
 // NAME the test's name.  Exit codes: 0 pass, 1 fail, 77
 // skipped (cases or data folder missing, or a listed known failure that
 // still fails; ctest shows both as "Skipped").
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,8 +35,8 @@ struct Case {
 };
 
 bool parseCase(const std::string& line, Case& c) {
-  // FILE | OPTIONS | EXPECTED [| REGEX]; the regex is the rest of the line
-  // and may hold bars of its own.
+  // FILE | OPTIONS | EXPECTED [| TEXTS]; the texts are the rest of the line,
+  // alternatives separated by bars.
   std::vector<std::string> fields;
   size_t at = 0;
   while (fields.size() < 3) {
@@ -108,6 +107,19 @@ Run runCommand(const std::vector<std::string>& command) {
   return run;
 }
 
+// Whether `text` contains one of the '|'-separated parts of `alternatives`.
+bool containsOneOf(const std::string& text, const std::string& alternatives) {
+  size_t at = 0;
+  for (;;) {
+    const size_t bar = alternatives.find('|', at);
+    const std::string part =
+        alternatives.substr(at, bar == std::string::npos ? std::string::npos : bar - at);
+    if (!part.empty() && text.find(part) != std::string::npos) return true;
+    if (bar == std::string::npos) return false;
+    at = bar + 1;
+  }
+}
+
 // What is wrong with the run, or "" when it meets the expectation.
 std::string judge(const Case& c, const Run& run) {
   if (run.signal != 0) return "the command ended with signal " + std::to_string(run.signal);
@@ -116,8 +128,7 @@ std::string judge(const Case& c, const Run& run) {
   if (c.expected == "optimal") return has("\"status\":\"optimal\"") ? "" : "status is not optimal";
   if (c.expected == "refused" || c.expected == "message") {
     if (c.expected == "refused" && run.exitCode == 0) return "accepted (exit code 0)";
-    if (!std::regex_search(run.output, std::regex(c.pattern, std::regex::extended)))
-      return "no message matching /" + c.pattern + "/";
+    if (!containsOneOf(run.output, c.pattern)) return "no message with any of: " + c.pattern;
     return "";
   }
   if (c.expected == "completes") {
