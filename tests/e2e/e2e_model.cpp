@@ -3,6 +3,7 @@
 // original) in one configuration, and compare with the known optimum.
 //
 //   e2e_model CONFIG MODEL.mps[.gz] OPTIMAL.tsv [--known-failures FILE]
+//             [--objective-tolerance REL]
 //   e2e_model CONFIG MODEL.mps[.gz] --infeasible [--known-failures FILE]
 //   e2e_model --missing DIR
 //
@@ -10,6 +11,7 @@
 // failure that still fails; ctest shows both as "Skipped").
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -117,7 +119,12 @@ int main(int argc, char** argv) {
   }
   const std::string config = argv[1], model = argv[2], reference = argv[3];
   std::string knownFailures;
-  if (argc >= 6 && std::strcmp(argv[4], "--known-failures") == 0) knownFailures = argv[5];
+  double objectiveTolerance = 0.0;  // 0: objectivesAgree's
+  for (int i = 4; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--known-failures") == 0) knownFailures = argv[i + 1];
+    if (std::strcmp(argv[i], "--objective-tolerance") == 0)
+      objectiveTolerance = std::strtod(argv[i + 1], nullptr);
+  }
   PresolveSettings settings;
   if (!settingsFor(config, settings)) {
     std::fprintf(stderr, "unknown configuration %s\n", config.c_str());
@@ -147,7 +154,10 @@ int main(int argc, char** argv) {
         failure = "no optimal value for " + name + " in " + reference;
       } else if (!report.verified) {
         failure = "not verified";
-      } else if (!presolve::toolkit::objectivesAgree(report.objective, optimum)) {
+      } else if (objectiveTolerance > 0.0
+                     ? !(std::fabs(report.objective - optimum) <=
+                         objectiveTolerance * (1.0 + std::fabs(optimum)))
+                     : !presolve::toolkit::objectivesAgree(report.objective, optimum)) {
         char text[160];
         std::snprintf(text, sizeof(text), "objective %.12g differs from optimal.tsv %.12g",
                       report.objective, optimum);

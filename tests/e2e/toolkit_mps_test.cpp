@@ -8,10 +8,16 @@
 #include <zlib.h>
 
 #include <ClpSimplex.hpp>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "tools/toolkit/mps_io.h"
 
@@ -199,6 +205,31 @@ TEST(MpsRead, BadFilesNameTheFileAndTheProblem) {
       {dir.file("long_name.mps", "NAME X\nROWS\n N OBJ\n L R1\nCOLUMNS\n " + std::string(300, 'x') +
                                      " OBJ 1 R1 1\nENDATA\n"),
        "line 6: a name or number is longer than 100 characters"},
+      // A misspelt section header is refused, not read as the section it
+      // resembles; so is a quadratic section, whose terms would be lost.
+      {dir.file("unknown_section.mps",
+                "NAME X\nROWS\n N obj\n L r1\nCOLUMNZ\n    x obj 1 r1 1\nRHS\n    rhs r1 "
+                "4\nENDATA\n"),
+       "line 5: unknown section header COLUMNZ"},
+      {dir.file("quadratic.mps",
+                "NAME X\nROWS\n N obj\n L r1\nCOLUMNS\n    x obj 1 r1 1\nRHS\n    rhs r1 "
+                "4\nQUADOBJ\n    x x 1\nENDATA\n"),
+       "line 9: section QUADOBJ holds quadratic terms"},
+      // An objective sense other than MAX or MIN, or none, is refused.
+      {dir.file("objsense_word.mps",
+                "NAME X\nOBJSENSE\n    MAXIMUM\nROWS\n N obj\n L r1\nCOLUMNS\n    x obj 1 "
+                "r1 1\nENDATA\n"),
+       "line 3: unknown objective sense MAXIMUM"},
+      {dir.file("objsense_one_line.mps",
+                "NAME X\nOBJSENSE UP\nROWS\n N obj\n L r1\nCOLUMNS\n    x obj 1 r1 1\nENDATA\n"),
+       "line 2: unknown objective sense UP"},
+      {dir.file("objsense_empty.mps",
+                "NAME X\nOBJSENSE\nROWS\n N obj\n L r1\nCOLUMNS\n    x obj 1 r1 1\nENDATA\n"),
+       "line 2: OBJSENSE without MAX or MIN"},
+      {dir.file("objsense_late.mps",
+                "NAME X\nROWS\n N obj\n L r1\nOBJSENSE\n    MAX\nCOLUMNS\n    x obj 1 r1 "
+                "1\nENDATA\n"),
+       "line 5: OBJSENSE after ROWS"},
       // A file on which the reader itself crashes (found by fuzzing) ends in
       // an error, not in the end of the process.
       {dir.file("reader_crash.mps", std::string(kReaderCrash, sizeof kReaderCrash - 1)),
@@ -237,6 +268,154 @@ TEST(MpsWrite, RoundTripKeepsTheProgram) {
   EXPECT_EQ(back.maximize, lp.maximize);
   EXPECT_EQ(back.colNames, lp.colNames);
   EXPECT_EQ(back.rowNames, lp.rowNames);
+}
+
+// Doubles of every kind: signed zeros, denormals, the extremes, integers,
+// and random bit patterns of finite doubles.
+std::vector<double> awkwardDoubles(std::mt19937_64& random, size_t count) {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                std::numeric_limits<double>::denorm_min(),
+                                -std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::min(),
+                                std::nextafter(std::numeric_limits<double>::min(), 0.0),
+                                1e29,
+                                -9.999999999999999e29,
+                                1e-300,
+                                0.1,
+                                1.0 / 3.0,
+                                9.25e9,
+                                123456789012345678.0,
+                                -4503599627370497.0,
+                                2.0,
+                                -7.0};
+  while (values.size() < count) {
+    double v;
+    const uint64_t bits = random();
+    std::memcpy(&v, &bits, sizeof v);
+    // Magnitudes from 1e30 on are infinite to the reader.
+    if (std::isfinite(v) && std::fabs(v) < 1e30) values.push_back(v);
+  }
+  return values;
+}
+
+bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(MpsWrite, EveryDoubleReadsBackBitForBit) {
+  TempDir dir;
+  std::mt19937_64 random(20261225);
+  const std::vector<double> values = awkwardDoubles(random, 6000);
+  // Costs, coefficients, row bounds and column bounds of a program with 1000
+  // columns and 500 rows.  Coefficients are at least 1e-14 in magnitude:
+  // the reader drops smaller entries, as CoinMpsIO does.
+  LinearProgram lp;
+  lp.numCols = 1000;
+  lp.numRows = 500;
+  size_t next = 0;
+  auto take = [&]() { return values[next++ % values.size()]; };
+  lp.colStart = {0};
+  for (int j = 0; j < lp.numCols; ++j) {
+    lp.cost.push_back(take());
+    for (int r : {j % lp.numRows, (j + 7) % lp.numRows}) {
+      double v = take();
+      while (std::fabs(v) < 1e-14) v = take();
+      lp.rowIndex.push_back(r);
+      lp.value.push_back(v);
+    }
+    lp.colStart.push_back(static_cast<int>(lp.value.size()));
+    // Column bounds beyond 1e25 in magnitude read as infinite.
+    double lo = take(), up = take();
+    while (std::fabs(lo) > 1e25) lo = take();
+    while (std::fabs(up) > 1e25) up = take();
+    if (up < lo || (std::signbit(lo) && lo == 0.0 && up == 0.0)) std::swap(lo, up);
+    lp.colLower.push_back(j % 11 == 0 ? -kInfinity : lo);
+    lp.colUpper.push_back(j % 13 == 0 ? kInfinity : up);
+  }
+  for (int r = 0; r < lp.numRows; ++r) {
+    double lo = take(), up = take();
+    if (up < lo) std::swap(lo, up);
+    if (r % 5 == 0) up = lo;  // equality rows
+    lp.rowLower.push_back(r % 7 == 1 ? -kInfinity : lo);
+    lp.rowUpper.push_back(r % 9 == 2 ? kInfinity : up);
+  }
+  lp.objOffset = take();
+  validateLinearProgram(lp);
+
+  const std::string path = dir.path() + "/doubles.mps";
+  writeMpsFile(lp, path);
+  const LinearProgram back = readMpsFile(path);
+  ASSERT_EQ(back.numCols, lp.numCols);
+  ASSERT_EQ(back.numRows, lp.numRows);
+  ASSERT_EQ(back.colStart, lp.colStart);
+  ASSERT_EQ(back.rowIndex, lp.rowIndex);
+  int changed = 0;
+  auto compare = [&changed](const std::vector<double>& a, const std::vector<double>& b,
+                            const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (!sameBits(a[i], b[i]) && changed++ < 10)
+        ADD_FAILURE() << what << "[" << i << "]: wrote " << a[i] << ", read " << b[i];
+  };
+  compare(lp.cost, back.cost, "cost");
+  compare(lp.value, back.value, "value");
+  compare(lp.colLower, back.colLower, "colLower");
+  compare(lp.colUpper, back.colUpper, "colUpper");
+  compare(lp.rowLower, back.rowLower, "rowLower");
+  compare(lp.rowUpper, back.rowUpper, "rowUpper");
+  compare({lp.objOffset}, {back.objOffset}, "objOffset");
+  EXPECT_EQ(changed, 0) << "numbers changed in a write and read";
+}
+
+TEST(MpsWrite, FreeRowsIntegersAndMaximisationSurvive) {
+  TempDir dir;
+  LinearProgram lp;
+  lp.numCols = 3;
+  lp.numRows = 3;
+  lp.colStart = {0, 2, 3, 4};
+  lp.rowIndex = {0, 1, 1, 2};
+  lp.value = {1, 2, 3, 4};
+  lp.colLower = {0, -5, -kInfinity};
+  lp.colUpper = {kInfinity, -1, kInfinity};
+  lp.cost = {1, -0.0, 2};
+  lp.isInteger = {1, 0, 1};
+  lp.rowLower = {-kInfinity, 1, -2};
+  lp.rowUpper = {kInfinity, 3, -2};
+  lp.objOffset = -0.5;
+  lp.maximize = true;
+  lp.colNames = {"x", "y", "z"};
+  lp.rowNames = {"free", "range", "OBJ"};  // a row named like the objective
+  const std::string path = dir.path() + "/kinds.mps";
+  writeMpsFile(lp, path);
+  const LinearProgram back = readMpsFile(path);
+  EXPECT_EQ(back.rowLower, lp.rowLower);
+  EXPECT_EQ(back.rowUpper, lp.rowUpper);
+  EXPECT_EQ(back.colLower, lp.colLower);
+  EXPECT_EQ(back.colUpper, lp.colUpper);
+  EXPECT_EQ(back.cost, lp.cost);
+  EXPECT_EQ(back.isInteger, lp.isInteger);
+  EXPECT_EQ(back.objOffset, lp.objOffset);
+  EXPECT_TRUE(back.maximize);
+  EXPECT_EQ(back.name, "PROBLEM");
+  EXPECT_EQ(back.colNames, lp.colNames);
+  EXPECT_EQ(back.rowNames, lp.rowNames);
+  EXPECT_EQ(back.value, lp.value);
+}
+
+TEST(MpsWrite, NamesFreeFormatCannotCarryAreRefused) {
+  TempDir dir;
+  LinearProgram lp;
+  lp.numCols = 1;
+  lp.colStart = {0, 0};
+  lp.colLower = {0};
+  lp.colUpper = {1};
+  lp.cost = {1};
+  lp.colNames = {"two words"};
+  try {
+    writeMpsFile(lp, dir.path() + "/names.mps");
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("the name of column 0"), std::string::npos) << e.what();
+  }
 }
 
 TEST(MpsWrite, UnwritablePathIsAnError) {

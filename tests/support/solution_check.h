@@ -1,6 +1,7 @@
 // Checks a solution of a full problem against that problem: primal
 // feasibility, row values, reduced costs, dual signs (the optimality
-// conditions of a minimisation) and the consistency of a basis.
+// conditions of a minimisation) and the consistency of a basis, with the
+// relative measures of the toolkit checker (tools/toolkit/checker_measure.h).
 #ifndef PRESOLVE_TESTS_SUPPORT_SOLUTION_CHECK_H
 #define PRESOLVE_TESTS_SUPPORT_SOLUTION_CHECK_H
 
@@ -20,7 +21,8 @@ struct FullSolution {
 };
 
 // Primal feasibility, row values, reduced costs c - A'y and the sign
-// conditions of an optimum.  tol is relative: |difference| <= tol (|x| + 1).
+// conditions of an optimum.  tol is relative: |difference| <= tol (1 + max(|bound|,
+// largest term of the sum)).
 ::testing::AssertionResult isOptimalFor(const LpData& lp, const FullSolution& solution,
                                         double tol = 1e-7);
 

@@ -6,16 +6,20 @@
 
 namespace presolve::toolkit {
 
-// Measures on the original program (relative measures divide by 1 + |value|):
-//  - primal: bound violations of x_j and of the row activities A x (computed
-//    here from x, not taken from the solution), relative to 1 + |x_j| or
-//    1 + |activity|;
-//  - dual: the residual of d = c - A^T y relative to 1 + |c_j|, and the sign
-//    violations of d_j and y_r against the bounds that exist (a column
-//    without lower bound may not have d_j > 0, one without upper bound not
-//    d_j < 0; rows likewise for y_r), relative to 1 + |d_j| or 1 + |y_r|;
+// Measures on the original program (the scales are those of
+// checker_measure.h: a violation is divided by 1 + the magnitude of the
+// bound or of the largest term of the sum it belongs to):
+//  - primal: bound violations of x_j, relative to 1 + |bound|, and of the
+//    row activities A x (computed here from x, not taken from the
+//    solution), relative to 1 + max(|bound|, max_j |a_rj x_j|);
+//  - dual: the residual of d = c - A^T y relative to
+//    1 + max(|c_j|, max_r |a_rj y_r|), and the sign violations of d_j and
+//    y_r against the bounds that exist (a column without lower bound may not
+//    have d_j > 0, one without upper bound not d_j < 0; rows likewise for
+//    y_r), relative to the same scale for d_j and to 1 + |y_r| for y_r;
 //  - complementarity: for every column and row, |dual| times the distance
-//    to the bound that the dual's sign points at, relative to 1 + |objective|;
+//    to the bound that the dual's sign points at, relative to
+//    1 + max(|objective|, max_j |c_j x_j|);
 //  - the objective cost.x + objOffset, the number of basic items, and the
 //    iterations Clp needs warm-started from the solution's basis.
 struct CheckReport {

@@ -16,12 +16,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 namespace presolve::toolkit {
@@ -83,27 +86,80 @@ std::string firstWord(const std::string& line, size_t index = 0) {
   return upperCase(word);
 }
 
-// Scans the lines before ROWS; removes the OBJSENSE section from `lines`.
-ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines) {
-  ObjectiveSense sense;
+// At most 40 characters of a word for a message, unprintable ones as '?'.
+std::string printable(const std::string& word) {
+  std::string shown = word.substr(0, 40);
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7e) c = '?';
+  return shown;
+}
+
+// A section header starts in the first column.
+bool isHeaderLine(const std::string& line) {
+  return !line.empty() && line[0] != ' ' && line[0] != '\t' && line[0] != '*' && line[0] != '\r';
+}
+
+// Refuses a header line whose first word is no MPS section this reader
+// handles: CoinMpsIO would otherwise read e.g. "COLUMNZ" as COLUMNS, or drop
+// a section it does not know with its data.
+void rejectUnknownSections(const std::vector<std::string>& lines, const std::string& path) {
+  static const char* const known[] = {"NAME",   "ROWS",   "COLUMNS",  "RHS",     "RANGES",
+                                      "BOUNDS", "ENDATA", "OBJSENSE", "OBJSENCE"};
+  static const char* const quadratic[] = {"QUADOBJ", "QSECTION", "QMATRIX", "QCMATRIX", "CSECTION"};
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isHeaderLine(lines[i])) continue;
     const std::string first = firstWord(lines[i]);
-    if (first.empty() || first[0] == '*') continue;
-    if (first == "ROWS") break;
-    if (first != "OBJSENSE") continue;
+    if (std::find(std::begin(known), std::end(known), first) != std::end(known)) continue;
+    const std::string where = path + ": not a valid MPS file: line " + std::to_string(i + 1) + ": ";
+    if (std::find(std::begin(quadratic), std::end(quadratic), first) != std::end(quadratic))
+      throw std::runtime_error(where + "section " + first +
+                               " holds quadratic terms, which a linear program cannot keep");
+    throw std::runtime_error(where + "unknown section header " + printable(first));
+  }
+}
+
+// Removes the OBJSENSE section from `lines` and returns what it says.  The
+// sense is one of MAX, MAXIMIZE, MAXIMISE, MIN, MINIMIZE, MINIMISE, on the
+// header line or on the next (indented) line; anything else is refused, as
+// is a second OBJSENSE or one after ROWS.
+ObjectiveSense takeObjectiveSense(std::vector<std::string>& lines, const std::string& path) {
+  ObjectiveSense sense;
+  bool rowsSeen = false;
+  size_t at = lines.size(), last = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!isHeaderLine(lines[i])) continue;
+    const std::string first = firstWord(lines[i]);
+    if (first == "ROWS") rowsSeen = true;
+    if (first != "OBJSENSE" && first != "OBJSENCE") continue;
+    const std::string where = path + ": not a valid MPS file: line " + std::to_string(i + 1) + ": ";
+    if (sense.found) throw std::runtime_error(where + "a second OBJSENSE section");
+    if (rowsSeen) throw std::runtime_error(where + "OBJSENSE after ROWS");
     sense.found = true;
     std::string word = firstWord(lines[i], 1);
-    size_t last = i;
-    if (word.empty() && i + 1 < lines.size()) {
-      word = firstWord(lines[i + 1]);
-      last = i + 1;
+    size_t end = i;
+    if (word.empty()) {
+      if (i + 1 < lines.size() && !isHeaderLine(lines[i + 1])) {
+        word = firstWord(lines[i + 1]);
+        end = i + 1;
+      }
+      if (word.empty()) throw std::runtime_error(where + "OBJSENSE without MAX or MIN");
     } else {
       sense.oneLine = true;
     }
-    sense.maximize = word == "MAX" || word == "MAXIMIZE" || word == "MAXIMISE";
-    lines.erase(lines.begin() + static_cast<long>(i), lines.begin() + static_cast<long>(last) + 1);
-    break;
+    if (!firstWord(lines[end], end == i ? 2 : 1).empty())
+      throw std::runtime_error(path + ": not a valid MPS file: line " + std::to_string(end + 1) +
+                               ": more than one word after OBJSENSE");
+    if (word == "MAX" || word == "MAXIMIZE" || word == "MAXIMISE")
+      sense.maximize = true;
+    else if (word != "MIN" && word != "MINIMIZE" && word != "MINIMISE")
+      throw std::runtime_error(path + ": not a valid MPS file: line " + std::to_string(end + 1) +
+                               ": unknown objective sense " + printable(word) +
+                               " (MAX or MIN expected)");
+    at = i;
+    last = end;
   }
+  if (sense.found)
+    lines.erase(lines.begin() + static_cast<long>(at), lines.begin() + static_cast<long>(last) + 1);
   return sense;
 }
 
@@ -250,6 +306,179 @@ int readWithCoin(CoinMpsIO& reader, CapturingHandler& handler, const std::string
 
 namespace {
 
+// CoinMpsIO's number parser is not correctly rounded (it is off by a unit in
+// the last place for many numbers, and reads some tiny ones as 0), so a
+// written file would not read back as written.  The numbers are read again
+// here with strtod, which is correctly rounded, and each one replaces the
+// value CoinMpsIO made of it when the two agree to rounding: a line this
+// reading understands differently from CoinMpsIO (fixed-format names with
+// blanks, unusual layouts) only leaves CoinMpsIO's value in place.
+class ExactNumbers {
+ public:
+  ExactNumbers(const std::vector<std::string>& lines, const LinearProgram& lp,
+               const std::string& objective) {
+    for (int r = 0; r < lp.numRows; ++r) rowOf_[lp.rowNames[r]] = r;
+    for (int j = 0; j < lp.numCols; ++j) colOf_[lp.colNames[j]] = j;
+    objective_ = objective;
+    numRows_ = lp.numRows;
+    entries_.reserve(lp.value.size() + static_cast<size_t>(lp.numCols));
+    rhs_.assign(lp.numRows, 0.0);
+    range_.assign(lp.numRows, NAN);
+    lower_.assign(lp.numCols, NAN);
+    upper_.assign(lp.numCols, NAN);
+    std::string section;
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+      if (line.empty() || line[0] == '*') continue;
+      words.clear();
+      for (size_t at = line.find_first_not_of(" \t\r"); at != std::string::npos;) {
+        const size_t end = line.find_first_of(" \t\r", at);
+        words.emplace_back(line, at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? end : line.find_first_not_of(" \t\r", end);
+      }
+      if (words.empty()) continue;
+      if (line[0] != ' ' && line[0] != '\t') {
+        section = upperCase(words[0]);
+        continue;
+      }
+      if (section == "ROWS" && words.size() == 2)
+        rowType_[words[1]] =
+            static_cast<char>(std::toupper(static_cast<unsigned char>(words[0][0])));
+      else if (section == "COLUMNS")
+        readColumn(words);
+      else if (section == "RHS" || section == "RANGES")
+        readSet(words, section == "RHS" ? rhsSet_ : rangeSet_, section == "RHS");
+      else if (section == "BOUNDS")
+        readBound(words);
+    }
+  }
+
+  // Replaces CoinMpsIO's numbers in lp by the exact ones where they agree.
+  void apply(LinearProgram& lp, double sense) const {
+    for (int j = 0; j < lp.numCols; ++j) {
+      if (const double* v = find(j, lp.numRows)) improve(lp.cost[j], sense * *v);
+      for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+        if (const double* v = find(j, lp.rowIndex[k])) improve(lp.value[k], *v);
+      if (!std::isnan(lower_[j])) improve(lp.colLower[j], lower_[j]);
+      if (!std::isnan(upper_[j])) improve(lp.colUpper[j], upper_[j]);
+    }
+    for (int r = 0; r < lp.numRows; ++r) {
+      const auto type = rowType_.find(lp.rowNames[r]);
+      if (type == rowType_.end()) continue;
+      const double b = rhs_[r], range = range_[r];
+      const bool ranged = !std::isnan(range);
+      double lo = -kInfinity, up = kInfinity;
+      if (type->second == 'E') {
+        lo = up = b;
+        if (ranged && range > 0) up = b + range;
+        if (ranged && range < 0) lo = b + range;
+      } else if (type->second == 'L') {
+        up = b;
+        if (ranged) lo = b - std::fabs(range);
+      } else if (type->second == 'G') {
+        lo = b;
+        if (ranged) up = b + std::fabs(range);
+      } else {
+        continue;
+      }
+      improve(lp.rowLower[r], lo);
+      improve(lp.rowUpper[r], up);
+    }
+    if (objectiveRhsSeen_) improve(lp.objOffset, -sense * objectiveRhs_);
+  }
+
+ private:
+  static bool number(const std::string& text, double& value) {
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0';
+  }
+
+  // (name value) pairs from word `first` on.
+  template <class Store>
+  static void readPairs(const std::vector<std::string>& words, size_t first, Store store) {
+    for (size_t i = first; i + 1 < words.size(); i += 2) {
+      double v;
+      if (number(words[i + 1], v)) store(words[i], v);
+    }
+  }
+
+  // RHS or RANGES: [set] row value [row value]; only the first set counts.
+  void readSet(const std::vector<std::string>& words, std::string& set, bool rhs) {
+    const bool named = words.size() % 2 == 1;
+    if (named) {
+      if (set.empty()) set = words[0];
+      if (words[0] != set) return;
+    }
+    readPairs(words, named ? 1 : 0, [this, rhs](const std::string& row, double v) {
+      if (rhs && row == objective_) {
+        objectiveRhs_ = v;
+        objectiveRhsSeen_ = true;
+        return;
+      }
+      const auto r = rowOf_.find(row);
+      if (r != rowOf_.end()) (rhs ? rhs_ : range_)[r->second] = v;
+    });
+  }
+
+  // TYPE [set] column value, for the types that carry a value.
+  void readBound(const std::vector<std::string>& words) {
+    const std::string type = upperCase(words[0]);
+    if (type != "LO" && type != "UP" && type != "FX" && type != "LI" && type != "UI") return;
+    if (words.size() != 3 && words.size() != 4) return;
+    if (words.size() == 4) {
+      if (boundSet_.empty()) boundSet_ = words[1];
+      if (words[1] != boundSet_) return;
+    }
+    double v;
+    const auto j = colOf_.find(words[words.size() - 2]);
+    if (j == colOf_.end() || !number(words.back(), v)) return;
+    if (type != "UP" && type != "UI") lower_[j->second] = v;
+    if (type != "LO" && type != "LI") upper_[j->second] = v;
+  }
+
+  // column row value [row value]; the objective is row numRows.
+  void readColumn(const std::vector<std::string>& words) {
+    const auto j = colOf_.find(words[0]);
+    if (j == colOf_.end()) return;
+    readPairs(words, 1, [this, j](const std::string& row, double v) {
+      const auto r = row == objective_ ? rowOf_.end() : rowOf_.find(row);
+      if (row != objective_ && r == rowOf_.end()) return;
+      const int64_t index = row == objective_ ? numRows_ : r->second;
+      entries_[static_cast<int64_t>(j->second) * (numRows_ + 1) + index] = v;
+    });
+  }
+
+  const double* find(int col, int row) const {
+    const auto at = entries_.find(static_cast<int64_t>(col) * (numRows_ + 1) + row);
+    return at == entries_.end() ? nullptr : &at->second;
+  }
+
+  // Takes `exact` where CoinMpsIO's value differs from it by rounding only,
+  // or where both are below 1e-14 in magnitude (CoinMpsIO reads some tiny
+  // numbers as 0 or as others); never where CoinMpsIO made a value infinite.
+  static void improve(double& value, double exact) {
+    if (!std::isfinite(value) || !std::isfinite(exact)) return;
+    const double gap = std::fabs(value - exact);
+    if (gap <= 1e-12 * std::max(std::fabs(value), std::fabs(exact)) ||
+        std::max(std::fabs(value), std::fabs(exact)) < 1e-14)
+      value = exact;
+  }
+
+  std::unordered_map<std::string, int> rowOf_, colOf_;
+  std::unordered_map<std::string, char> rowType_;
+  std::unordered_map<int64_t, double> entries_;
+  int64_t numRows_ = 0;
+  std::string objective_, rhsSet_, rangeSet_, boundSet_;
+  std::vector<double> rhs_, range_, lower_, upper_;
+  double objectiveRhs_ = 0.0;
+  bool objectiveRhsSeen_ = false;
+};
+
+}  // namespace
+
+namespace {
+
 LinearProgram readMpsFileInProcess(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
@@ -266,7 +495,8 @@ LinearProgram readMpsFileInProcess(const std::string& path) {
   text.clear();
   rejectLongProblemName(lines, path);
   rejectLongWords(lines, path);
-  const ObjectiveSense objSense = takeObjectiveSense(lines);
+  rejectUnknownSections(lines, path);
+  const ObjectiveSense objSense = takeObjectiveSense(lines, path);
 
   // First as the file stands (fixed format, or free format that CoinMpsIO
   // recognises), then explicitly as free format.
@@ -330,6 +560,8 @@ LinearProgram readMpsFileInProcess(const std::string& path) {
   // CoinMpsIO returns the objective row's RHS; the constant is its negative.
   lp.objOffset = -sense * reader->objectiveOffset();
   lp.maximize = maximize;
+  const char* objectiveName = reader->getObjectiveName();
+  ExactNumbers(lines, lp, objectiveName != nullptr ? objectiveName : "").apply(lp, sense);
   try {
     validateLinearProgram(lp);
   } catch (const std::invalid_argument& e) {
@@ -526,66 +758,159 @@ LinearProgram readMpsFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// The shortest text that reads back to the same double (std::to_chars);
+// infinite values as the largest double, the reader's infinity.
+std::string numberText(double value) {
+  if (value == kInfinity) value = COIN_DBL_MAX;
+  if (value == -kInfinity) value = -COIN_DBL_MAX;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return std::string(buffer, result.ptr);
+}
+
+// A name as free-format MPS can carry it: non-empty, without blanks.
+std::string checkedName(const std::string& name, const char* kind, int index,
+                        const std::string& path) {
+  const bool fits = !name.empty() && name.size() <= kLongestWord &&
+                    std::none_of(name.begin(), name.end(), [](char c) {
+                      return std::isspace(static_cast<unsigned char>(c)) != 0;
+                    });
+  if (!fits)
+    throw std::runtime_error(path + ": cannot write MPS file: the name of " + kind + " " +
+                             std::to_string(index) + " (\"" + name.substr(0, 40) +
+                             "\") is empty, too long or holds blanks");
+  return name;
+}
+
+// How a row with finite lower < upper is written: as a G row (right-hand
+// side lower, the reader takes upper = lower + |R|) or an L row (right-hand
+// side upper, lower = upper - |R|), with a range R for which the reader's
+// sum gives the other bound exactly where one exists; the bound with the
+// larger magnitude is the sum, since it absorbs the rounding.
+struct RangedRow {
+  bool greater;
+  double rhs, range;
+};
+
+RangedRow rangedRow(double lower, double upper) {
+  auto search = [](double base, double target, double sign) {
+    // |R| with base + sign * |R| == target, if one is near.
+    double range = std::fabs(target - base);
+    for (int step = 0; step < 8 && base + sign * range != target; ++step)
+      range = std::nextafter(range, (base + sign * range < target) == (sign > 0) ? HUGE_VAL : 0.0);
+    return base + sign * range == target ? range : -1.0;
+  };
+  const bool preferGreater = std::fabs(lower) <= std::fabs(upper);
+  for (const bool greater : {preferGreater, !preferGreater}) {
+    const double range = greater ? search(lower, upper, 1.0) : search(upper, lower, -1.0);
+    if (range >= 0.0) return {greater, greater ? lower : upper, range};
+  }
+  return {preferGreater, preferGreater ? lower : upper, upper - lower};
+}
+
+}  // namespace
+
+// Free-format MPS with the shortest round-trip numbers.  Rows: E for
+// lower == upper, G or L with RANGES when both bounds are finite, G for a
+// finite lower bound only, L for only an upper bound or none (right-hand side
+// the largest double).  Bounds: FR, MI, LO, UP, FX as
+// needed, both bounds for integer columns.
 void writeMpsFile(const LinearProgram& lp, const std::string& path) {
   validateLinearProgram(lp);
-  std::vector<int> lengths(lp.numCols);
-  for (int j = 0; j < lp.numCols; ++j) lengths[j] = lp.colStart[j + 1] - lp.colStart[j];
-  CoinPackedMatrix matrix(true, lp.numRows, lp.numCols, static_cast<CoinBigIndex>(lp.value.size()),
-                          lp.value.data(), lp.rowIndex.data(), lp.colStart.data(), lengths.data());
-  const double inf = COIN_DBL_MAX;
-  auto finite = [inf](double v) { return v == kInfinity ? inf : (v == -kInfinity ? -inf : v); };
-  std::vector<double> colLower(lp.numCols), colUpper(lp.numCols), cost(lp.numCols);
-  std::vector<double> rowLower(lp.numRows), rowUpper(lp.numRows);
+  std::ostringstream out;
   const double sense = lp.maximize ? -1.0 : 1.0;
-  for (int j = 0; j < lp.numCols; ++j) {
-    colLower[j] = finite(lp.colLower[j]);
-    colUpper[j] = finite(lp.colUpper[j]);
-    cost[j] = sense * lp.cost[j];
-  }
+  std::vector<std::string> colNames(lp.numCols), rowNames(lp.numRows);
+  for (int j = 0; j < lp.numCols; ++j) colNames[j] = checkedName(lp.colName(j), "column", j, path);
+  for (int r = 0; r < lp.numRows; ++r) rowNames[r] = checkedName(lp.rowName(r), "row", r, path);
+  std::string objective = "OBJ";
+  while (std::find(rowNames.begin(), rowNames.end(), objective) != rowNames.end()) objective += "_";
+  const std::string problem =
+      lp.name.empty() || lp.name.size() > kLongestProblemName ? "PROBLEM" : lp.name;
+  // FREE after the name makes CoinMpsIO read free format at once, instead
+  // of trying fixed format first.
+  out << "NAME " << problem << " FREE\n";
+  if (lp.maximize) out << "OBJSENSE\n    MAX\n";
+  out << "ROWS\n N  " << objective << "\n";
   for (int r = 0; r < lp.numRows; ++r) {
-    rowLower[r] = finite(lp.rowLower[r]);
-    rowUpper[r] = finite(lp.rowUpper[r]);
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    // A free row is an L row with an infinite right-hand side: CoinMpsIO
+    // drops every N row but the objective.
+    const bool ranged = lo != up && lo > -kInfinity && up < kInfinity;
+    const char* type = lo == up          ? "E"
+                       : ranged          ? (rangedRow(lo, up).greater ? "G" : "L")
+                       : lo > -kInfinity ? "G"
+                                         : "L";
+    out << ' ' << type << "  " << rowNames[r] << "\n";
   }
-  std::vector<char> integrality(lp.numCols, 0);
-  for (int j = 0; j < lp.numCols && !lp.isInteger.empty(); ++j) integrality[j] = lp.isInteger[j];
-  std::vector<std::string> colNames, rowNames;
-  for (int j = 0; j < lp.numCols; ++j) colNames.push_back(lp.colName(j));
-  for (int r = 0; r < lp.numRows; ++r) rowNames.push_back(lp.rowName(r));
-
-  CoinMpsIO writer;
-  CapturingHandler handler;
-  writer.passInMessageHandler(&handler);
-  writer.setMpsData(matrix, inf, colLower.data(), colUpper.data(), cost.data(), integrality.data(),
-                    rowLower.data(), rowUpper.data(), colNames, rowNames);
-  writer.setProblemName(lp.name.empty() ? "PROBLEM" : lp.name.c_str());
-  writer.setObjectiveOffset(-sense * lp.objOffset);
-  // Extra precision so that a read back gives the same numbers.
-  const std::string plainPath = path;
-  int errors = 0;
-  try {
-    errors = writer.writeMps(plainPath.c_str(), 0, 1, 2);
-  } catch (...) {
-    errors = -1;
+  out << "COLUMNS\n";
+  bool inIntegers = false;
+  int markers = 0;
+  for (int j = 0; j < lp.numCols; ++j) {
+    const bool integer = !lp.isInteger.empty() && lp.isInteger[j] != 0;
+    if (integer != inIntegers) {
+      out << "    MARKER" << markers++ << " 'MARKER' " << (integer ? "'INTORG'" : "'INTEND'")
+          << "\n";
+      inIntegers = integer;
+    }
+    // The cost first, also when zero, so that every column appears.
+    out << "    " << colNames[j] << ' ' << objective << ' ' << numberText(sense * lp.cost[j])
+        << "\n";
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      out << "    " << colNames[j] << ' ' << rowNames[lp.rowIndex[k]] << ' '
+          << numberText(lp.value[k]) << "\n";
   }
-  if (errors != 0) throw std::runtime_error(path + ": cannot write MPS file");
-  {
-    std::ifstream probe(plainPath);
-    if (!probe) throw std::runtime_error(path + ": cannot write MPS file");
+  if (inIntegers) out << "    MARKER" << markers << " 'MARKER' 'INTEND'\n";
+  out << "RHS\n";
+  if (lp.objOffset != 0.0 || std::signbit(lp.objOffset))
+    out << "    RHS " << objective << ' ' << numberText(-sense * lp.objOffset) << "\n";
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    const bool ranged = lo != up && lo > -kInfinity && up < kInfinity;
+    const double rhs = ranged ? rangedRow(lo, up).rhs : lo > -kInfinity ? lo : up;
+    if (rhs != 0.0 || std::signbit(rhs))
+      out << "    RHS " << rowNames[r] << ' ' << numberText(rhs) << "\n";
   }
-  if (lp.maximize) {
-    // CoinMpsIO writes no OBJSENSE: insert the section after the NAME card.
-    std::ifstream in(plainPath);
-    std::stringstream all;
-    all << in.rdbuf();
-    in.close();
-    std::string text = all.str();
-    const size_t eol = text.find('\n');
-    const size_t at = eol == std::string::npos ? text.size() : eol + 1;
-    text.insert(at, "OBJSENSE\n    MAX\n");
-    std::ofstream out(plainPath, std::ios::trunc);
-    out << text;
-    if (!out) throw std::runtime_error(path + ": cannot write MPS file");
+  bool rangesWritten = false;
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    if (lo == up || lo == -kInfinity || up == kInfinity) continue;
+    if (!rangesWritten) out << "RANGES\n";
+    rangesWritten = true;
+    out << "    RNG " << rowNames[r] << ' ' << numberText(rangedRow(lo, up).range) << "\n";
   }
+  bool boundsWritten = false;
+  auto bound = [&](const char* type, int j, const double* value) {
+    if (!boundsWritten) out << "BOUNDS\n";
+    boundsWritten = true;
+    out << ' ' << type << " BND " << colNames[j];
+    if (value != nullptr) out << ' ' << numberText(*value);
+    out << "\n";
+  };
+  for (int j = 0; j < lp.numCols; ++j) {
+    const double lo = lp.colLower[j], up = lp.colUpper[j];
+    const bool integer = !lp.isInteger.empty() && lp.isInteger[j] != 0;
+    if (lo == up) {
+      bound("FX", j, &lo);
+    } else if (lo == -kInfinity && up == kInfinity) {
+      bound("FR", j, nullptr);
+    } else {
+      if (lo == -kInfinity)
+        bound("MI", j, nullptr);
+      else if (lo != 0.0 || std::signbit(lo) || integer)
+        bound("LO", j, &lo);
+      if (up < kInfinity)
+        bound("UP", j, &up);
+      else if (integer)
+        bound("PL", j, nullptr);
+    }
+  }
+  out << "ENDATA\n";
+  std::ofstream file(path, std::ios::trunc);
+  file << out.str();
+  file.close();
+  if (!file) throw std::runtime_error(path + ": cannot write MPS file");
 }
 
 }  // namespace presolve::toolkit

@@ -37,8 +37,12 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
     referenceSolved = true;
     report.referenceStatus = solveStatusText(reference.status);
     report.referenceSeconds = reference.seconds;
-    if (reference.status == SolveStatus::kOptimal)
+    if (reference.status == SolveStatus::kOptimal) {
       report.referenceObjective = reported(lp, reference.objective);
+      report.referenceCheck = checkSolution(lp, reference.solution, false);
+      report.referenceChecked = true;
+      report.referenceVerified = isOptimalWithinTolerance(report.referenceCheck);
+    }
   }
 
   PresolveOutcome outcome;
@@ -261,6 +265,12 @@ std::string toJson(const PipelineReport& r, bool solve) {
         << ",\"cleanup_iterations\":"
         << (r.cleanupIterations >= 0 ? std::to_string(r.cleanupIterations) : "null")
         << ",\"verified\":" << (r.verified ? "true" : "false");
+    if (r.referenceChecked)
+      out << ",\"reference_primal_infeasibility\":"
+          << jsonNumber(r.referenceCheck.primalInfeasibility)
+          << ",\"reference_dual_infeasibility\":" << jsonNumber(r.referenceCheck.dualInfeasibility)
+          << ",\"reference_complementarity\":" << jsonNumber(r.referenceCheck.complementarity)
+          << ",\"reference_verified\":" << (r.referenceVerified ? "true" : "false");
     if (!r.error.empty()) out << ",\"error\":" << jsonString(r.error);
   }
   out << "}";
@@ -322,6 +332,14 @@ std::string toText(const PipelineReport& r, bool solve) {
     std::snprintf(line, sizeof(line),
                   "  cleanup on the original from the postsolved basis: %d iterations, %.3f s\n",
                   r.cleanupIterations, r.cleanupSeconds);
+    add();
+  }
+  if (r.referenceChecked) {
+    std::snprintf(line, sizeof(line),
+                  "  reference on the original: primal infeasibility %.2e, dual infeasibility "
+                  "%.2e, complementarity %.2e (relative), within tolerance: %s\n",
+                  r.referenceCheck.primalInfeasibility, r.referenceCheck.dualInfeasibility,
+                  r.referenceCheck.complementarity, r.referenceVerified ? "yes" : "no");
     add();
   }
   std::snprintf(line, sizeof(line), "  verified: %s\n", r.verified ? "yes" : "no");

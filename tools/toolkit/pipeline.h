@@ -51,6 +51,10 @@ struct PipelineReport {
   CheckReport check;
   bool checked = false;
   bool verified = false;
+  // Clp's own solution of the original, judged by the same checker.
+  CheckReport referenceCheck;
+  bool referenceChecked = false;
+  bool referenceVerified = false;
 };
 
 // Runs the pipeline; never throws for a model the library or Clp rejects:
