@@ -16,6 +16,7 @@
 //   dwork8      rows: dense work column, later the right-hand side remainders
 //   dualLower   rows: test vector, later the accumulated magnitudes
 //   dwork6      rows: magnitudes that met in each entry of the dense column
+//   dwork7      rows: largest entry of each candidate row
 //
 // Zero tests are relative to the magnitudes at hand, so that scaling a row or
 // a column does not change a verdict: an entry of a factor column is zero when
@@ -81,7 +82,7 @@ struct DependentRowSearch {
 
   // Rows.
   IntArray done, rowCount, mark, bucketNext, bucketPrev, pattern;
-  RealArray dense, test, denseMagnitude;
+  RealArray dense, test, denseMagnitude, rowLargest;
   // Columns.
   IntArray partStart, partCount, initialCount, colState, sortKey, order, pivots, deferred;
   IntArray bucketHead;
@@ -124,6 +125,7 @@ struct DependentRowSearch {
         dense(p.dwork8),
         test(p.dualLower),
         denseMagnitude(p.dwork6),
+        rowLargest(p.dwork7),
         partStart(p.queueMark),
         partCount(p.changedCols),
         initialCount(p.colMark),
@@ -195,6 +197,7 @@ struct DependentRowSearch {
   void testOpenRows();
   void removeDependentRows(int removalCode);
   double consistencyTolerance(int i, double magnitude) const;
+  double infeasibilityTolerance(int i, double magnitude) const;
 };
 
 // Steps 1 and 2: candidates, their counts, columns partitioned so that the
@@ -207,11 +210,14 @@ void DependentRowSearch::buildCandidateSubsystem() {
     done[i] = candidate ? kOpen : kSettled;
     if (candidate) ++candidates;
   }
+  for (int i = 1; i <= m; ++i) rowLargest[i] = 0.0;
   for (int j = 1; j <= n; ++j) {
     partStart[j] = colBeg[j];
     partCount[j] = isActive(colStatus[j]) ? partitionOpenFirst(colBeg[j], colEnd[j], true) : 0;
     colState[j] = kColumnOpen;
     initialCount[j] = partCount[j];
+    for (int q = partStart[j]; q <= partEnd(j); ++q)
+      rowLargest[rowIndex[q]] = std::fmax(rowLargest[rowIndex[q]], std::fabs(colValue[q]));
   }
 }
 
@@ -582,10 +588,15 @@ void DependentRowSearch::removeDependentRows(int removalCode) {
         magnitude[rowIndex[q]] += std::fabs(d);
       }
     }
-    // Nearly dependent rows whose right-hand side disagrees stay.
+    // A row whose right-hand side disagrees proves infeasibility only when it
+    // is dependent up to rounding and the difference is beyond every
+    // tolerance; otherwise it stays and the solver judges it.
     for (int i = 1; i <= m; ++i) {
-      if (done[i] != kDependentNearly) continue;
-      if (std::fabs(remainder[i]) <= consistencyTolerance(i, magnitude[i])) continue;
+      if (!dependentRow(i)) continue;
+      const double difference = std::fabs(remainder[i]);
+      if (difference <= consistencyTolerance(i, magnitude[i])) continue;
+      if (done[i] == kDependentExact && difference > infeasibilityTolerance(i, magnitude[i]))
+        continue;
       done[i] = kKept;
       --dependent;
     }
@@ -616,8 +627,19 @@ void DependentRowSearch::removeDependentRows(int removalCode) {
   if (*statusCode == 4) emitLine(params, "%s", "Primal infeasibility detected");
 }
 
+// The difference of right-hand sides up to which a dependent row leaves as
+// consistent: the feasibility tolerance in the row's own units (its largest
+// entry stands for a unit of the columns), or rounding in the remainder.
 double DependentRowSearch::consistencyTolerance(int i, double magnitude) const {
-  return std::fmax((std::fabs(rowShift[i]) + 1.0) * params.feasTol,
+  return std::fmax((std::fabs(rowShift[i]) + rowLargest[i]) * params.feasTol,
+                   0.5 * params.depRhsTol * magnitude);
+}
+
+// The difference beyond which it proves infeasibility: also beyond the
+// feasibility tolerance in absolute terms, so that a row of tiny entries
+// never proves infeasibility through a difference that a solver accepts.
+double DependentRowSearch::infeasibilityTolerance(int i, double magnitude) const {
+  return std::fmax((std::fabs(rowShift[i]) + std::fmax(rowLargest[i], 1.0)) * params.feasTol,
                    0.5 * params.depRhsTol * magnitude);
 }
 
