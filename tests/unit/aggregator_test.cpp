@@ -236,6 +236,17 @@ INSTANTIATE_TEST_SUITE_P(Capacities, EliminationSpace,
                          ::testing::Values(SpaceCase{72, 0}, SpaceCase{100, 0}, SpaceCase{138, 0},
                                            SpaceCase{139, 1}, SpaceCase{200, 1}));
 
+TEST(EliminationSpace, RowFileTooShortForTheFillInStopsWithALine) {
+  // The gate's 2 * nnz = 48 positions of colIndex cannot take the 45 entries
+  // of fill-in that the elimination of column 1 adds to the row file.  The
+  // compression lines need a higher print level; the driver's line does not.
+  AggregatorRun run(heavyFillLp());
+  run.prepare(0, 0);
+  run.run(kElimination, 200, 200, 48);
+  EXPECT_EQ(run.h.statusCode, -2);
+  EXPECT_TRUE(run.h.hasLine("Elimination ran out of memory, presolve stopped"));
+}
+
 TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   // Fifty empty rows: a step wants n + m = 55 free positions, a column file of
   // 40 (above the 3 nnz that the gate asks for) cannot give them.  Nothing has
@@ -607,8 +618,10 @@ TEST_P(RandomProblems, ReducedProblemIsEquivalentAndFilesConsistent) {
     run.run(kElimination);
     HostArrays& h = run.h;
     if (h.statusCode != 0) {
-      // Out of space: clearly failed, and nothing was recorded.
+      // Out of space: clearly failed, a line says why, and nothing was recorded.
       EXPECT_EQ(h.statusCode, -2);
+      EXPECT_TRUE(h.hasLine("Elimination ran out of memory, presolve stopped") ||
+                  h.hasLine("Ran out of REAL memory"));
       EXPECT_EQ(h.elimCount, run.elimCountBefore);
       continue;
     }
