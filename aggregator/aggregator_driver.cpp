@@ -130,7 +130,12 @@ void runElimination(ProblemArrays& p, int workingCapacity) {
   const int parkedEnd = relayOutColumnFile(p, params.numNonzeros);
   EliminationCore core = makeEliminationCore(p, parkedEnd, workingCapacity);
   eliminateVariables(core);
-  if (*p.statusCode != 0) return;
+  if (*p.statusCode != 0) {
+    // The compression lines show only at higher print levels; the host must
+    // always learn why the presolve ends here.
+    emitLine(params, "%s", "Elimination ran out of memory, presolve stopped");
+    return;
+  }
   if (!rebuildColumnFile(p, core)) return;
   emitLine(params, "%7ld%s%7ld%s", static_cast<long>(params.numAggregated),
            " row/cols eliminated, ", core.fillIn, " fill-in created.");

@@ -10,8 +10,9 @@ namespace presolve {
 // Removes linearly dependent equality rows (rowType 0, active) with status
 // -2 - removalCode; an inconsistent one gets status 3 and *statusCode 4.
 // nnz: current length of the column file; the factor area is positions
-// nnz + 1 .. workingCapacity of rowIndex/colValue.  Out of factor area:
-// *statusCode -2, nothing removed.
+// nnz + 1 .. workingCapacity of rowIndex/colValue.  When the factor area runs
+// out, a line says so and the search stops: rows proven dependent by then are
+// removed, the others stay; *statusCode stays 0.
 void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode);
 
 // Adds multiples of equality rows to other rows to cancel nonzeros.  Expects

@@ -15,6 +15,18 @@
 //   dualUpper   as ints: deferred list (1..n), bucket heads from n + m + 1
 //   dwork8      rows: dense work column, later the right-hand side remainders
 //   dualLower   rows: test vector, later the accumulated magnitudes
+//   dwork6      rows: magnitudes that met in each entry of the dense column
+//   dwork7      rows: largest entry of each candidate row
+//
+// Zero tests are relative to the magnitudes at hand, so that scaling a row or
+// a column does not change a verdict: an entry of a factor column is zero when
+// it is small beside the terms that were summed into it, and a row cancels a
+// column when the sum is small beside the sum of the magnitudes of its terms.
+// A value that cancelled to rounding noise (kRoundingNoise of its terms) is
+// zero everywhere, so that noise never serves as a multiplier.
+// A row is removed only when every column not holding a pivot cancels; when
+// the factor area runs out, the search stops and the open rows it cannot
+// settle stay in the problem.
 #include <cmath>
 
 #include "aggregator/aggregator_stages.h"
@@ -26,10 +38,26 @@ namespace presolve {
 
 namespace {
 
-// Values of done(i).
+// Values of done(i).  Open rows are at or below kOpen; every value above it
+// keeps the row out of the factor columns built from then on.
 constexpr int kOpen = 0;
 constexpr int kSettled = 1;
 constexpr int kNoProbe = -1;
+constexpr int kKept = 2;             // not proven dependent: stays in the problem
+constexpr int kDependentExact = 3;   // dependent up to rounding
+constexpr int kDependentNearly = 4;  // dependent within depZeroTol only
+
+// A dependent row whose combination cancels every column to this relative
+// level is dependent up to rounding; only such a row may prove infeasibility.
+// A row that cancels only within depZeroTol is removed when its right-hand
+// side agrees and is otherwise left to the solver.
+constexpr double kExactDependency = 1e-11;
+
+// A sum below this fraction of the magnitudes of its terms is rounding noise.
+constexpr double kRoundingNoise = 1e-12;
+
+// Relative pivot threshold of the factorization.
+constexpr double kPivotRatio = 0.01;
 
 // Values of the column state cdone(j).
 constexpr int kColumnOpen = 0;
@@ -54,7 +82,7 @@ struct DependentRowSearch {
 
   // Rows.
   IntArray done, rowCount, mark, bucketNext, bucketPrev, pattern;
-  RealArray dense, test;
+  RealArray dense, test, denseMagnitude, rowLargest;
   // Columns.
   IntArray partStart, partCount, initialCount, colState, sortKey, order, pivots, deferred;
   IntArray bucketHead;
@@ -65,6 +93,7 @@ struct DependentRowSearch {
   int deferredFirst = 1;
   int deferredLast = 0;
   int factorNext = 0;  // fp
+  bool outOfRoom = false;
   DependentRowStatistics stats;
 
   DependentRowSearch(ProblemArrays& p, int nnzIn, int capacityIn)
@@ -95,6 +124,8 @@ struct DependentRowSearch {
         pattern(p.queue.from(p.n)),
         dense(p.dwork8),
         test(p.dualLower),
+        denseMagnitude(p.dwork6),
+        rowLargest(p.dwork7),
         partStart(p.queueMark),
         partCount(p.changedCols),
         initialCount(p.colMark),
@@ -157,10 +188,16 @@ struct DependentRowSearch {
   void buildCandidateSubsystem();
   void settleByColumnSingletons();
   void selectStructurally();
-  bool factorizeNumerically();
+  void factorizeNumerically();
   bool processColumn(int k, int& pivotRow);
-  bool testOpenRows();
+  void restoreColumn(int k, int count);
+  void reportOutOfRoom();
+  bool isRelativeZero(double value, double magnitude) const;
+  bool isRoundingNoise(double value, double magnitude) const;
+  void testOpenRows();
   void removeDependentRows(int removalCode);
+  double consistencyTolerance(int i, double magnitude) const;
+  double infeasibilityTolerance(int i, double magnitude) const;
 };
 
 // Steps 1 and 2: candidates, their counts, columns partitioned so that the
@@ -173,11 +210,14 @@ void DependentRowSearch::buildCandidateSubsystem() {
     done[i] = candidate ? kOpen : kSettled;
     if (candidate) ++candidates;
   }
+  for (int i = 1; i <= m; ++i) rowLargest[i] = 0.0;
   for (int j = 1; j <= n; ++j) {
     partStart[j] = colBeg[j];
     partCount[j] = isActive(colStatus[j]) ? partitionOpenFirst(colBeg[j], colEnd[j], true) : 0;
     colState[j] = kColumnOpen;
     initialCount[j] = partCount[j];
+    for (int q = partStart[j]; q <= partEnd(j); ++q)
+      rowLargest[rowIndex[q]] = std::fmax(rowLargest[rowIndex[q]], std::fabs(colValue[q]));
   }
 }
 
@@ -285,15 +325,43 @@ void DependentRowSearch::selectStructurally() {
   }
 }
 
+bool DependentRowSearch::isRoundingNoise(double value, double magnitude) const {
+  const double a = std::fabs(value);
+  return a <= params.zeroTol || a <= kRoundingNoise * magnitude;
+}
+
+bool DependentRowSearch::isRelativeZero(double value, double magnitude) const {
+  const double a = std::fabs(value);
+  return a <= params.zeroTol || a <= params.depZeroTol * magnitude;
+}
+
+// Discards the factor column just built from column k (it gave no pivot) and
+// gives the column back its own entries (count: its part length before).
+void DependentRowSearch::restoreColumn(int k, int count) {
+  factorNext = partStart[k];
+  partStart[k] = colBeg[k];
+  partCount[k] = count;
+}
+
+void DependentRowSearch::reportOutOfRoom() {
+  if (outOfRoom) return;
+  outOfRoom = true;
+  emitLine(params, "%s", "Dependent row search stopped due to memory limit");
+}
+
 // Step 17: builds the factor column of column k in the factor area.  Returns
-// false when the factor area is exhausted (statusCode -2).  pivotRow is the
-// row of the new pivot, 0 when the column gives none.
+// false, with nothing stored, when the factor area cannot hold it.  pivotRow
+// is the row of the new pivot, 0 when the column gives none.  Beside each
+// updated value w(q) it sums the magnitudes of the terms that met in it: an
+// entry that cancelled to rounding noise is dropped (and gives no multiplier),
+// and one within depZeroTol of them is no pivot.
 bool DependentRowSearch::processColumn(int k, int& pivotRow) {
   pivotRow = 0;
   int patternCount = 0;
   for (int q = partStart[k]; q <= partEnd(k); ++q) {
     const int i = rowIndex[q];
     dense[i] = colValue[q];
+    denseMagnitude[i] = std::fabs(colValue[q]);
     mark[i] = 1;
     pattern[++patternCount] = i;
     --rowCount[i];
@@ -302,46 +370,54 @@ bool DependentRowSearch::processColumn(int k, int& pivotRow) {
     const int t = pivots[s];
     const int pt = pivotRowOf(t);
     if (mark[pt] != 1) continue;
+    if (isRoundingNoise(dense[pt], denseMagnitude[pt])) continue;
     const double mu = dense[pt] / pivotValueOf(t);
     for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
       const int r = rowIndex[q];
+      const double d = mu * colValue[q];
       if (mark[r] == 1) {
-        dense[r] -= mu * colValue[q];
+        dense[r] -= d;
+        denseMagnitude[r] += std::fabs(d);
       } else {
-        dense[r] = -mu * colValue[q];
+        dense[r] = -d;
+        denseMagnitude[r] = std::fabs(d);
         mark[r] = 1;
         pattern[++patternCount] = r;
       }
     }
   }
-  if (capacity < m + factorNext) {
-    *statusCode = -2;
+  // Entries of open rows that are more than rounding noise.
+  auto kept = [this](int r) {
+    const double a = std::fabs(dense[r]);
+    return done[r] <= kOpen && a > params.zeroTol && !isRoundingNoise(dense[r], denseMagnitude[r]);
+  };
+  int storeCount = 0;
+  for (int s = 1; s <= patternCount; ++s)
+    if (kept(pattern[s])) ++storeCount;
+  if (static_cast<long long>(factorNext) + storeCount - 1 > capacity) {
+    for (int s = 1; s <= patternCount; ++s) mark[pattern[s]] = 0;
     return false;
   }
   partStart[k] = factorNext;
   double largest = 0.0;
   for (int s = 1; s <= patternCount; ++s) {
     const int r = pattern[s];
-    const double w = dense[r];
-    if (done[r] <= kOpen && std::fabs(w) > params.zeroTol) {
-      rowIndex[factorNext] = r;
-      colValue[factorNext] = w;
-      ++factorNext;
-      if (std::fabs(w) > largest) largest = std::fabs(w);
-    }
     mark[r] = 0;
+    if (!kept(r)) continue;
+    const double w = dense[r];
+    rowIndex[factorNext] = r;
+    colValue[factorNext] = w;
+    ++factorNext;
+    if (!isRelativeZero(w, denseMagnitude[r]) && std::fabs(w) > largest) largest = std::fabs(w);
   }
   partCount[k] = factorNext - partStart[k];
   if (factorNext - nnz - 1 > stats.factorEntries) stats.factorEntries = factorNext - nnz - 1;
-  const double dropBelow = largest * params.depDropTol;
-  for (int q = partStart[k]; q < factorNext; ++q)
-    if (std::fabs(colValue[q]) < dropBelow) colValue[q] = 0.0;
-  if (largest <= params.depZeroTol) return true;
-  const double threshold = std::fmax(0.01 * largest, params.absPivotTol);
+  if (largest == 0.0) return true;
+  const double threshold = kPivotRatio * largest;
   int chosen = 0;
   for (int q = partStart[k]; q < factorNext; ++q) {
     const double a = std::fabs(colValue[q]);
-    if (a <= threshold) continue;
+    if (a < threshold || isRelativeZero(colValue[q], denseMagnitude[rowIndex[q]])) continue;
     if (chosen == 0) {
       chosen = q;
       continue;
@@ -361,8 +437,10 @@ bool DependentRowSearch::processColumn(int k, int& pivotRow) {
 }
 
 // Steps 13 to 19: columns fewest open entries first, each probing one open
-// row; the columns not used go to the deferred list.
-bool DependentRowSearch::factorizeNumerically() {
+// row; the columns that give no pivot go to the deferred list, so that the
+// final test checks every open row against them.  When the factor area runs
+// out the walk stops; the rest of the columns are deferred.
+void DependentRowSearch::factorizeNumerically() {
   for (int j = 1; j <= n; ++j) {
     order[j] = j;
     sortKey[j] = colState[j] == kPivotColumn || partCount[j] < 0 ? 0 : partCount[j];
@@ -392,21 +470,29 @@ bool DependentRowSearch::factorizeNumerically() {
     --remaining;
     int pivotRow = 0;
     ++stats.numericColumns;
-    if (!processColumn(k, pivotRow)) return false;
-    if (pivotRow != 0) ++stats.numericPivots;
-    if (pivotRow == 0) {
+    const int count = partCount[k];
+    if (!processColumn(k, pivotRow)) {
+      reportOutOfRoom();
+      deferred[++deferredLast] = k;
+      break;
+    }
+    if (pivotRow != 0) {
+      ++stats.numericPivots;
+    } else {
       done[probe] = kNoProbe;
-      factorNext = partStart[k];
+      restoreColumn(k, count);
+      deferred[++deferredLast] = k;
     }
   }
   while (next <= n) deferred[++deferredLast] = order[next++];
-  return true;
 }
 
 // Final test: every open row is combined with the pivot rows so that all
-// pivot columns cancel; a deferred column that does not cancel gives one more
-// pivot, otherwise the row is dependent.
-bool DependentRowSearch::testOpenRows() {
+// pivot columns cancel.  A deferred column that does not cancel gives one
+// more pivot; when it gives none (or there is no room for it) the row is not
+// proven dependent and stays.  A row that cancels every deferred column is
+// dependent.
+void DependentRowSearch::testOpenRows() {
   for (int i = 1; i <= m; ++i) test[i] = 0.0;
   for (int i = 1; i <= m; ++i) {
     if (done[i] > kOpen) continue;
@@ -416,64 +502,113 @@ bool DependentRowSearch::testOpenRows() {
       for (int s = pivotCount; s >= 1; --s) {
         const int t = pivots[s];
         double sum = 0.0;
-        for (int q = partStart[t] + 1; q <= partEnd(t); ++q) sum += test[rowIndex[q]] * colValue[q];
-        test[pivotRowOf(t)] = -sum / pivotValueOf(t);
+        double sumMagnitude = 0.0;
+        for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
+          const double term = test[rowIndex[q]] * colValue[q];
+          sum += term;
+          sumMagnitude += std::fabs(term);
+        }
+        test[pivotRowOf(t)] = isRoundingNoise(sum, sumMagnitude) ? 0.0 : -sum / pivotValueOf(t);
       }
       int pivotRow = 0;
+      bool proven = true;
+      double worst = 0.0;  // largest relative sum over the deferred columns
       for (int pos = deferredFirst; pos <= deferredLast; ++pos) {
         const int k = deferred[pos];
-        double s = 0.0;
-        for (int q = partStart[k]; q <= partEnd(k); ++q) s += test[rowIndex[q]] * colValue[q];
-        if (std::fabs(s) <= params.depZeroTol) continue;
-        deferred[pos] = deferred[deferredFirst];
-        ++deferredFirst;
-        if (!processColumn(k, pivotRow)) return false;
-        if (pivotRow != 0) {
-          ++stats.finalTestPivots;
+        double sum = 0.0;
+        double scale = 0.0;
+        for (int q = partStart[k]; q <= partEnd(k); ++q) {
+          const double term = test[rowIndex[q]] * colValue[q];
+          sum += term;
+          scale += std::fabs(term);
+        }
+        if (isRelativeZero(sum, scale)) {
+          if (scale > 0.0) worst = std::fmax(worst, std::fabs(sum) / scale);
+          continue;
+        }
+        // Row i does not cancel column k.
+        proven = false;
+        if (outOfRoom) break;
+        const int count = partCount[k];
+        if (!processColumn(k, pivotRow)) {
+          reportOutOfRoom();
           break;
         }
-        factorNext = partStart[k];
+        if (pivotRow != 0) {
+          ++stats.finalTestPivots;
+          deferred[pos] = deferred[deferredFirst];
+          ++deferredFirst;
+        } else {
+          restoreColumn(k, count);
+        }
+        break;
       }
       // The test vector is nonzero only on row i and the pivot rows.
       for (int s = 1; s <= pivotCount; ++s) test[pivotRowOf(pivots[s])] = 0.0;
       test[i] = 0.0;
-      if (pivotRow == 0 || pivotRow == i) break;
+      if (pivotRow == i) break;
+      if (pivotRow != 0) continue;  // a pivot in another row: test row i again
+      if (!proven)
+        done[i] = kKept;
+      else
+        done[i] = worst <= kExactDependency ? kDependentExact : kDependentNearly;
+      break;
     }
   }
-  return true;
 }
 
-// Steps 5 to 8 of the removal: the line, the remainders of the right-hand
-// sides, the removal with its record and the parking of the entries.
+// Steps 5 to 8 of the removal: the remainders of the right-hand sides, the
+// line, the removal with its record and the parking of the entries.  A row
+// dependent up to rounding whose right-hand side disagrees proves the problem
+// infeasible; a row that is only nearly dependent is removed when its
+// right-hand side agrees and kept otherwise.
 void DependentRowSearch::removeDependentRows(int removalCode) {
-  const int dependent = candidates - accepted;
+  auto dependentRow = [this](int i) {
+    return done[i] == kDependentExact || done[i] == kDependentNearly;
+  };
+  int dependent = 0;
+  for (int i = 1; i <= m; ++i)
+    if (dependentRow(i)) ++dependent;
+  RealArray remainder = dense;
+  RealArray magnitude = test;
+  if (dependent > 0) {
+    for (int i = 1; i <= m; ++i) {
+      remainder[i] = rowShift[i];
+      magnitude[i] = std::fabs(rowShift[i]);
+    }
+    // A remainder that cancelled to rounding noise is no multiplier.
+    for (int s = 1; s <= pivotCount; ++s) {
+      const int t = pivots[s];
+      const double b = remainder[pivotRowOf(t)];
+      if (isRoundingNoise(b, magnitude[pivotRowOf(t)])) continue;
+      const double ratio = b / pivotValueOf(t);
+      for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
+        const double d = ratio * colValue[q];
+        remainder[rowIndex[q]] -= d;
+        magnitude[rowIndex[q]] += std::fabs(d);
+      }
+    }
+    // A row whose right-hand side disagrees proves infeasibility only when it
+    // is dependent up to rounding and the difference is beyond every
+    // tolerance; otherwise it stays and the solver judges it.
+    for (int i = 1; i <= m; ++i) {
+      if (!dependentRow(i)) continue;
+      const double difference = std::fabs(remainder[i]);
+      if (difference <= consistencyTolerance(i, magnitude[i])) continue;
+      if (done[i] == kDependentExact && difference > infeasibilityTolerance(i, magnitude[i]))
+        continue;
+      done[i] = kKept;
+      --dependent;
+    }
+  }
   stats.dependent = dependent;
   emitLine(params, "%7ld%s", static_cast<long>(dependent), " rows dependent");
   if (dependent <= 0) return;
-  RealArray remainder = dense;
-  RealArray magnitude = test;
   for (int i = 1; i <= m; ++i) {
-    remainder[i] = rowShift[i];
-    magnitude[i] = std::fabs(rowShift[i]);
-  }
-  for (int s = 1; s <= pivotCount; ++s) {
-    const int t = pivots[s];
-    const double b = remainder[pivotRowOf(t)];
-    if (std::fabs(b) <= params.zeroTol) continue;
-    const double ratio = b / pivotValueOf(t);
-    for (int q = partStart[t] + 1; q <= partEnd(t); ++q) {
-      const double d = ratio * colValue[q];
-      remainder[rowIndex[q]] -= d;
-      magnitude[rowIndex[q]] += std::fabs(d);
-    }
-  }
-  for (int i = 1; i <= m; ++i) {
-    if (done[i] > kOpen) continue;
+    if (!dependentRow(i)) continue;
     elimList[++*elimCount] = n + i;
     rowStatus[i] = -2 - removalCode;
-    const double tol = std::fmax((std::fabs(rowShift[i]) + 1.0) * params.feasTol,
-                                 0.5 * params.depRhsTol * magnitude[i]);
-    if (std::fabs(remainder[i]) > tol) {
+    if (std::fabs(remainder[i]) > consistencyTolerance(i, magnitude[i])) {
       emitLine(params, "Inconsistent row: %8ld   RHS: %12.5e   Expected RHS: %12.5e",
                static_cast<long>(i), rowShift[i], remainder[i]);
       rowStatus[i] = 3;
@@ -492,6 +627,22 @@ void DependentRowSearch::removeDependentRows(int removalCode) {
   if (*statusCode == 4) emitLine(params, "%s", "Primal infeasibility detected");
 }
 
+// The difference of right-hand sides up to which a dependent row leaves as
+// consistent: the feasibility tolerance in the row's own units (its largest
+// entry stands for a unit of the columns), or rounding in the remainder.
+double DependentRowSearch::consistencyTolerance(int i, double magnitude) const {
+  return std::fmax((std::fabs(rowShift[i]) + rowLargest[i]) * params.feasTol,
+                   0.5 * params.depRhsTol * magnitude);
+}
+
+// The difference beyond which it proves infeasibility: also beyond the
+// feasibility tolerance in absolute terms, so that a row of tiny entries
+// never proves infeasibility through a difference that a solver accepts.
+double DependentRowSearch::infeasibilityTolerance(int i, double magnitude) const {
+  return std::fmax((std::fabs(rowShift[i]) + std::fmax(rowLargest[i], 1.0)) * params.feasTol,
+                   0.5 * params.depRhsTol * magnitude);
+}
+
 }  // namespace
 
 void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int removalCode,
@@ -500,18 +651,15 @@ void findDependentRows(ProblemArrays& p, int nnz, int workingCapacity, int remov
   DependentRowSearch s(p, nnz, workingCapacity);
   s.buildCandidateSubsystem();
   s.stats.candidates = s.candidates;
-  auto search = [&s, removalCode] {
-    if (s.candidates > 0) s.settleByColumnSingletons();
-    if (s.candidates > 0) {
-      s.selectStructurally();
-      if (s.accepted < s.candidates) {
-        if (!s.factorizeNumerically()) return;
-        if (s.accepted < s.candidates && !s.testOpenRows()) return;
-      }
+  if (s.candidates > 0) s.settleByColumnSingletons();
+  if (s.candidates > 0) {
+    s.selectStructurally();
+    if (s.accepted < s.candidates) {
+      s.factorizeNumerically();
+      if (s.accepted < s.candidates) s.testOpenRows();
     }
-    s.removeDependentRows(removalCode);
-  };
-  search();
+  }
+  s.removeDependentRows(removalCode);
   if (statistics != nullptr) *statistics = s.stats;
 }
 

@@ -124,7 +124,9 @@ int testImpliedBounds(EliminationCore& core, int i, int j, double a);
 // True when eliminating column j through row r, with all its fill-in, still
 // leaves room to rebuild the column file below the repacked active columns
 // and the eliminated blocks (the driver needs end of parked area + 2 * (active
-// entries + blocks) <= working capacity).  Cancellation is not counted.
+// entries + blocks) <= working capacity), and the row file can take the
+// fill-in without a second compression within the step.  Cancellation is not
+// counted.
 bool rebuildHasRoom(EliminationCore& core, int j, int r);
 
 // The room an elimination step needs at its start (n + m free positions in

@@ -200,7 +200,24 @@ bool rebuildHasRoom(EliminationCore& core, int j, int r) {
   }
   for (int t = 0; t < pivotCount; ++t) core.rowMark[core.rowIndex[core.colBeg[j] + t]] = 0;
   const long long blocks = core.workingCapacity - core.top;
-  return core.parkedEnd + 2 * (core.activeEntries + blocks + fill) <= core.workingCapacity;
+  if (core.parkedEnd + 2 * (core.activeEntries + blocks + fill) > core.workingCapacity)
+    return false;
+  // The row file takes the same fill-in: each row of the pivot column may
+  // move to the end of the file with its new entries, behind numCols free
+  // positions, and a step may compress the row file only once.  Room for all
+  // of that beside the live entries keeps the step from failing halfway: a
+  // compression at any point leaves the fill-in written so far plus what the
+  // remaining rows need, which together are at most moved + fill.
+  long long moved = 0;
+  for (int t = 0; t < pivotCount; ++t) {
+    const int i = core.rowIndex[core.colBeg[j] + t];
+    if (i != r) moved += core.rowCount[i] + 1;
+  }
+  const long long rowNeeded = core.params->numCols + moved + fill;
+  if (freeRowSpace(core) >= rowNeeded) return true;
+  long long live = 0;
+  for (int i = core.firstRow; i != 0; i = core.rowNext[i]) live += core.rowCount[i];
+  return core.rowFileCapacity - live >= rowNeeded;
 }
 
 bool stepRoomAvailable(EliminationCore& core, int j, int r) {

@@ -122,7 +122,12 @@ typedef struct PresolveParams {
  *   elimList, colType n+m; colCount n.
  * Capacities: the reduction loop needs colFileCapacity >= 2*nnz and
  * colIndexCapacity >= nnz; the aggregator needs 3*nnz and 2*nnz (it checks and
- * skips itself).  The host fills colStart, rowIndex, colValue (1..nnz), cost,
+ * skips itself).  nnz is the current length of the column file, which the
+ * aggregator lengthens by parking the entries of the rows it eliminates, so a
+ * second aggregator call may skip itself at exactly 3*nnz.  The dependent-row
+ * search keeps its factor in colFileCapacity - nnz positions; when they run
+ * out it says so, stops its search and removes only the rows it has proven
+ * dependent.  The host fills colStart, rowIndex, colValue (1..nnz), cost,
  * lower, upper, rowShift, colType and objConst.
  * Results: the reduced problem in place, the elimination record, *nonzeros,
  * *elimCount, *statusCode (0 done, 2 all removed, 3 dual infeasible,

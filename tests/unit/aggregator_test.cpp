@@ -236,6 +236,29 @@ INSTANTIATE_TEST_SUITE_P(Capacities, EliminationSpace,
                          ::testing::Values(SpaceCase{72, 0}, SpaceCase{100, 0}, SpaceCase{138, 0},
                                            SpaceCase{139, 1}, SpaceCase{200, 1}));
 
+TEST(EliminationSpace, PivotIsSkippedWhenTheRowFileCannotTakeItsFillIn) {
+  // The gate's 2 * nnz = 48 positions of colIndex cannot take the 45 entries
+  // of fill-in that the elimination of column 1 adds to the row file; 80 are
+  // not certain to (the rows that grow move to the end of the file, which
+  // needs 15 + 18 + 45 + 9 free positions beside the 24 live entries).  The
+  // pivot is then left out before anything changes, and the presolve goes
+  // on; with 150 positions it is made.
+  for (const int rowFile : {48, 80, 150}) {
+    SCOPED_TRACE(rowFile);
+    AggregatorRun run(heavyFillLp());
+    run.prepare(0, 0);
+    run.run(kElimination, 200, 200, rowFile);
+    HostArrays& h = run.h;
+    ASSERT_EQ(h.statusCode, 0);
+    const bool made = rowFile == 150;
+    EXPECT_EQ(run.numAggregated(), made ? 1 : 0);
+    EXPECT_TRUE(h.hasLine(made ? eliminatedLine(1, 45) : eliminatedLine(0, 0)));
+    EXPECT_FALSE(h.hasLine("Elimination ran out of memory, presolve stopped"));
+    expectConsistentFiles(run);
+    expectEquivalentToOriginal(run, std::vector<double>(15, 0.5));
+  }
+}
+
 TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   // Fifty empty rows: a step wants n + m = 55 free positions, a column file of
   // 40 (above the 3 nnz that the gate asks for) cannot give them.  Nothing has
@@ -607,8 +630,10 @@ TEST_P(RandomProblems, ReducedProblemIsEquivalentAndFilesConsistent) {
     run.run(kElimination);
     HostArrays& h = run.h;
     if (h.statusCode != 0) {
-      // Out of space: clearly failed, and nothing was recorded.
+      // Out of space: clearly failed, a line says why, and nothing was recorded.
       EXPECT_EQ(h.statusCode, -2);
+      EXPECT_TRUE(h.hasLine("Elimination ran out of memory, presolve stopped") ||
+                  h.hasLine("Ran out of REAL memory"));
       EXPECT_EQ(h.elimCount, run.elimCountBefore);
       continue;
     }

@@ -243,36 +243,154 @@ TEST(DependentRows, TinyEntryIsNoStructuralPivotButTheNumericPhaseFindsOne) {
   EXPECT_EQ(s.h.elimCount, 0);
 }
 
-// Rows 1 and 2 identical: process(x2) of the numeric phase needs m positions
-// of factor area from nnz + 1.
-TEST(DependentRows, RunningOutOfFactorAreaRemovesNothing) {
+// Two blocks: rows 1 and 2 identical in x4, x5 (their factor column stores
+// nothing), rows 3 to 6 dense in x1..x3 with row 6 = row 3 + row 4 (their
+// factor columns store 3 and then 2 entries).  A factor area too small for
+// the second block stops the search with a line: the first block's dependent
+// row still leaves, the second block stays whole, and the presolve goes on.
+TEST(DependentRows, FullFactorAreaStopsTheSearchWithWhatItFound) {
   const LpData lp =
-      model(2, {equality({{1, 1.0}, {2, 1.0}}, 1.0), equality({{1, 1.0}, {2, 1.0}}, 1.0)});
+      model(5, {equality({{4, 1.0}, {5, 1.0}}, 1.0), equality({{4, 1.0}, {5, 1.0}}, 1.0),
+                equality({{1, 1.0}, {2, 1.0}, {3, 1.0}}, 3.0),
+                equality({{1, 1.0}, {2, 2.0}, {3, 3.0}}, 6.0),
+                equality({{1, 1.0}, {2, 4.0}, {3, 9.0}}, 14.0),
+                equality({{1, 2.0}, {2, 3.0}, {3, 4.0}}, 9.0)});
+  const std::string stopped = "Dependent row search stopped due to memory limit";
   struct CapacityCase {
     int extra;  // working capacity = nnz + extra
-    int expectedCode;
+    bool stops;
+    int dependent;
   };
-  // The check is capacity < m + fp with fp = nnz + 1 and m = 2.
-  for (const CapacityCase c : {CapacityCase{0, -2}, CapacityCase{2, -2}, CapacityCase{3, 0}}) {
+  for (const CapacityCase c :
+       {CapacityCase{0, true, 1}, CapacityCase{2, true, 1}, CapacityCase{4, true, 1},
+        CapacityCase{5, false, 2}, CapacityCase{40, false, 2}}) {
     SCOPED_TRACE(c.extra);
     AggregatorState s(lp);
     const auto before = storedColumns(s);
+    s.h.lines.clear();
     presolve::findDependentRows(s.p, s.h.nnz, s.h.nnz + c.extra, kRemovalCode);
+    EXPECT_EQ(s.h.statusCode, 0);
+    std::vector<std::string> expected;
+    if (c.stops) expected.push_back(stopped);
+    expected.push_back(dependentLine(c.dependent));
+    EXPECT_EQ(s.h.lines, expected);
+    ASSERT_EQ(s.h.elimCount, c.dependent);
+    EXPECT_EQ(s.h.rowStatus(1), -11);
+    EXPECT_EQ(s.h.rowStatus(2), 0);
+    int removedFromSecondBlock = 0;
+    for (int r = 3; r <= 6; ++r) removedFromSecondBlock += s.h.rowStatus(r) == -11 ? 1 : 0;
+    EXPECT_EQ(removedFromSecondBlock, c.dependent - 1);
+    expectRemovedRowsParked(s, before);
+  }
+}
+
+// --- Mixed magnitudes: a nonsingular base matrix with rows and columns
+// scaled by factors from 1e-6 to 1e6.  Whether a row is dependent does not
+// depend on the units of rows and columns.
+
+// Rows of D_r * B * D_c for the base B below.
+std::vector<std::vector<double>> scaledBase(const std::vector<double>& rowScale,
+                                            const std::vector<double>& colScale) {
+  const std::vector<std::vector<double>> base = {
+      {2, 1, 0, 0}, {1, 3, 1, 0}, {0, 1, 4, 1}, {1, 0, 1, 2}};
+  std::vector<std::vector<double>> rows;
+  for (size_t r = 0; r < base.size(); ++r) {
+    std::vector<double> row;
+    for (size_t c = 0; c < base[r].size(); ++c)
+      row.push_back(rowScale[r] * base[r][c] * colScale[c]);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+Row equalityThrough(const std::vector<double>& row, const std::vector<double>& x, double shift) {
+  Row out{{}, 0.0, 0.0};
+  double rhs = 0.0;
+  for (size_t c = 0; c < row.size(); ++c) {
+    if (row[c] == 0.0) continue;
+    out.entries.push_back({static_cast<int>(c) + 1, row[c]});
+    rhs += row[c] * x[c];
+  }
+  out.lower = out.upper = rhs + shift;
+  return out;
+}
+
+struct MagnitudeCase {
+  const char* name;
+  std::vector<double> rowScale, colScale;
+  // Weights of an extra row combined from the scaled rows (empty: none).
+  std::vector<double> combination;
+  double shift;  // added to the extra row's right-hand side
+  int expectedCode;
+  int expectedDependent;
+};
+
+TEST(DependentRows, VerdictDoesNotDependOnMagnitudes) {
+  const std::vector<double> spread = {1e-6, 1e6, 1.0, 1e-3};
+  const std::vector<double> colSpread = {1e3, 1e-6, 1e6, 1.0};
+  const std::vector<MagnitudeCase> cases = {
+      {"nonsingular, unit", {1, 1, 1, 1}, {1, 1, 1, 1}, {}, 0.0, 0, 0},
+      {"nonsingular, rows 1e-6..1e6", spread, {1, 1, 1, 1}, {}, 0.0, 0, 0},
+      {"nonsingular, rows and columns", spread, colSpread, {}, 0.0, 0, 0},
+      {"dependent, rows and columns", spread, colSpread, {1e6, -1e-6, 3.0, 1e3}, 0.0, 0, 1},
+      {"dependent, tiny weights", spread, colSpread, {1e-6, 0.0, 2e-12, 0.0}, 0.0, 0, 1},
+      {"dependent and inconsistent", spread, colSpread, {1e6, -1e-6, 3.0, 1e3}, 1e3, 4, 1},
+      // The row found dependent is row 1, whose entries are at most 2e-3: the
+      // difference it inherits (1e-9) is beyond the feasibility tolerance in
+      // its own units but within it in absolute terms.  That proves nothing
+      // either way: the row stays for the solver to judge.
+      {"difference only in the row's own units",
+       spread,
+       colSpread,
+       {1e6, -1e-6, 3.0, 1e3},
+       1e-3,
+       0,
+       0},
+      {"inconsistent, tiny weights", spread, colSpread, {1e-6, 0.0, 2e-12, 0.0}, 1e-3, 4, 1},
+      // The extra row's terms are about 1e-12: a difference of 1e-15 is within
+      // the feasibility tolerance, so the row leaves as consistent.
+      {"tiny row, tiny difference", spread, colSpread, {1e-6, 0.0, 2e-12, 0.0}, 1e-15, 0, 1},
+  };
+  const std::vector<double> x = {0.3, -1.7, 2.9, 0.11};
+  for (const MagnitudeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rows = scaledBase(c.rowScale, c.colScale);
+    std::vector<Row> all;
+    // The point in the columns' own units.
+    std::vector<double> point;
+    for (size_t j = 0; j < x.size(); ++j) point.push_back(x[j] / c.colScale[j]);
+    for (const auto& row : rows) all.push_back(equalityThrough(row, point, 0.0));
+    if (!c.combination.empty()) {
+      std::vector<double> extra(4, 0.0);
+      for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t k = 0; k < 4; ++k) extra[k] += c.combination[r] * rows[r][k];
+      // Right-hand side from the point: consistent up to rounding.
+      all.insert(all.begin() + 1, equalityThrough(extra, point, c.shift));
+    }
+    AggregatorState s(model(4, all));
+    run(s);
     EXPECT_EQ(s.h.statusCode, c.expectedCode);
-    if (c.expectedCode == -2) {
-      EXPECT_TRUE(s.h.lines.empty());
-      EXPECT_EQ(s.h.elimCount, 0);
-      EXPECT_EQ(s.h.rowStatus(1), 0);
-      EXPECT_EQ(s.h.rowStatus(2), 0);
-      // Entries reordered at most, never changed or lost.
-      for (int j = 1; j <= 2; ++j) {
-        EXPECT_EQ(s.storedColumn(j), before[j - 1]);
-        EXPECT_EQ(s.activeColumn(j), before[j - 1]);
-      }
+    EXPECT_EQ(s.h.lines.front(), dependentLine(c.expectedDependent));
+    EXPECT_EQ(s.h.elimCount, c.expectedDependent);
+    if (c.expectedCode == 4) {
+      EXPECT_EQ(s.h.lines.back(), "Primal infeasibility detected");
     } else {
-      EXPECT_EQ(s.h.rowStatus(1), -11);
+      EXPECT_EQ(s.h.lines.size(), 1u);
     }
   }
+}
+
+// A row that is nearly but not quite a combination of others (relative
+// difference 1e-9 in one entry) whose right-hand side disagrees is not
+// proof of infeasibility: the system is nonsingular.  It stays.
+TEST(DependentRows, NearlyDependentInconsistentRowStays) {
+  AggregatorState s(
+      model(2, {equality({{1, 1.0}, {2, 1.0}}, 1.0), equality({{1, 1.0 + 1e-9}, {2, 1.0}}, 2.0)}));
+  run(s);
+  EXPECT_EQ(s.h.statusCode, 0);
+  EXPECT_EQ(s.h.lines, std::vector<std::string>{dependentLine(0)});
+  EXPECT_EQ(s.h.rowStatus(1), 0);
+  EXPECT_EQ(s.h.rowStatus(2), 0);
 }
 
 // --- Random systems with known rank.
@@ -322,13 +440,17 @@ TEST(DependentRows, DeferredColumnPivotInAnotherRowRetestsTheRow) {
 
 struct RandomSystem {
   LpData lp;
-  std::vector<std::vector<double>> equalityRows;  // dense, by row index
+  std::vector<std::vector<double>> equalityRows;  // dense and unscaled, by row index
   std::vector<int> equalityIndex;                 // 1-based row numbers
 };
 
 // base independent-looking sparse rows, plus rows that are sums of two or
 // three of them; a few inequality rows; right-hand sides from one point.
-RandomSystem randomSystem(unsigned seed, int n, int base, int combined, int inequalities) {
+// spread > 0: rows and columns are then multiplied by factors 10^u, u uniform
+// in [-spread/2, spread/2], so that the entries range over about 10^-spread
+// to 10^spread; equalityRows keep the unscaled integers, whose rank is exact.
+RandomSystem randomSystem(unsigned seed, int n, int base, int combined, int inequalities,
+                          double spread = 0.0) {
   std::mt19937 gen(seed);
   std::uniform_int_distribution<int> coef(-3, 3), col(1, n), pick(0, base - 1), len(2, 5);
   std::vector<std::vector<double>> rows;
@@ -355,15 +477,23 @@ RandomSystem randomSystem(unsigned seed, int n, int base, int combined, int ineq
   std::shuffle(rows.begin(), rows.end(), gen);
   std::vector<double> x0(n);
   for (auto& v : x0) v = coef(gen);
+  std::uniform_real_distribution<double> exponent(-spread / 2, spread / 2);
+  std::vector<double> colScale(n, 1.0);
+  if (spread > 0.0)
+    for (auto& f : colScale) f = std::pow(10.0, exponent(gen));
   RandomSystem out;
   std::vector<Row> all;
+  std::vector<std::vector<double>> unscaled;  // parallel to all; empty for inequalities
   for (const auto& row : rows) {
+    unscaled.push_back(row);
+    const double rowScale = spread > 0.0 ? std::pow(10.0, exponent(gen)) : 1.0;
     Row r{{}, 0.0, 0.0};
     double rhs = 0.0;
     for (int j = 0; j < n; ++j) {
       if (row[j] == 0.0) continue;
-      r.entries.push_back({j + 1, row[j]});
-      rhs += row[j] * x0[j];
+      const double a = rowScale * row[j] * colScale[j];
+      r.entries.push_back({j + 1, a});
+      rhs += a * (x0[j] / colScale[j]);
     }
     r.lower = r.upper = rhs;
     all.push_back(r);
@@ -372,13 +502,12 @@ RandomSystem randomSystem(unsigned seed, int n, int base, int combined, int ineq
     const int at = static_cast<int>(gen() % (all.size() + 1));
     const int c = col(gen);
     all.insert(all.begin() + at, atMost({{c, 1.0}, {c % n + 1, 2.0}}, 5.0));
+    unscaled.insert(unscaled.begin() + at, std::vector<double>());
   }
   out.lp = model(n, all);
   for (int r = 0; r < static_cast<int>(all.size()); ++r) {
     if (all[r].lower != all[r].upper) continue;
-    std::vector<double> dense(n, 0.0);
-    for (const auto& [c, v] : all[r].entries) dense[c - 1] += v;
-    out.equalityRows.push_back(dense);
+    out.equalityRows.push_back(unscaled[r]);
     out.equalityIndex.push_back(r + 1);
   }
   return out;
@@ -391,50 +520,56 @@ TEST(DependentRows, RandomSystemsLoseExactlyTheirRankDeficit) {
   const std::vector<Shape> shapes = {{6, 4, 2, 1},    {12, 8, 4, 2},  {20, 15, 6, 3},
                                      {30, 12, 10, 0}, {40, 35, 8, 4}, {8, 6, 6, 0},
                                      {50, 20, 30, 0}, {25, 22, 12, 0}};
-  for (unsigned seed = 1; seed <= 30; ++seed) {
-    for (const Shape& shape : shapes) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << " n " << shape.n);
-      RandomSystem sys =
-          randomSystem(seed, shape.n, shape.base, shape.combined, shape.inequalities);
-      AggregatorState s(sys.lp);
-      const auto before = storedColumns(s);
-      run(s);
-      ASSERT_EQ(s.h.statusCode, 0);
-      const int rank = denseRank(sys.equalityRows);
-      const int removedExpected = static_cast<int>(sys.equalityRows.size()) - rank;
-      ASSERT_EQ(s.h.lines.size(), 1u);
-      EXPECT_EQ(s.h.lines[0], dependentLine(removedExpected));
-      EXPECT_EQ(s.h.elimCount, removedExpected);
-      // The rows that stay are independent.
-      std::vector<std::vector<double>> kept;
-      for (size_t e = 0; e < sys.equalityIndex.size(); ++e)
-        if (s.h.rowStatus(sys.equalityIndex[e]) == 0) kept.push_back(sys.equalityRows[e]);
-      EXPECT_EQ(denseRank(kept), static_cast<int>(kept.size()));
-      // The record: removed rows in increasing order, status -11, entries parked.
-      int previous = 0;
-      for (int item : s.h.stack()) {
-        EXPECT_GT(item, s.h.n + previous);
-        previous = item - s.h.n;
-        EXPECT_EQ(s.h.rowStatus(previous), -11);
-      }
-      expectRemovedRowsParked(s, before);
+  // Spread 0: integer entries; 18: entries from about 1e-9 to 1e9.
+  for (const double spread : {0.0, 18.0})
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+      for (const Shape& shape : shapes) {
+        SCOPED_TRACE(testing::Message()
+                     << "seed " << seed << " n " << shape.n << " spread " << spread);
+        RandomSystem sys =
+            randomSystem(seed, shape.n, shape.base, shape.combined, shape.inequalities, spread);
+        AggregatorState s(sys.lp);
+        const auto before = storedColumns(s);
+        run(s);
+        ASSERT_EQ(s.h.statusCode, 0);
+        const int rank = denseRank(sys.equalityRows);
+        const int removedExpected = static_cast<int>(sys.equalityRows.size()) - rank;
+        ASSERT_EQ(s.h.lines.size(), 1u);
+        EXPECT_EQ(s.h.lines[0], dependentLine(removedExpected));
+        EXPECT_EQ(s.h.elimCount, removedExpected);
+        // The rows that stay are independent.
+        std::vector<std::vector<double>> kept;
+        for (size_t e = 0; e < sys.equalityIndex.size(); ++e)
+          if (s.h.rowStatus(sys.equalityIndex[e]) == 0) kept.push_back(sys.equalityRows[e]);
+        EXPECT_EQ(denseRank(kept), static_cast<int>(kept.size()));
+        // The record: removed rows in increasing order, status -11, entries parked.
+        int previous = 0;
+        for (int item : s.h.stack()) {
+          EXPECT_GT(item, s.h.n + previous);
+          previous = item - s.h.n;
+          EXPECT_EQ(s.h.rowStatus(previous), -11);
+        }
+        expectRemovedRowsParked(s, before);
 
-      // The same system with the first removed row's right-hand side moved
-      // is inconsistent in that row only.
-      if (removedExpected > 0) {
-        const int victim = s.h.stack()[0] - s.h.n;
-        LpData shifted = sys.lp;
-        shifted.rowLower[victim - 1] += 1.0;
-        shifted.rowUpper[victim - 1] += 1.0;
-        AggregatorState t(shifted);
-        run(t);
-        EXPECT_EQ(t.h.statusCode, 4);
-        EXPECT_EQ(t.h.rowStatus(victim), 3);
-        EXPECT_EQ(t.h.elimCount, removedExpected);
-        EXPECT_EQ(t.h.lines.back(), "Primal infeasibility detected");
+        // The same system with the first removed row's right-hand side moved
+        // by a thousandth of the row's size is inconsistent in that row only.
+        if (removedExpected > 0) {
+          const int victim = s.h.stack()[0] - s.h.n;
+          LpData shifted = sys.lp;
+          double size = std::fabs(shifted.rowLower[victim - 1]) + 1.0;
+          for (const Entry& e : shifted.entries)
+            if (e.row == victim) size += std::fabs(e.value);
+          shifted.rowLower[victim - 1] += 1e-3 * size;
+          shifted.rowUpper[victim - 1] += 1e-3 * size;
+          AggregatorState t(shifted);
+          run(t);
+          EXPECT_EQ(t.h.statusCode, 4);
+          EXPECT_EQ(t.h.rowStatus(victim), 3);
+          EXPECT_EQ(t.h.elimCount, removedExpected);
+          EXPECT_EQ(t.h.lines.back(), "Primal infeasibility detected");
+        }
       }
     }
-  }
 }
 
 }  // namespace
