@@ -10,8 +10,76 @@
 namespace presolve {
 namespace {
 
+// Rows left without columns leave with the code of the row activity check:
+// postsolve treats them as the redundant rows that they are.
+constexpr int kEmptyRowCode = 3;
+
 bool isFixedWidth(double lowerBound, double upperBound, double fixTol) {
   return std::fabs(upperBound - lowerBound) <= (std::fabs(lowerBound) + 1.0) * fixTol;
+}
+
+// A host's number the presolve cannot work with: NaN, or an infinity where
+// only a finite value has a meaning.
+bool isBadNumber(double value) { return !std::isfinite(value); }
+
+// Emits "text item" (or the text alone for item 0) and sets status -2.
+bool refuse(ProblemArrays& p, const char* text, long item = 0) {
+  if (item > 0)
+    emitLine(*p.params, "%s %ld", text, item);
+  else
+    emitLine(*p.params, "%s", text);
+  *p.statusCode = PRESOLVE_STATUS_NO_BLOCK_OR_SPACE;
+  return false;
+}
+
+// Checks the host's numbers and the column file's layout before anything is
+// derived from them.  NaN anywhere, an infinite cost, coefficient, shift or
+// objective constant, a lower bound of +infinity or an upper bound of
+// -infinity are refused with status -2 and one line naming the item.  Bounds
+// at or beyond +-infBound, infinities included, are infinite: they are stored
+// as +-bigBound, so that no later difference of two bounds is inf - inf.
+bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
+  PresolveParams& params = *p.params;
+  if (!(params.bigBound > 0.0) || isBadNumber(params.bigBound))
+    return refuse(p, "Invalid big bound");
+  if (p.n < 0 || p.m < 0) return refuse(p, "Invalid problem dimensions");
+  if (p.colStart[1] < 1) return refuse(p, "Invalid column start of column", 1L);
+  for (int j = 1; j <= p.n; ++j)
+    if (p.colStart[j + 1] < p.colStart[j])
+      return refuse(p, "Invalid column start of column", j + 1L);
+  const int lastEntry = p.colStart[p.n + 1] - 1;
+  if (lastEntry > p.colFileCapacity || lastEntry > nonzeros)
+    return refuse(p, "Invalid column start of column", p.n + 1L);
+  if (isBadNumber(*p.objConst)) return refuse(p, "Invalid number in the objective constant");
+  for (int j = 1; j <= p.n; ++j) {
+    if (isBadNumber(p.cost[j])) return refuse(p, "Invalid number in the cost of column", j);
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
+      if (p.rowIndex[k] < 1 || p.rowIndex[k] > p.m)
+        return refuse(p, "Invalid row index in column", j);
+      if (isBadNumber(p.colValue[k])) return refuse(p, "Invalid number in the matrix, column", j);
+    }
+  }
+  for (int r = 1; r <= p.m; ++r)
+    if (isBadNumber(p.rowShift[r])) return refuse(p, "Invalid number in the shift of row", r);
+  for (int i = 1; i <= p.n + p.m; ++i) {
+    const bool column = i <= p.n;
+    const long item = column ? i : i - p.n;
+    double& lowerBound = p.lower[i];
+    double& upperBound = p.upper[i];
+    if (std::isnan(lowerBound) || lowerBound >= params.infBound)
+      return refuse(p,
+                    column ? "Invalid number in the lower bound of column"
+                           : "Invalid number in the lower bound of row",
+                    item);
+    if (std::isnan(upperBound) || upperBound <= -params.infBound)
+      return refuse(p,
+                    column ? "Invalid number in the upper bound of column"
+                           : "Invalid number in the upper bound of row",
+                    item);
+    if (lowerBound <= -params.infBound) lowerBound = -params.bigBound;
+    if (upperBound >= params.infBound) upperBound = params.bigBound;
+  }
+  return true;
 }
 
 // Start steps: bound checks, fixing of columns with equal bounds, free rows.
@@ -106,6 +174,90 @@ void fixMetColumns(ProblemArrays& p) {
     }
     *p.objConst += p.cost[j] * value;
   }
+}
+
+// Lays out the active part of every active column again: the entries of
+// active rows above zeroTol first, all others behind.  The scaling passes
+// reorder each column's whole storage (counted entries first), so after them
+// the positions colBeg..colEnd may hold a parked tiny entry in place of an
+// active one; and scaling itself can make a small entry tiny.  With
+// withRowFile the row file's indices are rebuilt from the new active parts as
+// the reduction loop lays them out (active rows one after the other, entries
+// in increasing column order, values behind the column file), so that the
+// aggregator sees the same entries in both files; the caller makes sure
+// colIndex and colValue have room for them.
+void restoreActiveParts(ProblemArrays& p, bool withRowFile) {
+  const double zeroTol = p.params->zeroTol;
+  IntArray rowStatus = p.rowStatus();
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    int end = p.colStart[j + 1] - 1;
+    for (int k = end; k >= p.colStart[j]; --k) {
+      if (isActive(rowStatus[p.rowIndex[k]]) && std::fabs(p.colValue[k]) > zeroTol) continue;
+      std::swap(p.rowIndex[k], p.rowIndex[end]);
+      std::swap(p.colValue[k], p.colValue[end]);
+      --end;
+    }
+    p.colBeg[j] = p.colStart[j];
+    p.colEnd[j] = end;
+  }
+  if (!withRowFile) return;
+  IntArray rowBeg = p.rowBeg();
+  IntArray rowEnd = p.rowEnd();
+  RealArray rowValue = p.rowValue();
+  for (int r = 1; r <= p.m; ++r) rowEnd[r] = 0;
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) ++rowEnd[p.rowIndex[k]];
+  }
+  int next = 1;
+  for (int r = 1; r <= p.m; ++r) {
+    if (!isActive(rowStatus[r])) continue;
+    const int count = rowEnd[r];
+    rowBeg[r] = next;
+    next += count;
+    rowEnd[r] = rowBeg[r] - 1;
+  }
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) {
+      const int pos = ++rowEnd[p.rowIndex[k]];
+      p.colIndex[pos] = j;
+      rowValue[pos] = p.colValue[k];
+    }
+  }
+}
+
+// Active rows left without an active entry have the value -rowShift.  A row
+// whose bounds hold that value within feasTol leaves as a redundant row (on
+// the elimination stack, dual 0); one whose bounds cannot is primal
+// infeasible.  Returns false in that case.
+bool removeEmptyRows(ProblemArrays& p) {
+  PresolveParams& params = *p.params;
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  IntArray rowStatus = p.rowStatus();
+  IntArray count = p.iwork1.from(p.n);
+  for (int r = 1; r <= p.m; ++r) count[r] = 0;
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) ++count[p.rowIndex[k]];
+  }
+  for (int r = 1; r <= p.m; ++r) {
+    if (!isActive(rowStatus[r]) || count[r] > 0) continue;
+    const double value = -p.rowShift[r];
+    if (rowLower[r] - value > (std::fabs(rowLower[r]) + 1.0) * params.feasTol ||
+        value - rowUpper[r] > (std::fabs(rowUpper[r]) + 1.0) * params.feasTol) {
+      emitLine(params, "%s", "Primal infeasibility detected in presolve");
+      emitLine(params, "Presolve stopped in row %8ld", static_cast<long>(r));
+      rowStatus[r] = 3;
+      *p.statusCode = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+      return false;
+    }
+    p.elimList[++*p.elimCount] = p.n + r;
+    rowStatus[r] = -2 - kEmptyRowCode;
+  }
+  return true;
 }
 
 // Aggregator call with the driver's preparation and unfolding around it.
@@ -232,6 +384,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
   }
 
   bool activePartsSet = false;
+  if (!checkHostNumbers(p, *nonzeros)) return;
   if (checkBoundsAndFix(p)) {
     int cycle = 0;
     int removedBefore = 0;
@@ -247,6 +400,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
             } else {
               runScaling(p, firstMethod, firstLimit);
               exemptTypedColumns(p);
+              if (activePartsSet) restoreActiveParts(p, true);
             }
             firstMethod = 0;
           }
@@ -262,6 +416,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
         case Step::Aggregator:  // steps 10 and 11
           callAggregator(p, mask);
           activePartsSet = true;
+          restoreActiveParts(p, false);
           if (*p.statusCode != 0) {
             step = Step::End;
             break;
@@ -316,6 +471,13 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
           emitLine(params, "%s", "Not enough memory, scaling skipped");
         else
           runScaling(p, finalMethod, finalLimit);
+      }
+      if (activePartsSet) restoreActiveParts(p, false);
+      // Rows that the fixings and the parking left without columns.
+      if (passMask > 0) {
+        if (!activePartsSet) layOutActiveParts(p);
+        activePartsSet = true;
+        removeEmptyRows(p);
       }
     }
   }
