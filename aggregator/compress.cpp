@@ -60,7 +60,10 @@ void RCOMPRESS(EliminationCore& core, int required) {
     }
     pos += core.rowCount[i];
   }
-  const int freeSpace = core.rowFileCapacity - pos;
+  // An empty row file has all of its capacity free, as freeRowSpace says; the
+  // position count would leave one short and fail an empty problem whose
+  // row file has capacity 0.
+  const int freeSpace = core.firstRow == 0 ? core.rowFileCapacity : core.rowFileCapacity - pos;
   if (freeSpace < required || *core.statusCode > 0) {
     *core.statusCode = -2;
     if (params.printLevel > 4)

@@ -18,9 +18,10 @@ bool isFixedWidth(double lowerBound, double upperBound, double fixTol) {
   return std::fabs(upperBound - lowerBound) <= (std::fabs(lowerBound) + 1.0) * fixTol;
 }
 
-// A host's number the presolve cannot work with: NaN, or an infinity where
-// only a finite value has a meaning.
-bool isBadNumber(double value) { return !std::isfinite(value); }
+// A host's cost, coefficient, shift or objective constant the presolve cannot
+// work with: NaN, or a magnitude at or beyond infBound (infinite, as a bound
+// there would be).  Products of two numbers below infBound stay finite.
+bool isBadNumber(double value, double infBound) { return !(std::fabs(value) < infBound); }
 
 // Emits "text item" (or the text alone for item 0) and sets status -2.
 bool refuse(ProblemArrays& p, const char* text, long item = 0) {
@@ -32,15 +33,17 @@ bool refuse(ProblemArrays& p, const char* text, long item = 0) {
   return false;
 }
 
-// Checks the host's numbers and the column file's layout before anything is
-// derived from them.  NaN anywhere, an infinite cost, coefficient, shift or
-// objective constant, a lower bound of +infinity or an upper bound of
-// -infinity are refused with status -2 and one line naming the item.  Bounds
+// Checks the host's numbers and the column file's layout (starts, row indices
+// in range, no row twice in a column) before anything is derived from them.
+// NaN anywhere, a cost, coefficient, shift or objective constant of magnitude
+// at or beyond infBound (infinities included), a lower bound at or above
+// +infBound or an upper bound at or below -infBound are refused with status -2
+// and one line naming the item.  Bounds
 // at or beyond +-infBound, infinities included, are infinite: they are stored
 // as +-bigBound, so that no later difference of two bounds is inf - inf.
 bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
   PresolveParams& params = *p.params;
-  if (!(params.bigBound > 0.0) || isBadNumber(params.bigBound))
+  if (!(params.bigBound > 0.0) || !std::isfinite(params.bigBound))
     return refuse(p, "Invalid big bound");
   if (p.n < 0 || p.m < 0) return refuse(p, "Invalid problem dimensions");
   if (p.colStart[1] < 1) return refuse(p, "Invalid column start of column", 1L);
@@ -50,17 +53,25 @@ bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
   const int lastEntry = p.colStart[p.n + 1] - 1;
   if (lastEntry > p.colFileCapacity || lastEntry > nonzeros)
     return refuse(p, "Invalid column start of column", p.n + 1L);
-  if (isBadNumber(*p.objConst)) return refuse(p, "Invalid number in the objective constant");
+  if (isBadNumber(*p.objConst, params.infBound))
+    return refuse(p, "Invalid number in the objective constant");
+  IntArray lastColumnOf = p.iwork1.from(p.n);  // per row: last column seen holding it
+  for (int r = 1; r <= p.m; ++r) lastColumnOf[r] = 0;
   for (int j = 1; j <= p.n; ++j) {
-    if (isBadNumber(p.cost[j])) return refuse(p, "Invalid number in the cost of column", j);
+    if (isBadNumber(p.cost[j], params.infBound))
+      return refuse(p, "Invalid number in the cost of column", j);
     for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
-      if (p.rowIndex[k] < 1 || p.rowIndex[k] > p.m)
-        return refuse(p, "Invalid row index in column", j);
-      if (isBadNumber(p.colValue[k])) return refuse(p, "Invalid number in the matrix, column", j);
+      const int r = p.rowIndex[k];
+      if (r < 1 || r > p.m) return refuse(p, "Invalid row index in column", j);
+      if (lastColumnOf[r] == j) return refuse(p, "Repeated row index in column", j);
+      lastColumnOf[r] = j;
+      if (isBadNumber(p.colValue[k], params.infBound))
+        return refuse(p, "Invalid number in the matrix, column", j);
     }
   }
   for (int r = 1; r <= p.m; ++r)
-    if (isBadNumber(p.rowShift[r])) return refuse(p, "Invalid number in the shift of row", r);
+    if (isBadNumber(p.rowShift[r], params.infBound))
+      return refuse(p, "Invalid number in the shift of row", r);
   for (int i = 1; i <= p.n + p.m; ++i) {
     const bool column = i <= p.n;
     const long item = column ? i : i - p.n;
@@ -286,7 +297,15 @@ void callAggregator(ProblemArrays& p, int& mask) {
       {p.colValue.data(), p.colFileCapacity, static_cast<int>(sizeof(double))},
       {p.colIndex.data(), p.colIndexCapacity, static_cast<int>(sizeof(int))},
   };
-  runAggregator(p, descriptors, mask);
+  // Without an active column or an active row there is nothing to eliminate;
+  // the aggregator's work areas (n + m long) may then not even exist.
+  bool anyColumn = false, anyRow = false;
+  for (int j = 1; j <= p.n && !anyColumn; ++j) anyColumn = isActive(p.status[j]);
+  for (int r = 1; r <= p.m && !anyRow; ++r) anyRow = isActive(rowStatus[r]);
+  if (anyColumn && anyRow)
+    runAggregator(p, descriptors, mask);
+  else
+    params.numAggregated = 0;
   for (int r = 1; r <= p.m; ++r)
     if (p.rowType[r] == 0 && isActive(rowStatus[r])) p.rowShift[r] -= rowLower[r];
   emitLine(params, "%s", "Aggregator done...");
