@@ -188,15 +188,14 @@ void fixMetColumns(ProblemArrays& p) {
 }
 
 // Lays out the active part of every active column again: the entries of
-// active rows above zeroTol first, all others behind.  The scaling passes
-// reorder each column's whole storage (counted entries first), so after them
-// the positions colBeg..colEnd may hold a parked tiny entry in place of an
-// active one; and scaling itself can make a small entry tiny.  With
-// withRowFile the row file's indices are rebuilt from the new active parts as
-// the reduction loop lays them out (active rows one after the other, entries
-// in increasing column order, values behind the column file), so that the
-// aggregator sees the same entries in both files; the caller makes sure
-// colIndex and colValue have room for them.
+// active rows above zeroTol first, all others behind.  Scaling divides every
+// stored entry by its factors and can make a small entry tiny after the
+// scaling passes put their active entries first; such an entry must leave
+// the active part.  With withRowFile the row file is rebuilt from the new
+// active parts as the reduction loop lays it out (active rows one after the
+// other, entries in increasing column order, values behind the column file),
+// so that the aggregator sees the same entries in both files; the caller
+// makes sure colIndex and colValue have room for them.
 void restoreActiveParts(ProblemArrays& p, bool withRowFile) {
   const double zeroTol = p.params->zeroTol;
   IntArray rowStatus = p.rowStatus();
