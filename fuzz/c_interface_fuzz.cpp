@@ -184,7 +184,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               ARR(colMark), ARR(iwork1), ARR(elimList), ARR(colType), ARR(colCount), ARR(rowIndex),
               ARR(colIndex), &elimCount, &statusCode, &objConst, &big, &removedRows, &mask, &pmode,
               &scal, collect);
-    params.zeroTol = 1e-35;  // ifpres_cc keeps its block: postsolve gets the defaults
   } else {
     presolveDriver(
         m, n, &nnz, colFileCapacity, colIndexCapacity, ARR(cost), ARR(rowShift), ARR(lower),
@@ -243,6 +242,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int r = 1; r <= m; ++r) {
     if (status[n + r] < -1) continue;
     if (std::isnan(lower[n + r]) || std::isnan(upper[n + r]) || std::isnan(rowShift[r])) fail();
+  }
+
+  // The hand-over on copies: a documented status, a row numbering that is a
+  // permutation with the surviving rows first.
+  {
+    std::vector<double> values = colValue;
+    std::vector<int> starts = colStart, rows = rowIndex, counts = colCount, marks = status;
+    std::vector<int> rowMap(m + 1, 0);
+    int storageEnd = 0, ret = -99, activeRows = -1, activeCols = -1;
+    PresolveParams block{};
+    block.messageCallback = nullptr;
+    permuteInactiveRows(m, n, &storageEnd, zeroTol, ARR(cost), ARR(lower), ARR(upper), ARR(values),
+                        ARR(starts), ARR(rows), ARR(counts), ARR(marks), &ret, &activeRows,
+                        &activeCols, ARR(rowMap), stored, &block);
+    if (ret != 0 && ret != 4 && ret != -3) fail();
+    if (ret == 0) {
+      std::vector<int> seen(m + 1, 0);
+      int surviving = 0;
+      for (int r = 1; r <= m; ++r) {
+        const int to = rowMap[r];
+        if (to < 1 || to > m || seen[to]++ != 0) fail();
+        if (status[n + r] >= -1 && to > activeRows) fail();
+        if (status[n + r] >= -1) ++surviving;
+      }
+      if (surviving != activeRows) fail();
+    }
+  }
+
+  // A host may give its solver (and postsolve) IEEE infinities for the
+  // reduced problem's infinite bounds: postsolve must not turn them into NaN.
+  if ((in.byte() & 1) != 0) {
+    for (int i = 1; i <= items; ++i) {
+      if (status[i] < -1) continue;
+      if (lower[i] <= -stored) lower[i] = -kInf;
+      if (upper[i] >= stored) upper[i] = kInf;
+    }
   }
 
   // A point of the reduced problem: 0 moved into the bounds, duals from the
