@@ -38,9 +38,9 @@ bool refuse(ProblemArrays& p, const char* text, long item = 0) {
 // NaN anywhere, a cost, coefficient, shift or objective constant of magnitude
 // at or beyond infBound (infinities included), a lower bound at or above
 // +infBound or an upper bound at or below -infBound are refused with status -2
-// and one line naming the item.  Bounds
-// at or beyond +-infBound, infinities included, are infinite: they are stored
-// as +-bigBound, so that no later difference of two bounds is inf - inf.
+// and one line naming the item.  Other bounds at or beyond +-infBound,
+// infinities included, are infinite: they are stored as +-bigBound, so that
+// no later difference of two bounds is inf - inf.
 bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
   PresolveParams& params = *p.params;
   if (!(params.bigBound > 0.0) || !std::isfinite(params.bigBound))
@@ -491,7 +491,8 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
           runScaling(p, finalMethod, finalLimit);
       }
       if (activePartsSet) restoreActiveParts(p, false);
-      // Rows that the fixings and the parking left without columns.
+      // Rows that the passes, the fixings or the last scaling left without
+      // columns.
       if (passMask > 0) {
         if (!activePartsSet) layOutActiveParts(p);
         activePartsSet = true;
