@@ -191,11 +191,13 @@ void fixMetColumns(ProblemArrays& p) {
 // active rows above zeroTol first, all others behind.  Scaling divides every
 // stored entry by its factors and can make a small entry tiny after the
 // scaling passes put their active entries first; such an entry must leave
-// the active part.  With withRowFile the row file is rebuilt from the new
-// active parts as the reduction loop lays it out (active rows one after the
-// other, entries in increasing column order, values behind the column file),
-// so that the aggregator sees the same entries in both files; the caller
-// makes sure colIndex and colValue have room for them.
+// the active part.  It is stored as an exact zero: the factors of typed
+// columns, taken out after the first scaling and put back at the end, could
+// otherwise lift it above zeroTol again, and the next layout would take it
+// back beside a fill-in entry of the same row.  With withRowFile the row file is rebuilt from the
+// new active parts as the reduction loop lays it out (active rows one after the other, entries in
+// increasing column order, values behind the column file), so that the aggregator sees the same
+// entries in both files; the caller makes sure colIndex and colValue have room for them.
 void restoreActiveParts(ProblemArrays& p, bool withRowFile) {
   const double zeroTol = p.params->zeroTol;
   IntArray rowStatus = p.rowStatus();
@@ -203,7 +205,11 @@ void restoreActiveParts(ProblemArrays& p, bool withRowFile) {
     if (!isActive(p.status[j])) continue;
     int end = p.colStart[j + 1] - 1;
     for (int k = end; k >= p.colStart[j]; --k) {
-      if (isActive(rowStatus[p.rowIndex[k]]) && std::fabs(p.colValue[k]) > zeroTol) continue;
+      if (std::fabs(p.colValue[k]) <= zeroTol) {
+        p.colValue[k] = 0.0;
+      } else if (isActive(rowStatus[p.rowIndex[k]])) {
+        continue;
+      }
       std::swap(p.rowIndex[k], p.rowIndex[end]);
       std::swap(p.colValue[k], p.colValue[end]);
       --end;

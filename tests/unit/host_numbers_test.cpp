@@ -247,15 +247,20 @@ TEST(TinyEntries, NeverInAnActivePartAfterScaling) {
   lp.colUpper = {10.0, 10.0, 10.0};
   lp.rowLower = {1.0, -kInf, 2.0};
   lp.rowUpper = {kInf, 5.0, 2.0};
-  for (int mask : {0x100, 0x500, 0x20, PRESOLVE_DEFAULT_MASK}) {
-    for (int mode : {0, 1, 2}) {
-      HostArrays h(lp, 10);
-      h.presolve(mask, mode, 1);
-      ASSERT_TRUE(h.statusCode == 0 || h.statusCode == 2) << mask;
-      expectSoundActiveParts(h, "after presolve");
-      RoundTrip rt = roundTrip(lp, mask, mode, 1);
-      ASSERT_TRUE(rt.solved) << mask << " mode " << mode;
-      EXPECT_TRUE(isOptimalFor(lp, rt.full)) << mask << " mode " << mode;
+  // Typed columns leave the scaling until the end (their factors are taken
+  // out and put back), which must not bring a tiny entry back either.
+  for (int typed : {0, 1}) {
+    lp.colType = {typed, 0, typed};
+    for (int mask : {0x100, 0x500, 0x20, PRESOLVE_DEFAULT_MASK}) {
+      for (int mode : {0, 1, 2}) {
+        HostArrays h(lp, 10);
+        h.presolve(mask, mode, 1);
+        ASSERT_TRUE(h.statusCode == 0 || h.statusCode == 2) << mask;
+        expectSoundActiveParts(h, "after presolve");
+        RoundTrip rt = roundTrip(lp, mask, mode, 1);
+        ASSERT_TRUE(rt.solved) << mask << " mode " << mode;
+        EXPECT_TRUE(isOptimalFor(lp, rt.full)) << mask << " mode " << mode << " typed " << typed;
+      }
     }
   }
 }
