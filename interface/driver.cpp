@@ -187,60 +187,44 @@ void fixMetColumns(ProblemArrays& p) {
   }
 }
 
-// Lays out the active part of every active column again: the entries of
-// active rows above zeroTol first, all others behind.  Scaling divides every
-// stored entry by its factors and can make a small entry tiny after the
-// scaling passes put their active entries first; such an entry must leave
-// the active part.  It is stored as an exact zero: the factors of typed
-// columns, taken out after the first scaling and put back at the end, could
-// otherwise lift it above zeroTol again, and the next layout would take it
-// back beside a fill-in entry of the same row.  With withRowFile the row file is rebuilt from the
-// new active parts as the reduction loop lays it out (active rows one after the other, entries in
-// increasing column order, values behind the column file), so that the aggregator sees the same
-// entries in both files; the caller makes sure colIndex and colValue have room for them.
-void restoreActiveParts(ProblemArrays& p, bool withRowFile) {
+// Takes every entry at or below zeroTol out of the active parts of the
+// active columns (and, with withRowFile, out of the row file that the
+// aggregator reads next).  Scaling divides every stored entry by its
+// factors and can make a small entry tiny after the scaling passes put the
+// active entries first; the aggregator can leave one too.  Such an entry
+// moves behind its column's active part, as an exact zero: the factors of
+// typed columns, taken out after the first scaling and put back at the end,
+// could otherwise lift it above zeroTol again, and the next layout would
+// take it back beside a fill-in entry of the same row.  Nothing else moves,
+// so the order of the other entries (which the aggregator's choices follow)
+// stays as the passes left it.
+void parkTinyEntries(ProblemArrays& p, bool withRowFile) {
   const double zeroTol = p.params->zeroTol;
-  IntArray rowStatus = p.rowStatus();
-  for (int j = 1; j <= p.n; ++j) {
-    if (!isActive(p.status[j])) continue;
-    int end = p.colStart[j + 1] - 1;
-    for (int k = end; k >= p.colStart[j]; --k) {
-      if (std::fabs(p.colValue[k]) <= zeroTol) {
-        p.colValue[k] = 0.0;
-      } else if (isActive(rowStatus[p.rowIndex[k]])) {
-        continue;
-      }
-      std::swap(p.rowIndex[k], p.rowIndex[end]);
-      std::swap(p.colValue[k], p.colValue[end]);
-      --end;
-    }
-    p.colBeg[j] = p.colStart[j];
-    p.colEnd[j] = end;
-  }
-  if (!withRowFile) return;
   IntArray rowBeg = p.rowBeg();
   IntArray rowEnd = p.rowEnd();
   RealArray rowValue = p.rowValue();
-  for (int r = 1; r <= p.m; ++r) rowEnd[r] = 0;
   for (int j = 1; j <= p.n; ++j) {
     if (!isActive(p.status[j])) continue;
-    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) ++rowEnd[p.rowIndex[k]];
-  }
-  int next = 1;
-  for (int r = 1; r <= p.m; ++r) {
-    if (!isActive(rowStatus[r])) continue;
-    const int count = rowEnd[r];
-    rowBeg[r] = next;
-    next += count;
-    rowEnd[r] = rowBeg[r] - 1;
-  }
-  for (int j = 1; j <= p.n; ++j) {
-    if (!isActive(p.status[j])) continue;
-    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) {
-      const int pos = ++rowEnd[p.rowIndex[k]];
-      p.colIndex[pos] = j;
-      rowValue[pos] = p.colValue[k];
+    int end = p.colEnd[j];
+    for (int k = end; k >= p.colBeg[j]; --k) {
+      if (std::fabs(p.colValue[k]) > zeroTol) continue;
+      const int r = p.rowIndex[k];
+      p.rowIndex[k] = p.rowIndex[end];
+      p.colValue[k] = p.colValue[end];
+      p.rowIndex[end] = r;
+      p.colValue[end] = 0.0;
+      --end;
+      if (!withRowFile) continue;
+      for (int q = rowBeg[r]; q <= rowEnd[r]; ++q) {
+        if (p.colIndex[q] != j) continue;
+        p.colIndex[q] = p.colIndex[rowEnd[r]];
+        rowValue[q] = rowValue[rowEnd[r]];
+        p.colIndex[rowEnd[r]] = j;
+        --rowEnd[r];
+        break;
+      }
     }
+    p.colEnd[j] = end;
   }
 }
 
@@ -424,7 +408,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
             } else {
               runScaling(p, firstMethod, firstLimit);
               exemptTypedColumns(p);
-              if (activePartsSet) restoreActiveParts(p, true);
+              if (activePartsSet) parkTinyEntries(p, true);
             }
             firstMethod = 0;
           }
@@ -440,7 +424,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
         case Step::Aggregator:  // steps 10 and 11
           callAggregator(p, mask);
           activePartsSet = true;
-          restoreActiveParts(p, false);
+          parkTinyEntries(p, false);
           if (*p.statusCode != 0) {
             step = Step::End;
             break;
@@ -496,7 +480,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
         else
           runScaling(p, finalMethod, finalLimit);
       }
-      if (activePartsSet) restoreActiveParts(p, false);
+      if (activePartsSet) parkTinyEntries(p, false);
       // Rows that the passes, the fixings or the last scaling left without
       // columns.
       if (passMask > 0) {
