@@ -28,7 +28,7 @@ int freeRowSpace(const EliminationCore& core) {
   return core.rowFileCapacity - core.rowBeg[core.lastRow] - core.rowCount[core.lastRow];
 }
 
-void CCOMPRESS(EliminationCore& core, int required) {
+void CCOMPRESS(EliminationCore& core, int required, bool reportFailure) {
   PresolveParams& params = *core.params;
   if (params.printLevel > 7) emitLine(params, "%s", "Compressing column file");
   int pos = core.parkedEnd + 1;
@@ -42,7 +42,7 @@ void CCOMPRESS(EliminationCore& core, int required) {
   }
   const int freeSpace = core.top - pos - 1;
   if (freeSpace < required || *core.statusCode > 0) {
-    if (params.printLevel > 3)
+    if (reportFailure && params.printLevel > 3)
       emitLine(params, "%s", "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS");
     *core.statusCode = -2;
   }
@@ -60,7 +60,10 @@ void RCOMPRESS(EliminationCore& core, int required) {
     }
     pos += core.rowCount[i];
   }
-  const int freeSpace = core.rowFileCapacity - pos;
+  // An empty row file has all of its capacity free, as freeRowSpace says; the
+  // position count would leave one short and fail an empty problem whose
+  // row file has capacity 0.
+  const int freeSpace = core.firstRow == 0 ? core.rowFileCapacity : core.rowFileCapacity - pos;
   if (freeSpace < required || *core.statusCode > 0) {
     *core.statusCode = -2;
     if (params.printLevel > 4)

@@ -145,8 +145,10 @@ void finishElimination(EliminationCore& core);
 
 // Closes the holes of the column file (walking the column list) and checks
 // that `required` free positions remain; *statusCode > 0 on entry forces the
-// failure.  Failure: *statusCode = -2.
-void CCOMPRESS(EliminationCore& core, int required);
+// failure.  Failure: *statusCode = -2, with a line (printLevel > 3) unless the
+// caller handles the shortage itself (reportFailure false: it ends the step
+// without failing, so a line about missing memory would be wrong).
+void CCOMPRESS(EliminationCore& core, int required, bool reportFailure = true);
 // The same for the row file.
 void RCOMPRESS(EliminationCore& core, int required);
 

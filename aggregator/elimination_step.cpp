@@ -225,7 +225,8 @@ bool stepRoomAvailable(EliminationCore& core, int j, int r) {
   // repeated entries.
   const int needed = std::max(core.params->numTotal, core.colCount[j] + core.rowCount[r]);
   if (freeColumnSpace(core) >= needed) return true;
-  CCOMPRESS(core, needed);
+  // Without room the elimination simply ends here: nothing fails.
+  CCOMPRESS(core, needed, false);
   if (*core.statusCode >= 0) return true;
   *core.statusCode = 0;
   core.outOfRoom = true;

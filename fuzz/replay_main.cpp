@@ -1,5 +1,7 @@
 // Runs a fuzz target over files and folders of inputs, without libFuzzer:
-// the corpus becomes a regression test in every build.
+// the corpus becomes a regression test in every build.  A path starting with
+// "?" names an input kept outside the project: it is skipped, with a line,
+// when it is not there.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -31,8 +33,14 @@ int replayFile(const std::string& path) {
 int main(int argc, char** argv) {
   int inputs = 0, errors = 0;
   for (int i = 1; i < argc; ++i) {
-    const std::string path = argv[i];
+    std::string path = argv[i];
+    const bool optional = !path.empty() && path[0] == '?';
+    if (optional) path.erase(0, 1);
     struct stat info;
+    if (stat(path.c_str(), &info) != 0 && optional) {
+      std::printf("skipped (not present): %s\n", path.c_str());
+      continue;
+    }
     if (stat(path.c_str(), &info) != 0) {
       std::fprintf(stderr, "no such file or folder: %s\n", path.c_str());
       ++errors;

@@ -10,8 +10,87 @@
 namespace presolve {
 namespace {
 
+// Rows left without columns leave with the code of the row activity check:
+// postsolve treats them as the redundant rows that they are.
+constexpr int kEmptyRowCode = 3;
+
 bool isFixedWidth(double lowerBound, double upperBound, double fixTol) {
   return std::fabs(upperBound - lowerBound) <= (std::fabs(lowerBound) + 1.0) * fixTol;
+}
+
+// A host's cost, coefficient, shift or objective constant the presolve cannot
+// work with: NaN, or a magnitude at or beyond infBound (infinite, as a bound
+// there would be).  Products of two numbers below infBound stay finite.
+bool isBadNumber(double value, double infBound) { return !(std::fabs(value) < infBound); }
+
+// Emits "text item" (or the text alone for item 0) and sets status -2.
+bool refuse(ProblemArrays& p, const char* text, long item = 0) {
+  if (item > 0)
+    emitLine(*p.params, "%s %ld", text, item);
+  else
+    emitLine(*p.params, "%s", text);
+  *p.statusCode = PRESOLVE_STATUS_NO_BLOCK_OR_SPACE;
+  return false;
+}
+
+// Checks the host's numbers and the column file's layout (starts, row indices
+// in range, no row twice in a column) before anything is derived from them.
+// NaN anywhere, a cost, coefficient, shift or objective constant of magnitude
+// at or beyond infBound (infinities included), a lower bound at or above
+// +infBound or an upper bound at or below -infBound are refused with status -2
+// and one line naming the item.  Other bounds at or beyond +-infBound,
+// infinities included, are infinite: they are stored as +-bigBound, so that
+// no later difference of two bounds is inf - inf.
+bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
+  PresolveParams& params = *p.params;
+  if (!(params.bigBound > 0.0) || !std::isfinite(params.bigBound))
+    return refuse(p, "Invalid big bound");
+  if (p.n < 0 || p.m < 0) return refuse(p, "Invalid problem dimensions");
+  if (p.colStart[1] < 1) return refuse(p, "Invalid column start of column", 1L);
+  for (int j = 1; j <= p.n; ++j)
+    if (p.colStart[j + 1] < p.colStart[j])
+      return refuse(p, "Invalid column start of column", j + 1L);
+  const int lastEntry = p.colStart[p.n + 1] - 1;
+  if (lastEntry > p.colFileCapacity || lastEntry > nonzeros)
+    return refuse(p, "Invalid column start of column", p.n + 1L);
+  if (isBadNumber(*p.objConst, params.infBound))
+    return refuse(p, "Invalid number in the objective constant");
+  IntArray lastColumnOf = p.iwork1.from(p.n);  // per row: last column seen holding it
+  for (int r = 1; r <= p.m; ++r) lastColumnOf[r] = 0;
+  for (int j = 1; j <= p.n; ++j) {
+    if (isBadNumber(p.cost[j], params.infBound))
+      return refuse(p, "Invalid number in the cost of column", j);
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k) {
+      const int r = p.rowIndex[k];
+      if (r < 1 || r > p.m) return refuse(p, "Invalid row index in column", j);
+      if (lastColumnOf[r] == j) return refuse(p, "Repeated row index in column", j);
+      lastColumnOf[r] = j;
+      if (isBadNumber(p.colValue[k], params.infBound))
+        return refuse(p, "Invalid number in the matrix, column", j);
+    }
+  }
+  for (int r = 1; r <= p.m; ++r)
+    if (isBadNumber(p.rowShift[r], params.infBound))
+      return refuse(p, "Invalid number in the shift of row", r);
+  for (int i = 1; i <= p.n + p.m; ++i) {
+    const bool column = i <= p.n;
+    const long item = column ? i : i - p.n;
+    double& lowerBound = p.lower[i];
+    double& upperBound = p.upper[i];
+    if (std::isnan(lowerBound) || lowerBound >= params.infBound)
+      return refuse(p,
+                    column ? "Invalid number in the lower bound of column"
+                           : "Invalid number in the lower bound of row",
+                    item);
+    if (std::isnan(upperBound) || upperBound <= -params.infBound)
+      return refuse(p,
+                    column ? "Invalid number in the upper bound of column"
+                           : "Invalid number in the upper bound of row",
+                    item);
+    if (lowerBound <= -params.infBound) lowerBound = -params.bigBound;
+    if (upperBound >= params.infBound) upperBound = params.bigBound;
+  }
+  return true;
 }
 
 // Start steps: bound checks, fixing of columns with equal bounds, free rows.
@@ -108,6 +187,79 @@ void fixMetColumns(ProblemArrays& p) {
   }
 }
 
+// Takes every entry at or below zeroTol out of the active parts of the
+// active columns (and, with withRowFile, out of the row file that the
+// aggregator reads next).  Scaling divides every stored entry by its
+// factors and can make a small entry tiny after the scaling passes put the
+// active entries first; the aggregator can leave one too.  Such an entry
+// moves behind its column's active part, as an exact zero: the factors of
+// typed columns, taken out after the first scaling and put back at the end,
+// could otherwise lift it above zeroTol again, and the next layout would
+// take it back beside a fill-in entry of the same row.  Nothing else moves,
+// so the order of the other entries (which the aggregator's choices follow)
+// stays as the passes left it.
+void parkTinyEntries(ProblemArrays& p, bool withRowFile) {
+  const double zeroTol = p.params->zeroTol;
+  IntArray rowBeg = p.rowBeg();
+  IntArray rowEnd = p.rowEnd();
+  RealArray rowValue = p.rowValue();
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    int end = p.colEnd[j];
+    for (int k = end; k >= p.colBeg[j]; --k) {
+      if (std::fabs(p.colValue[k]) > zeroTol) continue;
+      const int r = p.rowIndex[k];
+      p.rowIndex[k] = p.rowIndex[end];
+      p.colValue[k] = p.colValue[end];
+      p.rowIndex[end] = r;
+      p.colValue[end] = 0.0;
+      --end;
+      if (!withRowFile) continue;
+      for (int q = rowBeg[r]; q <= rowEnd[r]; ++q) {
+        if (p.colIndex[q] != j) continue;
+        p.colIndex[q] = p.colIndex[rowEnd[r]];
+        rowValue[q] = rowValue[rowEnd[r]];
+        p.colIndex[rowEnd[r]] = j;
+        --rowEnd[r];
+        break;
+      }
+    }
+    p.colEnd[j] = end;
+  }
+}
+
+// Active rows left without an active entry have the value -rowShift.  A row
+// whose bounds hold that value within feasTol leaves as a redundant row (on
+// the elimination stack, dual 0); one whose bounds cannot is primal
+// infeasible.  Returns false in that case.
+bool removeEmptyRows(ProblemArrays& p) {
+  PresolveParams& params = *p.params;
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  IntArray rowStatus = p.rowStatus();
+  IntArray count = p.iwork1.from(p.n);
+  for (int r = 1; r <= p.m; ++r) count[r] = 0;
+  for (int j = 1; j <= p.n; ++j) {
+    if (!isActive(p.status[j])) continue;
+    for (int k = p.colBeg[j]; k <= p.colEnd[j]; ++k) ++count[p.rowIndex[k]];
+  }
+  for (int r = 1; r <= p.m; ++r) {
+    if (!isActive(rowStatus[r]) || count[r] > 0) continue;
+    const double value = -p.rowShift[r];
+    if (rowLower[r] - value > (std::fabs(rowLower[r]) + 1.0) * params.feasTol ||
+        value - rowUpper[r] > (std::fabs(rowUpper[r]) + 1.0) * params.feasTol) {
+      emitLine(params, "%s", "Primal infeasibility detected in presolve");
+      emitLine(params, "Presolve stopped in row %8ld", static_cast<long>(r));
+      rowStatus[r] = 3;
+      *p.statusCode = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+      return false;
+    }
+    p.elimList[++*p.elimCount] = p.n + r;
+    rowStatus[r] = -2 - kEmptyRowCode;
+  }
+  return true;
+}
+
 // Aggregator call with the driver's preparation and unfolding around it.
 void callAggregator(ProblemArrays& p, int& mask) {
   PresolveParams& params = *p.params;
@@ -134,7 +286,15 @@ void callAggregator(ProblemArrays& p, int& mask) {
       {p.colValue.data(), p.colFileCapacity, static_cast<int>(sizeof(double))},
       {p.colIndex.data(), p.colIndexCapacity, static_cast<int>(sizeof(int))},
   };
-  runAggregator(p, descriptors, mask);
+  // Without an active column or an active row there is nothing to eliminate;
+  // the aggregator's work areas (n + m long) may then not even exist.
+  bool anyColumn = false, anyRow = false;
+  for (int j = 1; j <= p.n && !anyColumn; ++j) anyColumn = isActive(p.status[j]);
+  for (int r = 1; r <= p.m && !anyRow; ++r) anyRow = isActive(rowStatus[r]);
+  if (anyColumn && anyRow)
+    runAggregator(p, descriptors, mask);
+  else
+    params.numAggregated = 0;
   for (int r = 1; r <= p.m; ++r)
     if (p.rowType[r] == 0 && isActive(rowStatus[r])) p.rowShift[r] -= rowLower[r];
   emitLine(params, "%s", "Aggregator done...");
@@ -232,6 +392,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
   }
 
   bool activePartsSet = false;
+  if (!checkHostNumbers(p, *nonzeros)) return;
   if (checkBoundsAndFix(p)) {
     int cycle = 0;
     int removedBefore = 0;
@@ -247,6 +408,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
             } else {
               runScaling(p, firstMethod, firstLimit);
               exemptTypedColumns(p);
+              if (activePartsSet) parkTinyEntries(p, true);
             }
             firstMethod = 0;
           }
@@ -262,6 +424,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
         case Step::Aggregator:  // steps 10 and 11
           callAggregator(p, mask);
           activePartsSet = true;
+          parkTinyEntries(p, false);
           if (*p.statusCode != 0) {
             step = Step::End;
             break;
@@ -316,6 +479,14 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
           emitLine(params, "%s", "Not enough memory, scaling skipped");
         else
           runScaling(p, finalMethod, finalLimit);
+      }
+      if (activePartsSet) parkTinyEntries(p, false);
+      // Rows that the passes, the fixings or the last scaling left without
+      // columns.
+      if (passMask > 0) {
+        if (!activePartsSet) layOutActiveParts(p);
+        activePartsSet = true;
+        removeEmptyRows(p);
       }
     }
   }

@@ -49,7 +49,8 @@ extern "C" PRESOLVE_API void permuteInactiveRows(
       }
     }
     if (!isSurviving(status[j])) continue;
-    if (lower[j] > upper[j] + dropTol) {
+    // A NaN bound is no bound of a column that can take a value.
+    if (!(lower[j] <= upper[j] + dropTol)) {
       *retStatus = 4;
       emitLine(*params, "Inconsistent bounds on variable %ld", static_cast<long>(j));
       return;

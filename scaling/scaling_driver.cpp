@@ -1,6 +1,8 @@
 // The scaling step: one call scales the current problem with one method,
 // applies this call's factors to costs, bounds and row shifts, and folds them
 // into the cumulative scale factors.
+#include <cmath>
+
 #include "interface/messages.h"
 #include "interface/stages.h"
 #include "scaling/scaling_passes.h"
@@ -35,6 +37,13 @@ void runScaling(ProblemArrays& p, int method, int iterationLimit) {
   emitLine(params, "%s", " ");
   emitLine(params, "%s", "Process: scaling");
   for (int i = 1; i <= p.n + p.m; ++i) p.stepScale[i] = 1.0;
+  // A stored entry at or below zeroTol counts as zero and stands behind its
+  // column's active part.  Dividing it by small factors could lift it above
+  // zeroTol, and the next reduction loop, which lays out the active parts
+  // from the whole storage, would take it back, possibly beside a fill-in
+  // entry of the same row.  Scaling keeps such entries at an exact zero.
+  for (int k = 1; k < p.colStart[p.n + 1]; ++k)
+    if (std::fabs(p.colValue[k]) <= params.zeroTol) p.colValue[k] = 0.0;
 
   ScalingArrays s;
   s.params = p.params;

@@ -5,6 +5,9 @@
 # build/fuzz/artifacts/; replay one with build/fuzz/fuzz/TARGET_fuzz FILE.
 #   ./scripts/fuzz.sh          # a short run
 #   ./scripts/fuzz.sh 14400    # the long run: four hours per target
+# PRESOLVE_FUZZ_TARGETS picks targets (default: mps_reader lp_api
+# c_interface); PRESOLVE_FUZZ_JOBS=N runs N fuzzing processes per target
+# (-jobs=N -workers=N, each for SECONDS; their logs go to build/fuzz/logs/).
 # With PRESOLVE_FUZZ_RUNS=N each target instead runs N inputs from a fixed
 # seed, so that the run of CI is the same every time
 # (PRESOLVE_FUZZ_READER_RUNS sets the reader's own count: each of its inputs
@@ -20,9 +23,16 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRESOLVE_FUZZ=ON -DPRESOLVE_BUILD_TESTS=OFF > /dev/null
-cmake --build build/fuzz -j "$jobs" --target mps_reader_fuzz lp_api_fuzz
-mkdir -p build/fuzz/artifacts
-for target in mps_reader lp_api; do
+targets=${PRESOLVE_FUZZ_TARGETS:-mps_reader lp_api c_interface}
+build_targets=""
+for target in $targets; do build_targets="$build_targets ${target}_fuzz"; done
+cmake --build build/fuzz -j "$jobs" --target $build_targets
+mkdir -p build/fuzz/artifacts build/fuzz/logs
+parallel=""
+if [ -n "${PRESOLVE_FUZZ_JOBS:-}" ]; then
+  parallel="-jobs=$PRESOLVE_FUZZ_JOBS -workers=$PRESOLVE_FUZZ_JOBS"
+fi
+for target in $targets; do
   work=build/fuzz/corpus-$target
   mkdir -p "$work"
   # CoinMpsIO is not instrumented, may keep memory on bad input and asks
@@ -39,11 +49,19 @@ for target in mps_reader lp_api; do
     run_budget="-seed=1 -runs=$PRESOLVE_FUZZ_READER_RUNS"
     [ "$PRESOLVE_FUZZ_READER_RUNS" = 0 ] && run_budget="-runs=0"
   fi
-  echo "fuzzing $target ($run_budget)"
-  PRESOLVE_MPS_READ_SECONDS=5 ASAN_OPTIONS=$asan UBSAN_OPTIONS=print_stacktrace=1 \
-    "build/fuzz/fuzz/${target}_fuzz" $run_budget -timeout=20 -rss_limit_mb=4096 $limits \
-    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/${target}-" \
-    "$work" "fuzz/corpus/$target" 2>&1 | grep -E "^#|stat::|ERROR|SUMMARY|Done" | tail -8
+  echo "fuzzing $target ($run_budget $parallel)"
+  logs=$(pwd)/build/fuzz/logs/$target
+  mkdir -p "$logs"
+  binary=$(pwd)/build/fuzz/fuzz/${target}_fuzz
+  artifacts=$(pwd)/build/fuzz/artifacts/${target}-
+  corpus_work=$(pwd)/$work
+  corpus_seed=$(pwd)/fuzz/corpus/$target
+  # With -jobs libFuzzer writes each job's log into the working directory.
+  (cd "$logs" && PRESOLVE_MPS_READ_SECONDS=5 ASAN_OPTIONS=$asan \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$binary" $run_budget $parallel -timeout=20 -rss_limit_mb=4096 $limits \
+    -print_final_stats=1 -artifact_prefix="$artifacts" \
+    "$corpus_work" "$corpus_seed") 2>&1 | grep -E "^#|stat::|ERROR|SUMMARY|Done" | tail -8
   status=${PIPESTATUS[0]}
   if [ "$status" -ne 0 ]; then
     echo "fuzz target $target failed (exit $status); inputs in build/fuzz/artifacts/" >&2

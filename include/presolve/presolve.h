@@ -13,7 +13,8 @@
  *    and every index or position stored in an array is 1-based too.
  *  - Items are numbered 1..n+m: column j is item j, row r is item n + r.
  *    Arrays "of items" have n + m entries; their row part starts at entry n+1.
- *  - Bounds at or beyond +-0.9 * bigBound are infinite.
+ *  - Bounds at or beyond +-0.9 * bigBound are infinite, IEEE infinities
+ *    included; presolveDriver stores them as +-bigBound.
  *  - The library allocates no memory and keeps no state between calls: every
  *    array, work arrays included, belongs to the host and must have at least
  *    the length documented next to it.
@@ -106,6 +107,34 @@ typedef struct PresolveParams {
 #define PRESOLVE_STATUS_DUAL_INFEASIBLE 3
 #define PRESOLVE_STATUS_PRIMAL_INFEASIBLE 4
 #define PRESOLVE_STATUS_NO_BLOCK_OR_SPACE (-2)
+/*
+ * Refused input.  Before anything else presolveDriver checks the host's
+ * numbers and column file.  With infBound = 0.9 * bigBound, the following
+ * are refused with statusCode -2 (PRESOLVE_STATUS_NO_BLOCK_OR_SPACE: a
+ * failure, never a verdict on the problem), elimCount 0, nothing presolved
+ * (statuses 0, scale factors 1) and exactly one line:
+ *   bigBound NaN, infinite, 0 or negative     "Invalid big bound"
+ *   n or m negative                           "Invalid problem dimensions"
+ *   colStart not ascending from 1, or its
+ *   last entry beyond *nonzeros or the
+ *   column file's capacity                    "Invalid column start of column J"
+ *   objConst NaN or |objConst| >= infBound    "Invalid number in the objective constant"
+ *   cost NaN or |cost| >= infBound            "Invalid number in the cost of column J"
+ *   row index outside 1..m                    "Invalid row index in column J"
+ *   a row twice in one column                 "Repeated row index in column J"
+ *   entry NaN or |entry| >= infBound          "Invalid number in the matrix, column J"
+ *   rowShift NaN or |rowShift| >= infBound    "Invalid number in the shift of row R"
+ *   lower bound NaN or >= +infBound           "Invalid number in the lower bound of column J"
+ *                                             ("... of row R" for a row)
+ *   upper bound NaN or <= -infBound           "Invalid number in the upper bound of column J"
+ *                                             ("... of row R" for a row)
+ * Costs, entries and shifts of magnitude at or beyond infBound count as
+ * infinite like bounds there, and a problem with an infinite coefficient
+ * has no meaning; below infBound every product of two numbers stays finite
+ * for the default bigBound.  Every other bound at or beyond +-infBound
+ * (IEEE infinities included) is accepted as infinite and stored as
+ * +-bigBound.  Entries of magnitude at or below 1e-35 count as zero.
+ */
 
 /* Status of a surviving column whose active part became empty (permuteInactiveRows). */
 #define PRESOLVE_EMPTIED_COLUMN (-2147483647 - 1)
@@ -131,8 +160,11 @@ typedef struct PresolveParams {
  * lower, upper, rowShift, colType and objConst.
  * Results: the reduced problem in place, the elimination record, *nonzeros,
  * *elimCount, *statusCode (0 done, 2 all removed, 3 dual infeasible,
- * 4 primal infeasible, -2 no parameter block or out of space), *objConst,
- * *removedRows.
+ * 4 primal infeasible, -2 no parameter block, refused input (above) or out
+ * of space), *objConst, *removedRows.  Rows left without columns do not stay
+ * in the reduced problem: they are removed (with a record) when their bounds
+ * hold their value -rowShift within the feasibility tolerance 1e-8 (relative),
+ * and make the status 4 otherwise.
  */
 PRESOLVE_API void presolveDriver(
     int m, int n, int *nonzeros, int colFileCapacity, int colIndexCapacity, double *cost,
@@ -188,7 +220,7 @@ PRESOLVE_API void kt_pstsol(const PresolveParams *params, const int *colStart, c
  * surviving columns, marks surviving columns left without entries with
  * PRESOLVE_EMPTIED_COLUMN and returns in rowMap a numbering with the surviving
  * rows first.  *retStatus: 0 success, -2 no parameter block, 4 inconsistent
- * column bounds, -3 unbounded empty column.
+ * column bounds (a NaN bound included), -3 unbounded empty column.
  */
 PRESOLVE_API void permuteInactiveRows(int numRows, int numCols, int *storageEnd, double dropTol,
                                       const double *cost, const double *lower, const double *upper,

@@ -262,7 +262,8 @@ TEST(EliminationSpace, PivotIsSkippedWhenTheRowFileCannotTakeItsFillIn) {
 TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   // Fifty empty rows: a step wants n + m = 55 free positions, a column file of
   // 40 (above the 3 nnz that the gate asks for) cannot give them.  Nothing has
-  // changed yet when that shows, so the call ends as if no pivot were left.
+  // changed yet when that shows, so the call ends as if no pivot were left,
+  // and no line claims that memory failed.
   LpData lp = freeSingletonLp();
   lp.m += 50;
   lp.rowLower.resize(lp.m, -kInf);
@@ -272,7 +273,7 @@ TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   run.run(kElimination, 40, 40, 40);
   HostArrays& h = run.h;
   EXPECT_EQ(h.statusCode, 0);
-  EXPECT_TRUE(h.hasLine("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"));
+  EXPECT_FALSE(h.hasLine("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS"));
   EXPECT_TRUE(h.hasLine(eliminatedLine(0, 0)));
   EXPECT_EQ(h.elimCount, 0);
   EXPECT_EQ(run.stored(1), (ColumnEntries{{1, 2.0}}));
