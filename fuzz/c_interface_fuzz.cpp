@@ -211,10 +211,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!hasLineContaining(lines, "nfeasib") && !hasLineStarting(lines, "Inconsistent")) fail();
       return 0;
     case PRESOLVE_STATUS_NO_BLOCK_OR_SPACE:
-      // Out of space: the elimination step can run out of row-file room half
-      // done at the documented capacities of a tiny LP, and its line needs
-      // printLevel above 4.  Nothing to check beyond the absence of a
-      // refusal line.
+      // The capacities handed over are the documented ones: every stage must
+      // find room there or skip itself, so out of space is a fault.
+      fail();
       return 0;
     default:
       fail();
