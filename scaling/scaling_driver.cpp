@@ -30,6 +30,48 @@ void applyFactors(ProblemArrays& p) {
   for (int i = 1; i <= p.n + p.m; ++i) p.scaleFactor[i] = factor[i] * p.scaleFactor[i];
 }
 
+// A finite bound must stay finite.  Factors that would carry a finite bound
+// or shift of a row, or a finite bound of a column, to or beyond a fraction
+// of infBound (where every later step would read it as infinite, and drop
+// the constraint it stands for) are moderated, and the stored entries that
+// the passes already divided by the old factors are corrected.  Models with
+// bounds far below infBound never meet this.
+void keepBoundsFinite(ProblemArrays& p, RealArray correction) {
+  const double infBound = p.params->infBound;
+  const double limit = 1e-3 * infBound;
+  RealArray factor = p.stepScale;
+  bool corrected = false;
+  for (int i = 1; i <= p.n + p.m; ++i) correction[i] = 1.0;
+  for (int j = 1; j <= p.n; ++j) {
+    double largest = 0.0;
+    if (p.upper[j] < infBound) largest = std::fabs(p.upper[j]);
+    if (p.lower[j] > -infBound) largest = std::fmax(largest, std::fabs(p.lower[j]));
+    if (largest * factor[j] < limit) continue;
+    const double moderated = limit / largest;  // below the old factor
+    correction[j] = factor[j] / moderated;     // entries were divided by factor[j]
+    factor[j] = moderated;
+    corrected = true;
+  }
+  RealArray rowFactor = factor.from(p.n);
+  RealArray rowCorrection = correction.from(p.n);
+  RealArray rowLower = p.rowLower();
+  RealArray rowUpper = p.rowUpper();
+  for (int r = 1; r <= p.m; ++r) {
+    double largest = std::fabs(p.rowShift[r]);
+    if (rowUpper[r] < infBound) largest = std::fmax(largest, std::fabs(rowUpper[r]));
+    if (rowLower[r] > -infBound) largest = std::fmax(largest, std::fabs(rowLower[r]));
+    if (largest / rowFactor[r] < limit) continue;
+    const double moderated = largest / limit;  // above the old factor
+    rowCorrection[r] = rowFactor[r] / moderated;
+    rowFactor[r] = moderated;
+    corrected = true;
+  }
+  if (!corrected) return;
+  for (int j = 1; j <= p.n; ++j)
+    for (int k = p.colStart[j]; k < p.colStart[j + 1]; ++k)
+      p.colValue[k] *= correction[j] * rowCorrection[p.rowIndex[k]];
+}
+
 }  // namespace
 
 void runScaling(ProblemArrays& p, int method, int iterationLimit) {
@@ -70,6 +112,7 @@ void runScaling(ProblemArrays& p, int method, int iterationLimit) {
     equilibrateRows(s, p.dwork7);
   }
   // With any other method every factor is 1 and nothing changes.
+  keepBoundsFinite(p, p.dwork7);
   applyFactors(p);
   emitLine(params, "%s", "Scaling done...");
 }
