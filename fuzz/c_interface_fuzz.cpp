@@ -90,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flags & 8) != 0) passMask = PRESOLVE_DEFAULT_MASK;
   double bigBound = kBigBounds[in.below(4)];
   if (hostileScalars && (flags & 16) != 0) {
-    static const double kBadBig[] = {kNaN, kInf, -1.0, 0.0};
+    static const double kBadBig[] = {kNaN, kInf, -1.0, 1e200};
     bigBound = kBadBig[in.below(4)];
   }
   const double infBound = 0.9 * bigBound;
-  bool refused = !(bigBound > 0.0) || !std::isfinite(bigBound);
+  bool refused = !(bigBound > 0.0) || !(bigBound <= 1e150);
 
   // Column file, 1-based; a row may repeat in a column on purpose.
   // Slot 0 of every vector is unused: the library reads element k at

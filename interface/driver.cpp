@@ -41,9 +41,13 @@ bool refuse(ProblemArrays& p, const char* text, long item = 0) {
 // and one line naming the item.  Other bounds at or beyond +-infBound,
 // infinities included, are infinite: they are stored as +-bigBound, so that
 // no later difference of two bounds is inf - inf.
+constexpr double kLargestBigBound = 1e150;
+
 bool checkHostNumbers(ProblemArrays& p, int nonzeros) {
   PresolveParams& params = *p.params;
-  if (!(params.bigBound > 0.0) || !std::isfinite(params.bigBound))
+  // Above 1e150 the product of two finite numbers below infBound (an entry
+  // and a bound) can overflow, and the row activities with it.
+  if (!(params.bigBound > 0.0) || !(params.bigBound <= kLargestBigBound))
     return refuse(p, "Invalid big bound");
   if (p.n < 0 || p.m < 0) return refuse(p, "Invalid problem dimensions");
   if (p.colStart[1] < 1) return refuse(p, "Invalid column start of column", 1L);

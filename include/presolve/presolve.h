@@ -113,7 +113,7 @@ typedef struct PresolveParams {
  * are refused with statusCode -2 (PRESOLVE_STATUS_NO_BLOCK_OR_SPACE: a
  * failure, never a verdict on the problem), elimCount 0, nothing presolved
  * (statuses 0, scale factors 1) and exactly one line:
- *   bigBound NaN, infinite, 0 or negative     "Invalid big bound"
+ *   bigBound NaN, 0, negative or above 1e150  "Invalid big bound"
  *   n or m negative                           "Invalid problem dimensions"
  *   colStart not ascending from 1, or its
  *   last entry beyond *nonzeros or the

@@ -89,7 +89,8 @@ typedef struct PresolveSimple PresolveSimple;
 #define PRESOLVE_SIMPLE_MODE 2      /* presolve mode 0, 1 or 2; default 0 */
 #define PRESOLVE_SIMPLE_SCALING 3   /* 1 scale the reduced LP (default), 0 do not */
 /* Real options: */
-#define PRESOLVE_SIMPLE_BIG_BOUND 4 /* the value standing for an infinite bound; default 1e30 */
+#define PRESOLVE_SIMPLE_BIG_BOUND \
+  4 /* the value standing for an infinite bound, in (0, 1e150]; default 1e30 */
 
 /* Creates a session with the default options; *handle is null on failure. */
 PRESOLVE_SIMPLE_API int presolve_simple_create(PresolveSimple **handle);

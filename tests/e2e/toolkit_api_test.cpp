@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"presolve mode", [](LinearProgram&, PresolveSettings& s) { s.mode = 3; },
                       "presolve mode must be 0, 1 or 2, got 3"},
         RejectionCase{"big bound", [](LinearProgram&, PresolveSettings& s) { s.bigBound = -1; },
-                      "big bound must be positive and finite, got -1.000000"}));
+                      "big bound must be positive and at most 1e150, got -1.000000"}));
 
 TEST(PassFlags, MaskRoundTripsAndDefaultsMatchTheLibrary) {
   EXPECT_EQ(PassFlags().toMask(), PRESOLVE_DEFAULT_MASK);

@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HostNumberCase>& info) { return info.param.name; });
 
 TEST(HostNumbers, BadBigBoundAndLayoutAreRefused) {
-  for (double big : {kNaN, kIeeeInf, 0.0, -1.0}) {
+  for (double big : {kNaN, kIeeeInf, 0.0, -1.0, 1.1e150, 1e300}) {
     HostArrays h(twoByTwo());
     h.presolve(PRESOLVE_DEFAULT_MASK, 0, 0, big);
     EXPECT_EQ(h.statusCode, -2) << big;

@@ -232,8 +232,8 @@ int presolve_simple_set_int_option(PresolveSimple* handle, int option, int value
 int presolve_simple_set_double_option(PresolveSimple* handle, int option, double value) {
   return guard(handle, [&] {
     if (option == PRESOLVE_SIMPLE_BIG_BOUND) {
-      if (!std::isfinite(value) || value <= 0.0)
-        fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "the big bound must be positive and finite");
+      if (!(value > 0.0) || !(value <= 1e150))
+        fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT, "the big bound must be positive and at most 1e150");
       handle->settings.bigBound = value;
     } else if (option == PRESOLVE_SIMPLE_PASS_MASK || option == PRESOLVE_SIMPLE_MODE ||
                option == PRESOLVE_SIMPLE_SCALING) {

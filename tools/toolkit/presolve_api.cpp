@@ -126,8 +126,8 @@ double hostLower(double value, double infBound) { return value <= -infBound ? -k
 double hostUpper(double value, double infBound) { return value >= infBound ? kInfinity : value; }
 
 void validateSettings(const PresolveSettings& settings) {
-  if (!std::isfinite(settings.bigBound) || settings.bigBound <= 0.0)
-    throw std::invalid_argument("big bound must be positive and finite, got " +
+  if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
+    throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
                                 std::to_string(settings.bigBound));
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
