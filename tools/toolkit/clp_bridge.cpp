@@ -808,7 +808,7 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
       if (z == 0.0L) continue;
       const double bound = z > 0.0L ? lp.colLower[j] : lp.colUpper[j];
       if (!std::isfinite(bound)) {
-        if (std::fabs(z) > kNoise * size) {
+        if (std::fabs(z) > kNoise * std::max(1.0L, size)) {
           char text[96];
           std::snprintf(text, sizeof text, " (%.3Le, its entries sum to %.3Le in size)", z, size);
           reason = "column " + lp.colName(j) + " has y.A_j of the sign of its infinite bound" +
@@ -875,7 +875,7 @@ bool verifiesRay(const LinearProgram& lp, const std::vector<double>& ray, std::s
     }
   }
   for (int r = 0; r < lp.numRows; ++r) {
-    const long double tolerance = kNoise * size[r];
+    const long double tolerance = kNoise * std::max(1.0L, size[r]);
     if (change[r] > tolerance && lp.rowUpper[r] != kInfinity)
       return refuse("row " + lp.rowName(r) + " runs towards its finite upper bound");
     if (change[r] < -tolerance && lp.rowLower[r] != -kInfinity)

@@ -39,7 +39,8 @@ struct SolveResult {
 // the checker accepts exists.  Multipliers of the wrong sign for an infinite
 // row bound, and z_j of the wrong sign for an infinite column bound, are
 // taken as 0 only when they are rounding noise (with y scaled to a largest
-// entry of 1: 1e-9, or 1e-9 times the sum of column j's |entries|).  `why` (optional) gets the
+// entry of 1: 1e-9, or 1e-9 times the sum of column j's |entries| but at
+// least 1e-9, so that entries below 1e-9 count as the noise they are).  `why` (optional) gets the
 // reason of a refusal.
 bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y,
                            std::string* why = nullptr);
@@ -48,8 +49,8 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y
 // bound of a column or row runs out (d_j > 0 only for columns without upper
 // bound, (A d)_r < 0 only for rows without lower bound, ...).  Measured
 // after scaling d to a largest entry of 1, each row's change relative to the
-// sum of |a_rj d_j| it is made of (1e-9), the descent relative to
-// sum |c_j d_j|.  `why` (optional) gets the reason of a refusal.
+// sum of |a_rj d_j| it is made of (1e-9, at least 1e-9 absolute), the descent
+// relative to sum |c_j d_j|.  `why` (optional) gets the reason of a refusal.
 bool verifiesRay(const LinearProgram& lp, const std::vector<double>& d,
                  std::string* why = nullptr);
 
