@@ -426,6 +426,11 @@ namespace {
 // Rounding noise, relative to the magnitudes summed: multipliers, ray
 // entries and cancellations below it count as 0.
 constexpr double kNoise = 1e-9;
+// A Farkas certificate's contradiction must exceed this, relative to the
+// bounds it combines: far above what rounding the sums can produce, far
+// below any tolerance, so that a program infeasible by a small margin
+// (cplex2: 1e-9 against bounds of size 75) is still proven infeasible.
+constexpr double kCertificateTolerance = 1e-12;
 
 // The first solve of lp with Clp: the dual simplex, then the unscaled
 // primal simplex where it gives no trusted answer.  Its "infeasible" and
@@ -598,7 +603,10 @@ void offerRay(Evidence& e, const LinearProgram& lp, const std::vector<double>& d
     note(e, std::string(source) + " ray refused: " + why);
 }
 
-// Phase 1 with each strategy until a certificate or a point turns up.
+// Phase 1 with each strategy until a certificate turns up, or a point with
+// violations within Clp's tolerance.  A certificate is looked for even where
+// the point satisfies the checker: a program infeasible by a margin below
+// the checker's tolerance (cplex2) is still infeasible.
 void searchPhaseOne(Evidence& e, const LinearProgram& lp, int& iterations) {
   if (lp.numRows == 0) {
     offerPoint(e, lp, pointWithinBounds(lp));
@@ -606,7 +614,6 @@ void searchPhaseOne(Evidence& e, const LinearProgram& lp, int& iterations) {
   }
   const LinearProgram p = phaseOneProblem(lp);
   for (const Strategy& s : kStrategies) {
-    if (!e.farkas.empty() || !e.point.empty()) return;
     ClpSimplex model;
     const int status = solveWith(model, p, s.dual, s.scaled, iterations);
     if (status != 0) {
@@ -616,9 +623,12 @@ void searchPhaseOne(Evidence& e, const LinearProgram& lp, int& iterations) {
     }
     const double* x = model.primalColumnSolution();
     offerPoint(e, lp, std::vector<double>(x, x + lp.numCols));
-    const double* y = model.dualRowSolution();
-    if (e.point.empty() && model.objectiveValue() > 0.0)
+    const double violations = model.objectiveValue();
+    if (violations > 0.0) {
+      const double* y = model.dualRowSolution();
       offerFarkas(e, lp, std::vector<double>(y, y + lp.numRows), "phase-1");
+    }
+    if (!e.farkas.empty() || (!e.point.empty() && violations <= kClpTolerance)) return;
   }
 }
 
@@ -712,9 +722,10 @@ SolveResult settle(const LinearProgram& lp, SolveResult first) {
     result.status = SolveStatus::kError;
     result.farkas.clear();
     result.ray.clear();
-    result.detail = "could not decide (no Farkas certificate verifies and no point the checker "
-                    "accepts turned up; " +
-                    e.trail + ")";
+    result.detail =
+        "could not decide (no Farkas certificate verifies and no point the checker "
+        "accepts turned up; " +
+        e.trail + ")";
     result.iterations = iterations;
     return result;
   }
@@ -802,17 +813,18 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
     for (int j = 0; j < lp.numCols && reason.empty(); ++j) {
       long double z = 0.0L, size = 0.0L;
       for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
-        z += static_cast<long double>(lp.value[k]) * y[lp.rowIndex[k]];
-        size += std::fabs(lp.value[k]);
+        const long double term = static_cast<long double>(lp.value[k]) * y[lp.rowIndex[k]];
+        z += term;
+        size += std::fabs(term);
       }
       if (z == 0.0L) continue;
       const double bound = z > 0.0L ? lp.colLower[j] : lp.colUpper[j];
       if (!std::isfinite(bound)) {
         if (std::fabs(z) > kNoise * std::max(1.0L, size)) {
           char text[96];
-          std::snprintf(text, sizeof text, " (%.3Le, its entries sum to %.3Le in size)", z, size);
-          reason = "column " + lp.colName(j) + " has y.A_j of the sign of its infinite bound" +
-                   text;
+          std::snprintf(text, sizeof text, " (%.3Le of terms summing to %.3Le in size)", z, size);
+          reason =
+              "column " + lp.colName(j) + " has y.A_j of the sign of its infinite bound" + text;
         }
         continue;
       }
@@ -821,11 +833,11 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
     }
     if (reason.empty()) {
       const long double gap = colMin - rowMax;
-      if (gap > kOptimalityTolerance * allowance) return true;
+      if (gap > kCertificateTolerance * allowance) return true;
       char text[160];
       std::snprintf(text, sizeof text,
                     "the contradiction %.3Le does not exceed the tolerance %.3Le", gap,
-                    static_cast<long double>(kOptimalityTolerance) * allowance);
+                    static_cast<long double>(kCertificateTolerance) * allowance);
       reason = text;
     }
     firstReason += (firstReason.empty() ? "with y: " : ", with -y: ") + reason;

@@ -34,14 +34,16 @@ struct SolveResult {
 // Whether row multipliers y prove lp infeasible (a Farkas certificate): with
 // z = A^T y, the largest value of y.(A x) that the row bounds allow lies
 // below the smallest value of z.x that the column bounds allow, for y or -y.
-// The gap must exceed what the checker's tolerance (kOptimalityTolerance
-// relative to 1 + |bound| per row and column) could close, so that no point
-// the checker accepts exists.  Multipliers of the wrong sign for an infinite
-// row bound, and z_j of the wrong sign for an infinite column bound, are
-// taken as 0 only when they are rounding noise (with y scaled to a largest
-// entry of 1: 1e-9, or 1e-9 times the sum of column j's |entries| but at
-// least 1e-9, so that entries below 1e-9 count as the noise they are).  `why` (optional) gets the
-// reason of a refusal.
+// The gap must exceed 1e-12 of the bounds it combines (the measure of the
+// checker: each row and column weighs |multiplier| * (1 + |bound|)), far
+// above the rounding of the sums: rounding cannot make a feasible program
+// pass, and a program infeasible by a margin below the checker's tolerance
+// (cplex2) is still proven infeasible; a point that the checker accepts on
+// it is no optimum (runPipeline reports the disagreement).  Multipliers of the wrong sign for an
+// infinite row bound, and z_j of the wrong sign for an infinite column bound, are taken as 0 only
+// when they are rounding noise (with y scaled to a largest entry of 1: 1e-9, or 1e-9 times the sum
+// of the |a_rj y_r| that make z_j but at least 1e-9, so that terms below 1e-9 count as the noise
+// they are).  `why` (optional) gets the reason of a refusal.
 bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y,
                            std::string* why = nullptr);
 
@@ -51,8 +53,7 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y
 // after scaling d to a largest entry of 1, each row's change relative to the
 // sum of |a_rj d_j| it is made of (1e-9, at least 1e-9 absolute), the descent
 // relative to sum |c_j d_j|.  `why` (optional) gets the reason of a refusal.
-bool verifiesRay(const LinearProgram& lp, const std::vector<double>& d,
-                 std::string* why = nullptr);
+bool verifiesRay(const LinearProgram& lp, const std::vector<double>& d, std::string* why = nullptr);
 
 // Whether the checker accepts x as a point of lp (its relative primal
 // measure within kOptimalityTolerance).

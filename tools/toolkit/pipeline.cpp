@@ -36,18 +36,19 @@ void settleOnOriginal(PipelineReport& report, const SolveResult& direct, SolveSt
       report.error = who + ", but Clp solves the original to a confirmed optimum";
       break;
     case SolveStatus::kUnbounded:
-      report.error = who + ", but the original is unbounded: Clp finds a point the checker "
-                           "accepts and a verified ray";
+      report.error = who +
+                     ", but the original is unbounded: Clp finds a point the checker "
+                     "accepts and a verified ray";
       break;
     case SolveStatus::kInfeasible:
       report.error = who + ", but the original is infeasible: a verified Farkas certificate";
       break;
     default:
       // An undecided original: say so, with what was tried.
-      report.error = direct.detail.rfind("could not decide", 0) == 0
-                         ? direct.detail + " [" + who + "]"
-                         : "could not decide (" + who + "; Clp on the original: " + direct.detail +
-                               ")";
+      report.error =
+          direct.detail.rfind("could not decide", 0) == 0
+              ? direct.detail + " [" + who + "]"
+              : "could not decide (" + who + "; Clp on the original: " + direct.detail + ")";
   }
 }
 
