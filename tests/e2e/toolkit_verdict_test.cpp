@@ -252,10 +252,16 @@ INSTANTIATE_TEST_SUITE_P(
                         {1e-10, -1},
                         false},
         CertificateCase{"a feasible model", wideOptimal, {1}, false},
-        // x >= 1 + 1e-9 with x <= 1: infeasible only within the checker's
-        // tolerance, which such a point meets.
-        CertificateCase{"a contradiction below the tolerance",
+        // x >= 1 + 1e-9 with x <= 1: infeasible by a margin the checker would
+        // accept, but infeasible (cplex2 is such a model).
+        CertificateCase{"a contradiction below the checker's tolerance",
                         [] { return denseLp({{1}}, {1 + 1e-9}, {kInf}, {0}, {0}, {1}); },
+                        {1},
+                        true},
+        // x >= 1 + 4.4e-16: a contradiction of the size of rounding proves
+        // nothing.
+        CertificateCase{"a contradiction of rounding size",
+                        [] { return denseLp({{1}}, {1 + 4e-16}, {kInf}, {0}, {0}, {1}); },
                         {1},
                         false}),
     [](const ::testing::TestParamInfo<CertificateCase>& param) {

@@ -33,15 +33,19 @@ void settleOnOriginal(PipelineReport& report, const SolveResult& direct, SolveSt
   report.status = "error";
   switch (direct.status) {
     case SolveStatus::kOptimal:
-      report.error = who + ", but Clp solves the original to a confirmed optimum";
+      report.error = who +
+                     ", but Clp solves the original to a confirmed optimum (a point the checker "
+                     "accepts): presolve is wrong";
       break;
     case SolveStatus::kUnbounded:
       report.error = who +
-                     ", but the original is unbounded: Clp finds a point the checker "
-                     "accepts and a verified ray";
+                     ", but the original is unbounded (Clp finds a point the checker "
+                     "accepts and a verified ray): presolve is wrong";
       break;
     case SolveStatus::kInfeasible:
-      report.error = who + ", but the original is infeasible: a verified Farkas certificate";
+      report.error = who +
+                     ", but the original is infeasible (a verified Farkas certificate): presolve "
+                     "is wrong";
       break;
     default:
       // An undecided original: say so, with what was tried.
@@ -69,6 +73,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
     referenceSolved = true;
     report.referenceStatus = solveStatusText(reference.status);
     report.referenceSeconds = reference.seconds;
+    report.referenceDetail = reference.detail;
     if (reference.status == SolveStatus::kOptimal)
       report.referenceObjective = reported(lp, reference.objective);
   }
@@ -342,6 +347,8 @@ std::string toText(const PipelineReport& r, bool solve) {
   std::snprintf(line, sizeof(line), "  reference objective %.12g (Clp on the original: %s)\n",
                 r.referenceObjective, r.referenceStatus.c_str());
   add();
+  if (r.referenceStatus != "optimal" && !r.referenceDetail.empty())
+    out += "  Clp on the original: " + r.referenceDetail + "\n";
   std::snprintf(line, sizeof(line),
                 "  solve %.3f s (%d iterations), postsolve %.3f s, reference %.3f s\n",
                 r.solveSeconds, r.solveIterations, r.postsolveSeconds, r.referenceSeconds);
