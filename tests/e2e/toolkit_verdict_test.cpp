@@ -251,6 +251,16 @@ INSTANTIATE_TEST_SUITE_P(
                         },
                         {1e-10, -1},
                         false},
+        // 1e-9 x0 + x1 >= 1 + 1e-9 holds at x0 = 1, x1 = 1.  y = (1) leaves
+        // z_0 = 1e-9 on x0 without upper bound, small enough to pass for
+        // noise, but x0 = 1 closes the contradiction of 1e-9.
+        CertificateCase{
+            "noise on a column without bound that a small value closes",
+            [] {
+              return denseLp({{1e-9, 1}}, {1 + 1e-9}, {kInf}, {0, 0}, {0, 0}, {kInf, 1});
+            },
+            {1},
+            false},
         CertificateCase{"a feasible model", wideOptimal, {1}, false},
         // x >= 1 + 1e-9 with x <= 1: infeasible by a margin the checker would
         // accept, but infeasible (cplex2 is such a model).

@@ -431,6 +431,11 @@ constexpr double kNoise = 1e-9;
 // below any tolerance, so that a program infeasible by a small margin
 // (cplex2: 1e-9 against bounds of size 75) is still proven infeasible.
 constexpr double kCertificateTolerance = 1e-12;
+// Values beyond this magnitude are out of reach of the simplex (its
+// artificial bounds sit there): a certificate may neglect rounding noise on
+// a column without bound only where such a value would be needed to close
+// its contradiction.
+constexpr double kBeyondReach = 1e10;
 
 // The first solve of lp with Clp: the dual simplex, then the unscaled
 // primal simplex where it gives no trusted answer.  Its "infeasible" and
@@ -809,7 +814,10 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
         allowance += std::fabs(v) * (1.0 + std::fabs(bound));
       }
     }
-    long double colMin = 0.0L;
+    // z_j taken as 0 on a column without the bound it points at: the
+    // certificate then only proves that no point with |x_j| <= kBeyondReach
+    // on those columns exists, so their sum weighs kBeyondReach in the gap.
+    long double colMin = 0.0L, unaccounted = 0.0L;
     for (int j = 0; j < lp.numCols && reason.empty(); ++j) {
       long double z = 0.0L, size = 0.0L;
       for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
@@ -826,6 +834,7 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
           reason =
               "column " + lp.colName(j) + " has y.A_j of the sign of its infinite bound" + text;
         }
+        unaccounted += std::fabs(z);
         continue;
       }
       colMin += z * bound;
@@ -833,11 +842,11 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& m
     }
     if (reason.empty()) {
       const long double gap = colMin - rowMax;
-      if (gap > kCertificateTolerance * allowance) return true;
+      const long double needed = kCertificateTolerance * allowance + kBeyondReach * unaccounted;
+      if (gap > needed) return true;
       char text[160];
-      std::snprintf(text, sizeof text,
-                    "the contradiction %.3Le does not exceed the tolerance %.3Le", gap,
-                    static_cast<long double>(kCertificateTolerance) * allowance);
+      std::snprintf(text, sizeof text, "the contradiction %.3Le does not exceed %.3Le", gap,
+                    needed);
       reason = text;
     }
     firstReason += (firstReason.empty() ? "with y: " : ", with -y: ") + reason;

@@ -34,16 +34,18 @@ struct SolveResult {
 // Whether row multipliers y prove lp infeasible (a Farkas certificate): with
 // z = A^T y, the largest value of y.(A x) that the row bounds allow lies
 // below the smallest value of z.x that the column bounds allow, for y or -y.
-// The gap must exceed 1e-12 of the bounds it combines (the measure of the
-// checker: each row and column weighs |multiplier| * (1 + |bound|)), far
-// above the rounding of the sums: rounding cannot make a feasible program
-// pass, and a program infeasible by a margin below the checker's tolerance
-// (cplex2) is still proven infeasible; a point that the checker accepts on
-// it is no optimum (runPipeline reports the disagreement).  Multipliers of the wrong sign for an
-// infinite row bound, and z_j of the wrong sign for an infinite column bound, are taken as 0 only
-// when they are rounding noise (with y scaled to a largest entry of 1: 1e-9, or 1e-9 times the sum
-// of the |a_rj y_r| that make z_j but at least 1e-9, so that terms below 1e-9 count as the noise
-// they are).  `why` (optional) gets the reason of a refusal.
+// The gap must exceed 1e-12 of the bounds it combines (the checker's
+// measure: each row and column weighs |multiplier| * (1 + |bound|)), far
+// above the rounding of the sums, so that a program infeasible by a margin
+// below the checker's tolerance (cplex2) is still proven infeasible; a point
+// the checker accepts on such a program is no optimum (runPipeline reports
+// the disagreement).  With y scaled to a largest entry of 1, a multiplier of
+// the sign of an infinite row bound is dropped when below 1e-9 (z is then
+// computed without it), and a z_j of the sign of an infinite column bound is
+// neglected when below 1e-9 of the terms it sums (at least 1e-9 absolute);
+// each neglected |z_j|, times 1e10 (a value out of the simplex's reach),
+// adds to the gap the contradiction must exceed.  `why` (optional) gets the
+// reason of a refusal.
 bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y,
                            std::string* why = nullptr);
 
