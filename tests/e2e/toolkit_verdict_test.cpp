@@ -301,16 +301,25 @@ TEST_P(RayCheck, AcceptsOnlyRays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rays, RayCheck,
-    ::testing::Values(RayCase{"the ray", wideUnbounded, {1, 1, 0}, true},
-                      RayCase{"the ray, scaled", wideUnbounded, {1e-6, 1e-6, 0}, true},
-                      // 7e9 * 1e-6 = 7e3 of change in a row bounded on both sides.
-                      RayCase{"off by 1e-6 in a 7e9 row", wideUnbounded, {1, 1 - 1e-6, 0}, false},
-                      RayCase{"towards a finite bound", wideUnbounded, {1, 1, 1}, false},
-                      RayCase{"no descent", wideUnbounded, {-1, -1, 0}, false},
-                      RayCase{"a column below its lower bound", wideUnbounded, {-1, 0, 0}, false},
-                      RayCase{"zero", wideUnbounded, {0, 0, 0}, false},
-                      RayCase{"wrong length", wideUnbounded, {1, 1}, false},
-                      RayCase{"of a bounded model", wideOptimal, {1, 1, 0}, false}),
+    ::testing::Values(
+        RayCase{"the ray", wideUnbounded, {1, 1, 0}, true},
+        RayCase{"the ray, scaled", wideUnbounded, {1e-6, 1e-6, 0}, true},
+        // 7e9 * 1e-6 = 7e3 of change in a row bounded on both sides.
+        RayCase{"off by 1e-6 in a 7e9 row", wideUnbounded, {1, 1 - 1e-6, 0}, false},
+        RayCase{"towards a finite bound", wideUnbounded, {1, 1, 1}, false},
+        RayCase{"no descent", wideUnbounded, {-1, -1, 0}, false},
+        // A free direction without cost whose descent comes from
+        // an entry of noise size.
+        RayCase{"descent from noise only",
+                [] {
+                  return denseLp({{1, 0}}, {-kInf}, {0}, {0, -18}, {-kInf, 0}, {kInf, kInf});
+                },
+                {-1, 4e-13},
+                false},
+        RayCase{"a column below its lower bound", wideUnbounded, {-1, 0, 0}, false},
+        RayCase{"zero", wideUnbounded, {0, 0, 0}, false},
+        RayCase{"wrong length", wideUnbounded, {1, 1}, false},
+        RayCase{"of a bounded model", wideOptimal, {1, 1, 0}, false}),
     [](const ::testing::TestParamInfo<RayCase>& param) {
       std::string name = param.param.what;
       for (char& ch : name)

@@ -868,23 +868,22 @@ bool verifiesRay(const LinearProgram& lp, const std::vector<double>& ray, std::s
     largest = std::max(largest, std::fabs(v));
   }
   if (!(largest > 0.0)) return refuse("the ray is zero");
-  // d scaled to a largest entry of 1; noise towards a finite bound is
-  // dropped, anything more refuses the ray.
+  // d scaled to a largest entry of 1; entries of noise size are dropped (a
+  // descent made of them alone is noise too), one towards a finite bound
+  // beyond that refuses the ray.
   std::vector<double> d(lp.numCols);
   long double descent = 0.0L, descentSize = 0.0L;
   for (int j = 0; j < lp.numCols; ++j) {
     double v = ray[j] / largest;
+    if (std::fabs(v) <= kNoise) v = 0.0;
     const double bound = v > 0.0 ? lp.colUpper[j] : lp.colLower[j];
-    if (v != 0.0 && std::isfinite(bound)) {
-      if (std::fabs(v) > kNoise)
-        return refuse("column " + lp.colName(j) + " runs towards its finite bound");
-      v = 0.0;
-    }
+    if (v != 0.0 && std::isfinite(bound))
+      return refuse("column " + lp.colName(j) + " runs towards its finite bound");
     d[j] = v;
     descent += static_cast<long double>(lp.cost[j]) * v;
     descentSize += std::fabs(lp.cost[j] * v);
   }
-  if (!(descent < -kNoise * descentSize) || !(descent < 0.0L))
+  if (!(descent < -kNoise * std::max(1.0L, descentSize)))
     return refuse("the objective does not decrease along the ray");
   std::vector<long double> change(lp.numRows, 0.0L), size(lp.numRows, 0.0L);
   for (int j = 0; j < lp.numCols; ++j) {
