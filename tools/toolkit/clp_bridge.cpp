@@ -868,18 +868,22 @@ bool verifiesRay(const LinearProgram& lp, const std::vector<double>& ray, std::s
     largest = std::max(largest, std::fabs(v));
   }
   if (!(largest > 0.0)) return refuse("the ray is zero");
-  // d scaled to a largest entry of 1; entries of noise size are dropped (a
-  // descent made of them alone is noise too), one towards a finite bound
-  // beyond that refuses the ray.
+  // d scaled to a largest entry of 1; noise towards a finite bound is
+  // dropped, anything more refuses the ray.  Entries of noise size stay in
+  // d (rows with wide entries may need them to cancel) but a descent must
+  // come from the others.
   std::vector<double> d(lp.numCols);
   long double descent = 0.0L, descentSize = 0.0L;
   for (int j = 0; j < lp.numCols; ++j) {
     double v = ray[j] / largest;
-    if (std::fabs(v) <= kNoise) v = 0.0;
     const double bound = v > 0.0 ? lp.colUpper[j] : lp.colLower[j];
-    if (v != 0.0 && std::isfinite(bound))
-      return refuse("column " + lp.colName(j) + " runs towards its finite bound");
+    if (v != 0.0 && std::isfinite(bound)) {
+      if (std::fabs(v) > kNoise)
+        return refuse("column " + lp.colName(j) + " runs towards its finite bound");
+      v = 0.0;
+    }
     d[j] = v;
+    if (std::fabs(v) <= kNoise) continue;
     descent += static_cast<long double>(lp.cost[j]) * v;
     descentSize += std::fabs(lp.cost[j] * v);
   }

@@ -52,10 +52,11 @@ bool verifiesInfeasibility(const LinearProgram& lp, const std::vector<double>& y
 // Whether d is a direction of unboundedness of lp: c.d < 0, and along d no
 // bound of a column or row runs out (d_j > 0 only for columns without upper
 // bound, (A d)_r < 0 only for rows without lower bound, ...).  Measured
-// after scaling d to a largest entry of 1 and dropping entries below 1e-9:
-// each row's change relative to the sum of |a_rj d_j| it is made of (1e-9,
-// at least 1e-9 absolute), the descent relative to sum |c_j d_j| (1e-9, at
-// least 1e-9 absolute).  `why` (optional) gets the reason of a refusal.
+// after scaling d to a largest entry of 1 (entries below 1e-9 towards a
+// finite bound dropped): each row's change relative to the sum of |a_rj d_j|
+// it is made of (1e-9, at least 1e-9 absolute); the descent, without the
+// entries below 1e-9, relative to sum |c_j d_j| (1e-9, at least 1e-9
+// absolute).  `why` (optional) gets the reason of a refusal.
 bool verifiesRay(const LinearProgram& lp, const std::vector<double>& d, std::string* why = nullptr);
 
 // Whether the checker accepts x as a point of lp (its relative primal
