@@ -20,6 +20,42 @@ double reported(const LinearProgram& lp, double minimisationObjective) {
   return lp.maximize ? -minimisationObjective : minimisationObjective;
 }
 
+// Reports `claimed` (infeasible or unbounded) only where Clp on the original
+// confirms it with its evidence (a verified Farkas certificate; a point the
+// checker accepts and a verified ray); otherwise an error that names the
+// disagreement.  `who` says where the claim came from.
+void settleOnOriginal(PipelineReport& report, const SolveResult& direct, SolveStatus claimed,
+                      const std::string& who) {
+  if (direct.status == claimed) {
+    report.status = solveStatusText(claimed);
+    return;
+  }
+  report.status = "error";
+  switch (direct.status) {
+    case SolveStatus::kOptimal:
+      report.error = who +
+                     ", but Clp solves the original to a confirmed optimum (a point the checker "
+                     "accepts): presolve is wrong";
+      break;
+    case SolveStatus::kUnbounded:
+      report.error = who +
+                     ", but the original is unbounded (Clp finds a point the checker "
+                     "accepts and a verified ray): presolve is wrong";
+      break;
+    case SolveStatus::kInfeasible:
+      report.error = who +
+                     ", but the original is infeasible (a verified Farkas certificate): presolve "
+                     "is wrong";
+      break;
+    default:
+      // An undecided original: say so, with what was tried.
+      report.error =
+          direct.detail.rfind("could not decide", 0) == 0
+              ? direct.detail + " [" + who + "]"
+              : "could not decide (" + who + "; Clp on the original: " + direct.detail + ")";
+  }
+}
+
 }  // namespace
 
 PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& settings,
@@ -37,6 +73,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
     referenceSolved = true;
     report.referenceStatus = solveStatusText(reference.status);
     report.referenceSeconds = reference.seconds;
+    report.referenceDetail = reference.detail;
     if (reference.status == SolveStatus::kOptimal) {
       report.referenceObjective = reported(lp, reference.objective);
       report.referenceCheck = checkSolution(lp, reference.solution, false);
@@ -44,6 +81,15 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
       report.referenceVerified = isOptimalWithinTolerance(report.referenceCheck);
     }
   }
+
+  // Clp on the original, solved once when a verdict needs confirming.
+  auto solvedOriginal = [&]() -> const SolveResult& {
+    if (!referenceSolved) {
+      reference = solveWithClp(lp);
+      referenceSolved = true;
+    }
+    return reference;
+  };
 
   PresolveOutcome outcome;
   try {
@@ -72,8 +118,16 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
         report.solveSeconds = reduced.seconds;
         report.solveIterations = reduced.iterations;
         report.status = solveStatusText(reduced.status);
+        if (reduced.status == SolveStatus::kError) {
+          report.error = reduced.detail;
+          break;
+        }
         if (reduced.status != SolveStatus::kOptimal) {
-          if (reduced.status == SolveStatus::kError) report.error = reduced.detail;
+          // The reduced LP's verdict holds for the original only if
+          // presolve kept it: confirm it there.
+          const SolveResult& direct = solvedOriginal();
+          settleOnOriginal(report, direct, reduced.status,
+                           std::string("the reduced LP is ") + solveStatusText(reduced.status));
           break;
         }
         try {
@@ -154,34 +208,27 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
         break;
       }
       case PRESOLVE_STATUS_DUAL_INFEASIBLE: {
-        // No dual solution exists: the primal is unbounded or infeasible.
-        // Clp on the original tells which, unbounded only with a ray it
-        // confirms; an optimum it finds contradicts presolve.
-        const SolveResult direct = referenceSolved ? reference : solveWithClp(lp);
+        // No dual solution exists: the original is unbounded if it has a
+        // feasible point, else infeasible.  Clp on the original tells which,
+        // each with its evidence; an optimum it finds contradicts presolve.
         report.statusSource = "presolve and solver";
-        switch (direct.status) {
-          case SolveStatus::kUnbounded:
-            report.status = "unbounded";
-            break;
-          case SolveStatus::kInfeasible:
-            report.status = "infeasible";
-            break;
-          case SolveStatus::kOptimal:
-            report.status = "error";
-            report.error =
-                "presolve found no dual solution, but Clp solves the original to "
-                "optimality";
-            break;
-          default:
-            report.status = "error";
-            report.error = "Clp cannot tell whether the model is unbounded or infeasible (" +
-                           direct.detail + ")";
+        const SolveResult& direct = solvedOriginal();
+        if (direct.status == SolveStatus::kInfeasible || direct.status == SolveStatus::kUnbounded) {
+          report.status = solveStatusText(direct.status);
+        } else {
+          settleOnOriginal(report, direct, SolveStatus::kUnbounded,
+                           "presolve found no dual solution");
         }
         break;
       }
-      case PRESOLVE_STATUS_PRIMAL_INFEASIBLE:
-        report.status = "infeasible";
+      case PRESOLVE_STATUS_PRIMAL_INFEASIBLE: {
+        // Confirmed on the original with a Farkas certificate; a feasible
+        // point there means presolve was wrong.
+        report.statusSource = "presolve and solver";
+        settleOnOriginal(report, solvedOriginal(), SolveStatus::kInfeasible,
+                         "presolve found the model primal infeasible");
         break;
+      }
       default:
         report.status = "error";
         report.error = std::string("presolve ended with ") + presolveStatusText(outcome.status);
@@ -310,6 +357,8 @@ std::string toText(const PipelineReport& r, bool solve) {
   std::snprintf(line, sizeof(line), "  reference objective %.12g (Clp on the original: %s)\n",
                 r.referenceObjective, r.referenceStatus.c_str());
   add();
+  if (r.referenceStatus != "optimal" && !r.referenceDetail.empty())
+    out += "  Clp on the original: " + r.referenceDetail + "\n";
   std::snprintf(line, sizeof(line),
                 "  solve %.3f s (%d iterations), postsolve %.3f s, reference %.3f s\n",
                 r.solveSeconds, r.solveIterations, r.postsolveSeconds, r.referenceSeconds);

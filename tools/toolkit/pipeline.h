@@ -36,6 +36,7 @@ struct PipelineReport {
   double objective = NAN;
   std::string referenceStatus = "error";
   double referenceObjective = NAN;
+  std::string referenceDetail;  // how Clp reached its verdict on the original
   double solveSeconds = 0.0;
   double referenceSeconds = 0.0;
   double postsolveSeconds = 0.0;

@@ -1,0 +1,331 @@
+// Verdicts with evidence: "infeasible" only with a Farkas certificate that
+// checks out on the program, "unbounded" only with a point the checker
+// accepts and a ray that checks out, from the bridge and from the whole
+// pipeline (presolve status 3 and 4 included); and the certificate checks
+// refusing what proves nothing.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/toolkit/checker.h"
+#include "tools/toolkit/clp_bridge.h"
+#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/pipeline.h"
+#include "tools/toolkit/presolve_api.h"
+
+namespace presolve::toolkit {
+namespace {
+
+constexpr double kInf = kInfinity;
+
+// A program from dense rows: rows[r][j] (0 = no entry).
+LinearProgram denseLp(const std::vector<std::vector<double>>& rows,
+                      const std::vector<double>& rowLower, const std::vector<double>& rowUpper,
+                      const std::vector<double>& cost, const std::vector<double>& colLower,
+                      const std::vector<double>& colUpper) {
+  LinearProgram lp;
+  lp.name = "tiny";
+  lp.numRows = static_cast<int>(rowLower.size());
+  lp.numCols = static_cast<int>(cost.size());
+  lp.colStart.assign(1, 0);
+  for (int j = 0; j < lp.numCols; ++j) {
+    for (int r = 0; r < lp.numRows; ++r) {
+      if (rows[r][j] == 0.0) continue;
+      lp.rowIndex.push_back(r);
+      lp.value.push_back(rows[r][j]);
+    }
+    lp.colStart.push_back(static_cast<int>(lp.value.size()));
+  }
+  lp.rowLower = rowLower;
+  lp.rowUpper = rowUpper;
+  lp.cost = cost;
+  lp.colLower = colLower;
+  lp.colUpper = colUpper;
+  return lp;
+}
+
+// The generated model on which presolve finds no dual solution and Clp,
+// solving the original, called it infeasible: it is unbounded (another
+// solver finds objectives below -147.5).  Rows mix entries of 3e9 and 1e-9.
+const std::string kSeed269 = [] {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) + "/fixtures/seed269_unbounded_merges_mode0.mps";
+}();
+
+// Wide magnitudes in one row: 7e9 x0 - 7e9 x1 + 7e-9 x2 in [-1, 1] with
+// min -x0 - x1: unbounded along (1, 1, 0), feasible at 0.
+LinearProgram wideUnbounded() {
+  return denseLp({{7e9, -7e9, 7e-9}, {1, 0, 7e-9}}, {-1, -kInf}, {1, kInf}, {-1, -1, 0}, {0, 0, 0},
+                 {kInf, kInf, 1});
+}
+
+// x0 + x1 >= 3 with both in [0, 1]: infeasible, y = (1) proves it.
+LinearProgram simpleInfeasible() { return denseLp({{1, 1}}, {3}, {kInf}, {0, 0}, {0, 0}, {1, 1}); }
+
+// Primal infeasible and dual infeasible at once: x0 has cost -1 and no upper
+// bound, but the rows cannot hold (x1 + x2 >= 5 with both in [0, 1]).
+LinearProgram infeasibleWithUnboundedDirection() {
+  return denseLp({{1, 1, 0}, {0, 1, 1}}, {1, 5}, {kInf, kInf}, {-1, 1, 0}, {0, 0, 0}, {kInf, 1, 1});
+}
+
+// The same with x0 in no row at all (Clp calls such LPs infeasible).
+LinearProgram infeasibleWithEmptyUnboundedColumn() {
+  return denseLp({{0, 1, 1}}, {5}, {kInf}, {-1, 0, 0}, {0, 0, 0}, {kInf, 1, 1});
+}
+
+// A column singleton whose cost drives it to an infinite bound: presolve
+// finds no dual solution, and the rest is feasible.
+LinearProgram singletonUnbounded() {
+  return denseLp({{1, 1, 0}, {0, 1, 1}}, {1, -kInf}, {kInf, 4}, {-1, 1, 1}, {0, 0, 0},
+                 {kInf, kInf, kInf});
+}
+
+// Feasible and bounded with wide magnitudes: min x1 with
+// 7e9 x0 - 7e9 x1 + 7e-9 x2 = 0, x0 >= 1: optimum 1.
+LinearProgram wideOptimal() {
+  return denseLp({{7e9, -7e9, 7e-9}}, {0}, {0}, {0, 1, 0}, {1, 0, 0}, {kInf, kInf, 1});
+}
+
+void expectEvidence(const LinearProgram& lp, const SolveResult& result) {
+  if (result.status == SolveStatus::kInfeasible) {
+    std::string why;
+    EXPECT_TRUE(verifiesInfeasibility(lp, result.farkas, &why)) << why;
+  }
+  if (result.status == SolveStatus::kUnbounded) {
+    EXPECT_TRUE(checkerAcceptsPoint(lp, result.solution.colValue));
+    std::string why;
+    EXPECT_TRUE(verifiesRay(lp, result.ray, &why)) << why;
+  }
+}
+
+struct VerdictCase {
+  const char* what;
+  std::function<LinearProgram()> build;
+  SolveStatus expected;
+  int mask;
+  int mode;
+  bool scaling;
+  int presolveStatus;  // expected of presolve, -1: any
+};
+
+class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, BridgeGivesTheVerdictWithItsEvidence) {
+  const VerdictCase& c = GetParam();
+  const LinearProgram lp = c.build();
+  const SolveResult result = solveWithClp(lp);
+  ASSERT_EQ(result.status, c.expected)
+      << "got " << solveStatusText(result.status) << ": " << result.detail;
+  expectEvidence(lp, result);
+}
+
+TEST_P(Verdicts, PipelineReportsOnlyWhatTheOriginalConfirms) {
+  const VerdictCase& c = GetParam();
+  const LinearProgram lp = c.build();
+  PresolveSettings settings;
+  settings.passMask = c.mask;
+  settings.mode = c.mode;
+  settings.scaling = c.scaling;
+  for (const bool reference : {true, false}) {
+    PipelineOptions options;
+    options.referenceSolve = reference;
+    options.measureWarmStart = false;
+    const PipelineReport report = runPipeline(lp, settings, options);
+    if (c.presolveStatus >= 0) {
+      EXPECT_EQ(report.presolveStatus, c.presolveStatus);
+    }
+    EXPECT_EQ(report.status, solveStatusText(c.expected))
+        << (reference ? "with" : "without") << " the reference solve: " << report.error << "\n"
+        << toText(report, true);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TinyLps, Verdicts,
+    ::testing::Values(
+        VerdictCase{"unbounded with entries 7e9 and 7e-9 in a row", wideUnbounded,
+                    SolveStatus::kUnbounded, PRESOLVE_DEFAULT_MASK, 0, true, -1},
+        VerdictCase{"unbounded with wide magnitudes, no presolve passes", wideUnbounded,
+                    SolveStatus::kUnbounded, 0, 0, false, -1},
+        VerdictCase{"optimal with wide magnitudes", wideOptimal, SolveStatus::kOptimal,
+                    PRESOLVE_DEFAULT_MASK, 0, true, -1},
+        VerdictCase{"infeasible, presolve finds it", simpleInfeasible, SolveStatus::kInfeasible,
+                    PRESOLVE_DEFAULT_MASK, 0, true, PRESOLVE_STATUS_PRIMAL_INFEASIBLE},
+        VerdictCase{"infeasible, the solver finds it", simpleInfeasible, SolveStatus::kInfeasible,
+                    0, 0, true, -1},
+        VerdictCase{"infeasible and dual infeasible", infeasibleWithUnboundedDirection,
+                    SolveStatus::kInfeasible, PRESOLVE_DEFAULT_MASK, 0, true, -1},
+        VerdictCase{"infeasible and dual infeasible, no presolve passes",
+                    infeasibleWithUnboundedDirection, SolveStatus::kInfeasible, 0, 0, true, -1},
+        VerdictCase{"infeasible with an empty unbounded column", infeasibleWithEmptyUnboundedColumn,
+                    SolveStatus::kInfeasible, PRESOLVE_DEFAULT_MASK, 0, true, -1},
+        VerdictCase{"presolve status 3 on a feasible unbounded model", singletonUnbounded,
+                    SolveStatus::kUnbounded, PRESOLVE_DEFAULT_MASK, 0, true,
+                    PRESOLVE_STATUS_DUAL_INFEASIBLE},
+        VerdictCase{"generated model with presolve status 3 and wide rows",
+                    [] { return readMpsFile(kSeed269); }, SolveStatus::kUnbounded, 0x1FF, 0, false,
+                    PRESOLVE_STATUS_DUAL_INFEASIBLE},
+        VerdictCase{"generated model, default settings", [] { return readMpsFile(kSeed269); },
+                    SolveStatus::kUnbounded, PRESOLVE_DEFAULT_MASK, 0, true, -1}),
+    [](const ::testing::TestParamInfo<VerdictCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+TEST(Verdicts, GeneratedModelHasTheUnboundedObjectivesAnotherSolverFinds) {
+  const LinearProgram lp = readMpsFile(kSeed269);
+  const SolveResult result = solveWithClp(lp);
+  ASSERT_EQ(result.status, SolveStatus::kUnbounded) << result.detail;
+  // Along the ray from the point, the objective passes -147.5 and the point
+  // stays one that the checker accepts.
+  std::vector<double> x = result.solution.colValue;
+  double slope = 0.0;
+  for (int j = 0; j < lp.numCols; ++j) slope += lp.cost[j] * result.ray[j];
+  ASSERT_LT(slope, 0.0);
+  const double step = (objectiveValue(lp, x) + 200.0) / -slope;
+  for (int j = 0; j < lp.numCols; ++j) x[j] += std::max(step, 0.0) * result.ray[j];
+  EXPECT_LT(objectiveValue(lp, x), -147.5);
+  EXPECT_TRUE(checkerAcceptsPoint(lp, x));
+}
+
+TEST(Verdicts, FeasibilitySearchKeepsUnboundedModelsFeasible) {
+  EXPECT_EQ(findFeasiblePointWithClp(wideUnbounded()), SolveStatus::kOptimal);
+  EXPECT_EQ(findFeasiblePointWithClp(readMpsFile(kSeed269)), SolveStatus::kOptimal);
+  EXPECT_EQ(findFeasiblePointWithClp(simpleInfeasible()), SolveStatus::kInfeasible);
+  EXPECT_EQ(findFeasiblePointWithClp(infeasibleWithEmptyUnboundedColumn()),
+            SolveStatus::kInfeasible);
+}
+
+struct CertificateCase {
+  const char* what;
+  std::function<LinearProgram()> build;
+  std::vector<double> y;
+  bool valid;
+};
+
+class FarkasCheck : public ::testing::TestWithParam<CertificateCase> {};
+
+TEST_P(FarkasCheck, AcceptsOnlyProofs) {
+  const CertificateCase& c = GetParam();
+  std::string why;
+  EXPECT_EQ(verifiesInfeasibility(c.build(), c.y, &why), c.valid) << why;
+  if (!c.valid) {
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, FarkasCheck,
+    ::testing::Values(
+        CertificateCase{"the proof", simpleInfeasible, {1}, true},
+        CertificateCase{"the proof, other sign and scale", simpleInfeasible, {-1e-3}, true},
+        CertificateCase{"zero", simpleInfeasible, {0}, false},
+        CertificateCase{"wrong length", simpleInfeasible, {1, 0}, false},
+        CertificateCase{"not finite", simpleInfeasible, {NAN}, false},
+        // y = (0, 1) proves x1 + x2 >= 5 impossible; y = (1, 0) does not.
+        CertificateCase{"the proof with a dual infeasible column",
+                        infeasibleWithUnboundedDirection,
+                        {0, 1},
+                        true},
+        CertificateCase{"a row that holds", infeasibleWithUnboundedDirection, {1, 0}, false},
+        // Row 0 has no upper bound: its multiplier must not ask for one.
+        CertificateCase{"the proof plus a multiplier on a row's infinite side",
+                        infeasibleWithUnboundedDirection,
+                        {-0.5, 1},
+                        false},
+        // x0 is free and 1e10 x0 >= 0, x0 + x1 >= 5 hold at x0 = 5.  The
+        // multiplier 1e-10 on the first row is of the sign of its infinite
+        // bound: dropped as noise, it leaves z_0 = -1 on the free column.
+        // Ignoring it instead would "prove" infeasibility through the entry
+        // 1e10.
+        CertificateCase{"noise multiplying a wide entry",
+                        [] {
+                          return denseLp({{1e10, 0}, {1, 1}}, {0, 5}, {kInf, kInf}, {0, 0},
+                                         {-kInf, 0}, {kInf, 1});
+                        },
+                        {1e-10, -1},
+                        false},
+        // 1e-9 x0 + x1 >= 1 + 1e-9 holds at x0 = 1, x1 = 1.  y = (1) leaves
+        // z_0 = 1e-9 on x0 without upper bound, small enough to pass for
+        // noise, but x0 = 1 closes the contradiction of 1e-9.
+        CertificateCase{
+            "noise on a column without bound that a small value closes",
+            [] {
+              return denseLp({{1e-9, 1}}, {1 + 1e-9}, {kInf}, {0, 0}, {0, 0}, {kInf, 1});
+            },
+            {1},
+            false},
+        CertificateCase{"a feasible model", wideOptimal, {1}, false},
+        // x >= 1 + 1e-9 with x <= 1: infeasible by a margin the checker would
+        // accept, but infeasible (cplex2 is such a model).
+        CertificateCase{"a contradiction below the checker's tolerance",
+                        [] { return denseLp({{1}}, {1 + 1e-9}, {kInf}, {0}, {0}, {1}); },
+                        {1},
+                        true},
+        // x >= 1 + 4.4e-16: a contradiction of the size of rounding proves
+        // nothing.
+        CertificateCase{"a contradiction of rounding size",
+                        [] { return denseLp({{1}}, {1 + 4e-16}, {kInf}, {0}, {0}, {1}); },
+                        {1},
+                        false}),
+    [](const ::testing::TestParamInfo<CertificateCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+struct RayCase {
+  const char* what;
+  std::function<LinearProgram()> build;
+  std::vector<double> d;
+  bool valid;
+};
+
+class RayCheck : public ::testing::TestWithParam<RayCase> {};
+
+TEST_P(RayCheck, AcceptsOnlyRays) {
+  const RayCase& c = GetParam();
+  std::string why;
+  EXPECT_EQ(verifiesRay(c.build(), c.d, &why), c.valid) << why;
+  if (!c.valid) {
+    EXPECT_FALSE(why.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rays, RayCheck,
+    ::testing::Values(
+        RayCase{"the ray", wideUnbounded, {1, 1, 0}, true},
+        RayCase{"the ray, scaled", wideUnbounded, {1e-6, 1e-6, 0}, true},
+        // 7e9 * 1e-6 = 7e3 of change in a row bounded on both sides.
+        RayCase{"off by 1e-6 in a 7e9 row", wideUnbounded, {1, 1 - 1e-6, 0}, false},
+        RayCase{"towards a finite bound", wideUnbounded, {1, 1, 1}, false},
+        RayCase{"no descent", wideUnbounded, {-1, -1, 0}, false},
+        // A free direction without cost whose descent comes from
+        // an entry of noise size.
+        RayCase{"descent from noise only",
+                [] {
+                  return denseLp({{1, 0}}, {-kInf}, {0}, {0, -18}, {-kInf, 0}, {kInf, kInf});
+                },
+                {-1, 4e-13},
+                false},
+        RayCase{"a column below its lower bound", wideUnbounded, {-1, 0, 0}, false},
+        RayCase{"zero", wideUnbounded, {0, 0, 0}, false},
+        RayCase{"wrong length", wideUnbounded, {1, 1}, false},
+        RayCase{"of a bounded model", wideOptimal, {1, 1, 0}, false}),
+    [](const ::testing::TestParamInfo<RayCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+}  // namespace
+}  // namespace presolve::toolkit
