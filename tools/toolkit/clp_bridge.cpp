@@ -197,72 +197,26 @@ bool cleanUnscaled(const ClpSimplex& model) {
   return model.numberPrimalInfeasibilities() == 0 && model.numberDualInfeasibilities() == 0;
 }
 
-// The largest violation of a row or bound by Clp's point on lp, each
-// relative to 1 + |value|.
-double relativeViolation(const ClpSimplex& model, const LinearProgram& lp) {
-  const double* x = model.primalColumnSolution();
-  double worst = 0.0;
-  for (int j = 0; j < lp.numCols; ++j) {
-    const double scale = 1.0 + std::fabs(x[j]);
-    worst = std::max({worst, (lp.colLower[j] - x[j]) / scale, (x[j] - lp.colUpper[j]) / scale});
-  }
-  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
-  for (int r = 0; r < lp.numRows; ++r) {
-    const double scale = 1.0 + std::fabs(activity[r]);
-    worst = std::max(
-        {worst, (lp.rowLower[r] - activity[r]) / scale, (activity[r] - lp.rowUpper[r]) / scale});
-  }
-  return worst;
-}
-
-// An optimal point must satisfy lp to this relative measure.
+// An optimum of Clp's is trusted when the checker, with the measure every
+// verdict here uses, finds its point feasible and its duals a proof of
+// optimality, both within kTrustedViolation.  Clp's dual simplex can end
+// "optimal" at a point on its artificial bounds of an unbounded LP (its duals
+// then fail), or at a point that, unscaled, violates the LP far beyond its
+// tolerance (the nearly infeasible cplex2: 6e-5).
 constexpr double kTrustedViolation = 1e-7;
 
-// The largest violation of dual feasibility and complementarity by Clp's
-// duals on lp, with d = c - A^T y computed here: a reduced cost or row dual
-// of the wrong sign for the bounds that exist (relative to 1 + the largest
-// |c_j|), and |dual| times the distance to the bound its sign points at
-// (relative to 1 + |objective|).  Clp's dual simplex can end "optimal" with
-// a point on its artificial bounds of an unbounded LP; its duals then fail
-// this.
-double dualViolation(const ClpSimplex& model, const LinearProgram& lp) {
+bool trustedOptimum(const ClpSimplex& model, const LinearProgram& lp) {
+  LpSolution s;
   const double* x = model.primalColumnSolution();
   const double* y = model.dualRowSolution();
-  double largestCost = 0.0;
-  for (int j = 0; j < lp.numCols; ++j) largestCost = std::max(largestCost, std::fabs(lp.cost[j]));
-  const std::vector<double> activity = rowActivities(lp, std::vector<double>(x, x + lp.numCols));
-  double objective = lp.objOffset;
-  for (int j = 0; j < lp.numCols; ++j) objective += lp.cost[j] * x[j];
-  const double signScale = 1.0 + largestCost, gapScale = 1.0 + std::fabs(objective);
-  // Item with value v in [lo, up] and dual (reduced cost) g: g > 0 points at
-  // the lower bound, g < 0 at the upper bound.
-  auto violation = [signScale, gapScale](double v, double lo, double up, double g) {
-    double worst = 0.0;
-    if (g > 0.0) {
-      worst = lo == -kInfinity ? g / signScale : g * std::max(0.0, v - lo) / gapScale;
-    } else if (g < 0.0) {
-      worst = up == kInfinity ? -g / signScale : -g * std::max(0.0, up - v) / gapScale;
-    }
-    return worst;
-  };
-  double worst = 0.0;
-  for (int j = 0; j < lp.numCols; ++j) {
-    long double d = lp.cost[j];
-    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
-      d -= static_cast<long double>(lp.value[k]) * y[lp.rowIndex[k]];
-    worst =
-        std::max(worst, violation(x[j], lp.colLower[j], lp.colUpper[j], static_cast<double>(d)));
-  }
-  for (int r = 0; r < lp.numRows; ++r)
-    worst = std::max(worst, violation(activity[r], lp.rowLower[r], lp.rowUpper[r], y[r]));
-  return worst;
-}
-
-// Whether Clp's optimum is one on lp: the point satisfies lp and the duals
-// prove it optimal.
-bool trustedOptimum(const ClpSimplex& model, const LinearProgram& lp) {
-  return relativeViolation(model, lp) <= kTrustedViolation &&
-         dualViolation(model, lp) <= kTrustedViolation;
+  const double* d = model.dualColumnSolution();
+  s.colValue.assign(x, x + lp.numCols);
+  s.rowDual.assign(y, y + lp.numRows);
+  s.reducedCost.assign(d, d + lp.numCols);
+  const CheckReport report = checkSolution(lp, s, false);
+  return report.primalInfeasibility <= kTrustedViolation &&
+         report.dualInfeasibility <= kTrustedViolation &&
+         report.complementarity <= kTrustedViolation;
 }
 
 // The verdict of a finished Clp run, with every claim confirmed: 0 optimal
