@@ -126,6 +126,8 @@ std::string judge(const Case& c, const Run& run) {
   const auto has = [&run](const char* text) { return run.output.find(text) != std::string::npos; };
   if (c.expected == "verified") return has("\"verified\":true") ? "" : "not verified";
   if (c.expected == "optimal") return has("\"status\":\"optimal\"") ? "" : "status is not optimal";
+  if (c.expected == "unbounded")
+    return has("\"status\":\"unbounded\"") ? "" : "status is not unbounded";
   if (c.expected == "refused" || c.expected == "message") {
     if (c.expected == "refused" && run.exitCode == 0) return "accepted (exit code 0)";
     if (!containsOneOf(run.output, c.pattern)) return "no message with any of: " + c.pattern;

@@ -1,0 +1,53 @@
+NAME SEED1574 FREE
+ROWS
+ N  OBJ
+ L  R1
+ L  R2
+ L  R3
+ G  R5
+ E  R8
+ E  R10
+ L  R11
+COLUMNS
+    C4 OBJ 0
+    C4 R2 -6
+    C4 R3 -3
+    C4 R5 -4e-04
+    C4 R11 -6
+    C6 OBJ 0
+    C6 R1 5
+    C6 R2 -1
+    C6 R5 -9e+09
+    C6 R8 5
+    C7 OBJ 0
+    C7 R2 -6
+    C7 R10 2
+    C8 OBJ 0
+    C8 R8 2
+    C8 R10 3
+    C9 OBJ 0
+    C9 R2 -1
+    C9 R5 -6.000000000000001e-05
+    C13 OBJ 0
+    C13 R1 -4
+    C13 R3 -2
+    C13 R5 -2e-09
+    C13 R11 13
+RHS
+    RHS R1 11
+    RHS R2 -53
+    RHS R3 7
+    RHS R5 -54000054003.0027
+    RHS R8 24
+    RHS R10 15
+    RHS R11 26
+BOUNDS
+ MI BND C4
+ UP BND C4 6
+ FR BND C6
+ FR BND C7
+ FR BND C8
+ MI BND C9
+ UP BND C9 5
+ FR BND C13
+ENDATA
