@@ -23,9 +23,11 @@ int freeColumnSpace(const EliminationCore& core) {
   return core.top - core.colBeg[core.lastCol] - core.colCount[core.lastCol];
 }
 
+// Positions 1..rowFileCapacity hold the row file; the free ones are those
+// behind the end of the last row.
 int freeRowSpace(const EliminationCore& core) {
   if (core.lastRow == 0) return core.rowFileCapacity;
-  return core.rowFileCapacity - core.rowBeg[core.lastRow] - core.rowCount[core.lastRow];
+  return core.rowFileCapacity - (core.rowBeg[core.lastRow] + core.rowCount[core.lastRow] - 1);
 }
 
 void CCOMPRESS(EliminationCore& core, int required, bool reportFailure) {
@@ -40,7 +42,8 @@ void CCOMPRESS(EliminationCore& core, int required, bool reportFailure) {
     }
     pos += core.colCount[k];
   }
-  const int freeSpace = core.top - pos - 1;
+  // Positions pos .. top - 1 are free, the count freeColumnSpace gives.
+  const int freeSpace = core.top - pos;
   if (freeSpace < required || *core.statusCode > 0) {
     if (reportFailure && params.printLevel > 3)
       emitLine(params, "%s", "NOT ENOUGH MEMORY DETECTED IN SUBROUTINE CCOMPRESS");
@@ -60,10 +63,9 @@ void RCOMPRESS(EliminationCore& core, int required) {
     }
     pos += core.rowCount[i];
   }
-  // An empty row file has all of its capacity free, as freeRowSpace says; the
-  // position count would leave one short and fail an empty problem whose
-  // row file has capacity 0.
-  const int freeSpace = core.firstRow == 0 ? core.rowFileCapacity : core.rowFileCapacity - pos;
+  // Positions pos .. rowFileCapacity are free, the count freeRowSpace gives:
+  // a file of empty rows with capacity 0 is full, not short.
+  const int freeSpace = core.rowFileCapacity - (pos - 1);
   if (freeSpace < required || *core.statusCode > 0) {
     *core.statusCode = -2;
     if (params.printLevel > 4)

@@ -162,7 +162,7 @@ bool runDoubletonPhase(EliminationCore& core) {
     // row into bounds of k that may cross.
     if (std::fabs(ak) < kTinyCoefficientRatio * std::fabs(ae)) continue;
     // Out of room for the rebuild: the row is rejected like any other.
-    if (!rebuildHasRoom(core, e, r)) continue;
+    if (!pivotHasRoom(core, e, r)) continue;
     // No room to start a step: the eliminations end, before the transfer.
     if (!stepRoomAvailable(core, e, r)) return false;
     transferDoubletonBounds(core, r, e, k, ae, ak);
@@ -333,7 +333,7 @@ bool runFreeColumnPhase(EliminationCore& core) {
     if (core.bucketNext[j] > 0) core.bucketPrev[core.bucketNext[j]] = 0;
     core.bucketNext[j] = kBucketTakenOut;
     // A pivot whose fill-in could not be rebuilt counts as no pivot.
-    if (bestRow == 0 || !rebuildHasRoom(core, j, bestRow)) continue;
+    if (bestRow == 0 || !pivotHasRoom(core, j, bestRow)) continue;
     if (!stepRoomAvailable(core, j, bestRow)) return false;
     core.colRecord[j] &= ~3;
     if (!eliminationStep(core, j, bestRow, best)) return false;
@@ -353,7 +353,7 @@ EliminationCore makeEliminationCore(ProblemArrays& p, int parkedEnd, int working
   c.colValue = p.colValue;
   c.workingCapacity = workingCapacity;
   c.parkedEnd = parkedEnd;
-  c.top = workingCapacity;
+  c.top = workingCapacity + 1;
   c.rowBeg = p.rowBeg();
   c.rowCount = p.rowEnd();
   c.colIndex = p.colIndex;
@@ -401,7 +401,7 @@ void eliminateVariables(EliminationCore& core) {
   PresolveParams& params = *core.params;
   params.numAggregated = 0;
   core.fillIn = 0;
-  core.top = core.workingCapacity;
+  core.top = core.workingCapacity + 1;
   if (!linkActiveItems(core)) {
     finishElimination(core);
     return;

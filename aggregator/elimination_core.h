@@ -32,7 +32,7 @@ struct EliminationCore {
   RealArray colValue;
   int workingCapacity = 0;  // usable length of rowIndex and colValue
   int parkedEnd = 0;        // end of the parked area (its entries lie below)
-  int top = 0;              // lowest position of the eliminated blocks
+  int top = 0;              // lowest position of the eliminated blocks, past the end while none
 
   // Row file.  rowCount aliases rowEnd while the core runs.
   IntArray rowBeg, rowCount, colIndex;
@@ -83,7 +83,7 @@ struct EliminationCore {
   long fillIn = 0;
 
   // Entries in the active parts of the listed columns.  With the blocks
-  // (workingCapacity - top) it sizes the file that the driver rebuilds below
+  // (workingCapacity + 1 - top) it sizes the file that the driver rebuilds below
   // the repacked columns.
   long long activeEntries = 0;
 
@@ -121,13 +121,14 @@ void transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double 
 // 2 clear when the upper bound is matched within tolerance, 1 for the lower.
 int testImpliedBounds(EliminationCore& core, int i, int j, double a);
 
-// True when eliminating column j through row r, with all its fill-in, still
-// leaves room to rebuild the column file below the repacked active columns
-// and the eliminated blocks (the driver needs end of parked area + 2 * (active
-// entries + blocks) <= working capacity), and the row file can take the
-// fill-in without a second compression within the step.  Cancellation is not
-// counted.
-bool rebuildHasRoom(EliminationCore& core, int j, int r);
+// True when eliminating column j through row r, with all its fill-in, cannot
+// run out of room part-way: the driver can still rebuild the column file
+// below the repacked active columns and the eliminated blocks (end of parked
+// area + 2 * (active entries + blocks) <= working capacity), and in each of
+// the column file and the row file the step finds the room for every column
+// or row it moves, with the reserve such a move needs, after at most one
+// compression.  Cancellation is not counted.  False: the pivot is skipped.
+bool pivotHasRoom(EliminationCore& core, int j, int r);
 
 // The room an elimination step needs at its start (n + m free positions in
 // the column file), compressing when needed.  When even the compressed file

@@ -184,10 +184,12 @@ bool updatePivotRowColumn(EliminationCore& core, int j, int pivotPos, double rho
 
 }  // namespace
 
-bool rebuildHasRoom(EliminationCore& core, int j, int r) {
+bool pivotHasRoom(EliminationCore& core, int j, int r) {
+  const PresolveParams& params = *core.params;
   const int pivotCount = core.colCount[j];
   for (int t = 0; t < pivotCount; ++t) core.rowMark[core.rowIndex[core.colBeg[j] + t]] = 1;
   long long fill = 0;
+  long long rowColumns = 0;  // entries of the columns of the pivot row, r's included
   for (int t = 0; t < core.rowCount[r]; ++t) {
     const int k = core.colIndex[core.rowBeg[r] + t];
     if (k == j) continue;
@@ -197,27 +199,41 @@ bool rebuildHasRoom(EliminationCore& core, int j, int r) {
       if (i != r && core.rowMark[i] != 0) ++shared;
     }
     fill += pivotCount - 1 - shared;
+    rowColumns += core.colCount[k];
   }
   for (int t = 0; t < pivotCount; ++t) core.rowMark[core.rowIndex[core.colBeg[j] + t]] = 0;
-  const long long blocks = core.workingCapacity - core.top;
+  const long long blocks = core.workingCapacity + 1 - core.top;
   if (core.parkedEnd + 2 * (core.activeEntries + blocks + fill) > core.workingCapacity)
     return false;
-  // The row file takes the same fill-in: each row of the pivot column may
-  // move to the end of the file with its new entries, behind numCols free
-  // positions, and a step may compress the row file only once.  Room for all
-  // of that beside the live entries keeps the step from failing halfway: a
-  // compression at any point leaves the fill-in written so far plus what the
-  // remaining rows need, which together are at most moved + fill.
+
+  // Column file.  A column of the pivot row that outgrows its place moves to
+  // the end of the active area with its fill-in, and needs max(numRows, its
+  // new length + 1) free positions before it moves; the step may compress
+  // the file once.  After a compression at any column the free space is at
+  // least the compressed free space of the start, less the pivot row block
+  // and the fill-in written so far, while the columns still to come take at
+  // most their entries and fill-in: room for all the columns of the pivot
+  // row with all the fill-in, plus the numRows reserve, means the one
+  // compression is enough and no second one is called for.
+  const long long columnReserve = std::max(params.numRows, 1);
+  const long long compressedColumnFree = core.top - core.parkedEnd - 1 - core.activeEntries;
+  if (compressedColumnFree < rowColumns + fill + columnReserve) return false;
+
+  // Row file, the same way: each other row of the pivot column may move to
+  // the end of the file with its new entries (its length less j's slot, which
+  // it reuses, plus its fill-in) and needs max(numCols, that length + 1) free
+  // positions first; the file may be compressed once, and the pivot row's
+  // entries leave it.
   long long moved = 0;
   for (int t = 0; t < pivotCount; ++t) {
     const int i = core.rowIndex[core.colBeg[j] + t];
-    if (i != r) moved += core.rowCount[i] + 1;
+    if (i != r) moved += core.rowCount[i] - 1;
   }
-  const long long rowNeeded = core.params->numCols + moved + fill;
-  if (freeRowSpace(core) >= rowNeeded) return true;
+  const long long rowNeeded = std::max(params.numCols, 1) + moved + fill;
+  if (freeRowSpace(core) >= rowNeeded) return true;  // no compression at all
   long long live = 0;
   for (int i = core.firstRow; i != 0; i = core.rowNext[i]) live += core.rowCount[i];
-  return core.rowFileCapacity - live >= rowNeeded;
+  return core.rowFileCapacity - live + core.rowCount[r] >= rowNeeded;
 }
 
 bool stepRoomAvailable(EliminationCore& core, int j, int r) {
@@ -339,7 +355,8 @@ bool eliminationStep(EliminationCore& core, int j, int r, double a) {
   for (int p = pivotPos + 1; p < pivotPos + pivotCount; ++p) {
     const int i = core.rowIndex[p];
     core.rowMark[i] = 0;
-    const int limit = core.rowNext[i] != 0 ? core.rowBeg[core.rowNext[i]] : core.rowFileCapacity;
+    const int limit =
+        core.rowNext[i] != 0 ? core.rowBeg[core.rowNext[i]] : core.rowFileCapacity + 1;
     const int room = limit - (core.rowBeg[i] + core.rowCount[i] - 1) - 1;
     if (room < core.fillCount[i]) {
       const int rowNeeded = std::max(params.numCols, core.rowCount[i] + core.fillCount[i] + 1);

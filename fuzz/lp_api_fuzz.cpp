@@ -85,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::string(e.what()).empty()) std::abort();
     return 0;
   }
+  // The API hands the library the capacities the aggregator asks for: every
+  // stage finds its room there or skips itself, so out of space is a fault.
+  // Status -2 stays right for input the library refuses, with its line.
+  if (outcome.status == PRESOLVE_STATUS_NO_BLOCK_OR_SPACE) {
+    bool refused = false;
+    for (const std::string& line : outcome.messages)
+      if (line.rfind("Invalid", 0) == 0 || line.rfind("Repeated", 0) == 0) refused = true;
+    if (!refused) std::abort();
+  }
   if (!outcome.hasReducedProblem()) {
     if (outcome.postsolver.valid()) std::abort();
     return 0;

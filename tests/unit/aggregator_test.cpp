@@ -281,6 +281,91 @@ TEST(EliminationSpace, NoRoomToStartAStepEndsTheEliminationsCleanly) {
   expectConsistentFiles(run);
 }
 
+// Problems at exactly the capacities the gate asks for, 3 nnz for the column
+// file and 2 nnz for the row file: every stage finds its room there or skips
+// itself, the call ends with status 0 and the reduced problem is equivalent.
+
+// Two rows and a column without a single entry: both files have capacity 0.
+LpData noEntriesLp() {
+  LpData lp;
+  lp.m = 2;
+  lp.n = 1;
+  lp.cost = {1.0};
+  lp.colLower = {0.0};
+  lp.colUpper = {1.0};
+  lp.rowLower = {0.0, -kInf};
+  lp.rowUpper = {0.0, 2.0};
+  return lp;
+}
+
+// Column 1 in rows 1, 2, 3 (row 1 the equality pivot row, column 1 free);
+// columns 2..4 in row 1 and row 4, column 5 in rows 2 and 3; then many empty
+// rows, so that a column of the pivot row that moves needs far more free
+// positions (numRows) than its entries.
+LpData growingStepBesideEmptyRowsLp() {
+  LpData lp;
+  lp.m = 44;
+  lp.n = 5;
+  lp.entries = {{1, 1, 1.0}, {2, 1, 1.0}, {3, 1, 1.0}, {1, 2, 1.0}, {4, 2, 1.0}, {1, 3, 1.0},
+                {4, 3, 1.0}, {1, 4, 1.0}, {4, 4, 1.0}, {2, 5, 1.0}, {3, 5, 1.0}};
+  lp.cost = {1.0, 2.0, 3.0, 4.0, 5.0};
+  lp.colLower = {-kInf, 0.0, 0.0, 0.0, 0.0};
+  lp.colUpper = {kInf, 4.0, 4.0, 4.0, 4.0};
+  lp.rowLower.assign(lp.m, -kInf);
+  lp.rowUpper.assign(lp.m, 8.0);
+  lp.rowLower[0] = lp.rowUpper[0] = 2.0;
+  return lp;
+}
+
+struct ExactCapacityCase {
+  const char* name;
+  LpData (*make)();
+  int presolveMode;
+};
+
+class ExactCapacities : public ::testing::TestWithParam<ExactCapacityCase> {};
+
+TEST_P(ExactCapacities, EliminationEndsWithStatusZeroAndAnEquivalentProblem) {
+  const ExactCapacityCase& c = GetParam();
+  const LpData lp = c.make();
+  const int nnz = static_cast<int>(lp.entries.size());
+  AggregatorRun run(lp);
+  run.prepare(c.presolveMode, 8);
+  run.run(kElimination, 3 * nnz, 3 * nnz, 2 * nnz);
+  HostArrays& h = run.h;
+  ASSERT_EQ(h.statusCode, 0);
+  EXPECT_FALSE(h.hasLine("Elimination ran out of memory, presolve stopped"));
+  EXPECT_FALSE(h.hasLine("Ran out of REAL memory"));
+  EXPECT_FALSE(h.hasLine("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"));
+  EXPECT_EQ(h.elimCount, run.elimCountBefore + 2 * run.numAggregated());
+  expectConsistentFiles(run);
+  expectEquivalentToOriginal(run, std::vector<double>(lp.n, 0.5));
+}
+
+TEST_P(ExactCapacities, WholePresolveEndsWithStatusZero) {
+  const ExactCapacityCase& c = GetParam();
+  const LpData lp = c.make();
+  const int nnz = static_cast<int>(lp.entries.size());
+  HostArrays h(lp, 3);
+  h.colFileCapacity = 3 * nnz;
+  h.colIndexCapacity = 2 * nnz;
+  h.presolve(kElimination | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER, c.presolveMode, 0);
+  EXPECT_EQ(h.statusCode, 0);
+  EXPECT_FALSE(h.hasLine("Elimination ran out of memory, presolve stopped"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Problems, ExactCapacities,
+                         ::testing::Values(ExactCapacityCase{"NoEntries", noEntriesLp, 0},
+                                           ExactCapacityCase{"NoEntriesWithDoubletons", noEntriesLp,
+                                                             1},
+                                           ExactCapacityCase{"FreeSingleton", freeSingletonLp, 0},
+                                           ExactCapacityCase{"GrowingStepBesideEmptyRows",
+                                                             growingStepBesideEmptyRowsLp, 0},
+                                           ExactCapacityCase{"HeavyFill", heavyFillLp, 0}),
+                         [](const ::testing::TestParamInfo<ExactCapacityCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // ------------------------------------------------------ free-column phase
 
 TEST(FreeColumnPhase, FreeSingletonChangesOnlyCostsAndObjective) {
@@ -630,14 +715,9 @@ TEST_P(RandomProblems, ReducedProblemIsEquivalentAndFilesConsistent) {
     run.prepare(c.mode, 8);
     run.run(kElimination);
     HostArrays& h = run.h;
-    if (h.statusCode != 0) {
-      // Out of space: clearly failed, a line says why, and nothing was recorded.
-      EXPECT_EQ(h.statusCode, -2);
-      EXPECT_TRUE(h.hasLine("Elimination ran out of memory, presolve stopped") ||
-                  h.hasLine("Ran out of REAL memory"));
-      EXPECT_EQ(h.elimCount, run.elimCountBefore);
-      continue;
-    }
+    // 3 nnz and 2 nnz are the capacities the gate asks for: a pivot without
+    // room is skipped, so the call never ends out of space.
+    ASSERT_EQ(h.statusCode, 0);
     eliminatedTotal += run.numAggregated();
     EXPECT_EQ(h.elimCount, run.elimCountBefore + 2 * run.numAggregated());
     expectConsistentFiles(run);

@@ -107,9 +107,8 @@ class Compression : public ::testing::TestWithParam<CompressCase> {};
 
 TEST_P(Compression, FileWithoutHolesIsUnchangedAndFailuresFollowTheRules) {
   const CompressCase& c = GetParam();
-  // Columns occupy 1..11 without holes; top 30 leaves 30 - 12 - 1 = 17 free
-  // by the column formula.  Rows occupy 1..11 of a row file of 30: 30 - 12 = 18
-  // by the row formula.
+  // Columns occupy 1..11 without holes; top 30 leaves positions 12..29 free
+  // (18).  Rows occupy 1..11 of a row file of 30, leaving 12..30 (19).
   StepFixture f(threeColumnsGrow(), 0, 30, 30, c.printLevel);
   const std::vector<int> colBegBefore(f.h.colBeg.begin(), f.h.colBeg.begin() + 5);
   const std::vector<int> rowIndexBefore(f.h.rowIndex.begin(), f.h.rowIndex.begin() + 11);
@@ -134,13 +133,13 @@ TEST_P(Compression, FileWithoutHolesIsUnchangedAndFailuresFollowTheRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Compression,
-    ::testing::Values(CompressCase{"ColumnRoomEnough", false, 17, 0, 8, 0, nullptr},
-                      CompressCase{"ColumnRoomShortLevel4", false, 18, 0, 4, -2, "C"},
-                      CompressCase{"ColumnRoomShortLevel3", false, 18, 0, 3, -2, nullptr},
+    ::testing::Values(CompressCase{"ColumnRoomEnough", false, 18, 0, 8, 0, nullptr},
+                      CompressCase{"ColumnRoomShortLevel4", false, 19, 0, 4, -2, "C"},
+                      CompressCase{"ColumnRoomShortLevel3", false, 19, 0, 3, -2, nullptr},
                       CompressCase{"ColumnSecondCompressionFails", false, 0, 1, 4, -2, "C"},
-                      CompressCase{"RowRoomEnough", true, 18, 0, 8, 0, nullptr},
-                      CompressCase{"RowRoomShortLevel4", true, 19, 0, 4, -2, nullptr},
-                      CompressCase{"RowRoomShortLevel5", true, 19, 0, 5, -2, "R"},
+                      CompressCase{"RowRoomEnough", true, 19, 0, 8, 0, nullptr},
+                      CompressCase{"RowRoomShortLevel4", true, 20, 0, 4, -2, nullptr},
+                      CompressCase{"RowRoomShortLevel5", true, 20, 0, 5, -2, "R"},
                       CompressCase{"RowRequiredZeroFailsOnlyWhenForced", true, 0, 1, 5, -2, "R"}),
     [](const ::testing::TestParamInfo<CompressCase>& param) {
       return std::string(param.param.name);
@@ -256,14 +255,75 @@ TEST(EliminationStep, StartFailsWithoutRoomForPivotColumnAndRow) {
 }
 
 TEST(EliminationStep, SecondRowCompressionWithinOneStepFails) {
-  // Rows 2 and 3 both need room; with a row file of 16 the first move leaves
-  // too little for the second row and its compression is refused.
-  StepFixture f(threeColumnsGrow(), 0, 40, 16, 8);
+  // Rows 2 and 3 both need room; with a row file of 15 the first row needs a
+  // compression, its move leaves too little for the second row and the
+  // second compression is refused.
+  StepFixture f(threeColumnsGrow(), 0, 40, 15, 8);
   const bool ok = presolve::eliminationStep(f.core, 1, 1, 1.0);
   EXPECT_FALSE(ok);
   EXPECT_EQ(f.h.statusCode, -2);
   EXPECT_EQ(f.countLines("Compressing row file"), 2);
   EXPECT_EQ(f.countLines("NOT ENOUGH MEMORY DETECTED IN SUBROUTINE RCOMPRESS"), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// The check before a step against the step itself: over a sweep of column
+// file tops, row file capacities and holes, a step that the check lets start
+// always runs to completion, and one that would fail part-way is never let
+// start.  The extra empty rows make the numRows reserve of a column move the
+// tight part of the column file.
+struct RoomCase {
+  const char* name;
+  int emptyRows;
+  int gap;
+};
+
+class StepRoom : public ::testing::TestWithParam<RoomCase> {};
+
+TEST_P(StepRoom, AStepThatTheCheckLetsStartRunsToCompletion) {
+  const RoomCase& c = GetParam();
+  LpData lp = threeColumnsGrow();
+  lp.m += c.emptyRows;
+  lp = withBounds(lp);
+  int accepted = 0, refused = 0, wouldFail = 0;
+  for (int top = 12 + c.gap; top <= 80; ++top) {
+    for (int rowCapacity = 8; rowCapacity <= 30; ++rowCapacity) {
+      SCOPED_TRACE(testing::Message() << "top " << top << ", row file " << rowCapacity);
+      StepFixture probe(lp, c.gap, top, rowCapacity);
+      const bool allowed =
+          presolve::pivotHasRoom(probe.core, 1, 1) && presolve::stepRoomAvailable(probe.core, 1, 1);
+      ASSERT_EQ(probe.h.statusCode, 0);
+      if (!allowed) {
+        ++refused;
+        // Nothing was changed: the pivot is still there.
+        EXPECT_EQ(probe.h.colStatus(1), 0);
+        StepFixture unchecked(lp, c.gap, top, rowCapacity);
+        if (!presolve::eliminationStep(unchecked.core, 1, 1, 1.0)) ++wouldFail;
+        continue;
+      }
+      ++accepted;
+      ASSERT_TRUE(presolve::eliminationStep(probe.core, 1, 1, 1.0));
+      EXPECT_EQ(probe.h.statusCode, 0);
+      EXPECT_EQ(probe.row(2), (std::vector<int>{2, 3, 4, 5}));
+      EXPECT_EQ(probe.row(3), (std::vector<int>{2, 3, 4, 5}));
+      presolve::finishElimination(probe.core);
+      EXPECT_EQ(probe.h.statusCode, 0);
+    }
+  }
+  EXPECT_GT(accepted, 0);
+  EXPECT_GT(wouldFail, 0);  // the sweep reaches capacities where a step breaks
+  EXPECT_GE(refused, wouldFail);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepRoom,
+                         ::testing::Values(RoomCase{"Tight", 0, 0}, RoomCase{"WithHole", 0, 3},
+                                           RoomCase{"ManyEmptyRows", 40, 0},
+                                           RoomCase{"ManyEmptyRowsWithHole", 40, 3}),
+                         [](const ::testing::TestParamInfo<RoomCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
