@@ -2,6 +2,7 @@
 // The tighter bound on each side moves onto the higher-numbered row of a pair
 // and the lower-numbered row leaves; the columns that the removals leave with
 // a single entry are listed for the column singleton pass.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,6 +82,9 @@ int bucketOfProportionalSet(IntArray index, RealArray value, int first, int last
 
 namespace {
 
+// The relative rounding that a bound computed from a few sums may carry.
+constexpr double kRoundoff = 1e-12;
+
 struct RowDuplicateSearch {
   ReductionContext& c;
   DuplicateSearchTally* tally;
@@ -117,10 +121,27 @@ struct RowDuplicateSearch {
     return true;
   }
 
-  // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
-  // onto r2 and writes r's record.  Returns false when r2's bounds cross.
-  bool transferBounds(int r, int r2, double lambda) {
+  enum class Transfer { kMerged, kKept, kInfeasible };
+
+  // Magnitude of row i's finite sides with its shift: the sides cancel the
+  // shift, so both carry rounding and tolerance of this size.
+  double sideMagnitude(int i) const {
     const double infBound = c.infBound();
+    double side = 0.0;
+    if (c.rowLower[i] > -infBound) side = std::fabs(c.rowLower[i]);
+    if (c.rowUpper[i] < infBound) side = std::max(side, std::fabs(c.rowUpper[i]));
+    return side + std::fabs(c.rowShift[i]);
+  }
+
+  // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
+  // onto r2 and writes r's record.  A bound of r divided by a small lambda,
+  // or stored beside a large shift of r2, may lose what it says to rounding:
+  // such a pair is kept as it is.  Crossing bounds prove infeasibility only
+  // beyond the tolerances of both rows (r's over |lambda|); within them the
+  // pair is kept too.
+  Transfer transferBounds(int r, int r2, double lambda) {
+    const double infBound = c.infBound();
+    const double feasTol = c.params->feasTol;
     double lower2 = c.rowLower[r2];
     if (lower2 > -infBound) lower2 += c.rowShift[r2];
     double upper2 = c.rowUpper[r2];
@@ -131,28 +152,35 @@ struct RowDuplicateSearch {
                                                  : (lambda < 0 ? -c.rowUpper[r] : c.rowUpper[r]);
     if (lambda < 0) std::swap(lowerFromR, upperFromR);
 
-    const double savedLower = c.rowLower[r];
-    const double savedUpper = c.rowUpper[r];
+    const double magnitudeR = sideMagnitude(r) / std::fabs(lambda);
+    const double magnitude2 = sideMagnitude(r2);
+    const double roundoff = kRoundoff * (magnitudeR + magnitude2);
+    const bool lowerMoves = lowerFromR > lower2;
+    const bool upperMoves = upper2 > upperFromR;
+    if ((lowerMoves && roundoff > 0.1 * (std::fabs(lowerFromR) + 1.0) * feasTol) ||
+        (upperMoves && roundoff > 0.1 * (std::fabs(upperFromR) + 1.0) * feasTol))
+      return Transfer::kKept;
+    const double newLower = lowerMoves ? lowerFromR : lower2;
+    const double newUpper = upperMoves ? upperFromR : upper2;
+    if (newLower > -infBound && newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol) {
+      const double slack = (std::fabs(newLower) + 1.0) * feasTol +
+                           (magnitudeR + 1.0 / std::fabs(lambda)) * feasTol +
+                           (magnitude2 + 1.0) * feasTol;
+      return newLower - newUpper > slack ? Transfer::kInfeasible : Transfer::kKept;
+    }
+
     const double rowFactor = c.scaleFactor[c.n + r2];
     c.rowUpper[r] = rowFactor > 0 ? lambda / rowFactor : lambda;
     c.rowLower[r] = 0.0;
-    if (lowerFromR > lower2) {
+    if (lowerMoves) {
       c.rowLower[r] = 1.0;
-      lower2 = lowerFromR;
       c.rowLower[r2] = lowerFromR - c.rowShift[r2];
     }
-    if (upper2 > upperFromR) {
+    if (upperMoves) {
       c.rowLower[r] += 2.0;
-      upper2 = upperFromR;
       c.rowUpper[r2] = upperFromR - c.rowShift[r2];
     }
-    if (lower2 > -infBound && lower2 - upper2 > (std::fabs(lower2) + 1.0) * c.params->feasTol) {
-      // Row r stays in the problem: give it back its own bounds.
-      c.rowLower[r] = savedLower;
-      c.rowUpper[r] = savedUpper;
-      return false;
-    }
-    return true;
+    return Transfer::kMerged;
   }
 
   // Takes the removed rows (elimList entries after firstRemoved) out of the
@@ -234,7 +262,9 @@ struct RowDuplicateSearch {
         }
       }
       if (partner == 0) continue;
-      if (!transferBounds(r, partner, lambda)) {
+      const Transfer transfer = transferBounds(r, partner, lambda);
+      if (transfer == Transfer::kKept) continue;
+      if (transfer == Transfer::kInfeasible) {
         c.rowStatus[partner] = 3;
         c.stop(n + r, 4);
         break;
