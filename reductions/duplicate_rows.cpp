@@ -82,8 +82,11 @@ int bucketOfProportionalSet(IntArray index, RealArray value, int first, int last
 
 namespace {
 
-// The relative rounding that a bound computed from a few sums may carry.
+// The relative rounding that a bound computed from a few sums may carry, and
+// the share of a moved bound that rounding may reach before the bound is
+// taken as lost.
 constexpr double kRoundoff = 1e-12;
+constexpr double kLostDigits = 1e-3;
 
 struct RowDuplicateSearch {
   ReductionContext& c;
@@ -134,11 +137,11 @@ struct RowDuplicateSearch {
   }
 
   // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
-  // onto r2 and writes r's record.  A bound of r divided by a small lambda,
-  // or stored beside a large shift of r2, may lose what it says to rounding:
-  // such a pair is kept as it is.  Crossing bounds prove infeasibility only
-  // beyond the tolerances of both rows (r's over |lambda|); within them the
-  // pair is kept too.
+  // onto r2 and writes r's record.  Crossing bounds prove infeasibility only
+  // beyond the rounding the sides and shifts of both rows may carry (r's over
+  // |lambda|); within it the pair is kept as it is.  So is a pair whose moved
+  // bound, divided by a small lambda or stored beside a large shift of r2,
+  // would lose what it says to that rounding.
   Transfer transferBounds(int r, int r2, double lambda) {
     const double infBound = c.infBound();
     const double feasTol = c.params->feasTol;
@@ -152,22 +155,19 @@ struct RowDuplicateSearch {
                                                  : (lambda < 0 ? -c.rowUpper[r] : c.rowUpper[r]);
     if (lambda < 0) std::swap(lowerFromR, upperFromR);
 
-    const double magnitudeR = sideMagnitude(r) / std::fabs(lambda);
-    const double magnitude2 = sideMagnitude(r2);
-    const double roundoff = kRoundoff * (magnitudeR + magnitude2);
+    const double roundoff =
+        kRoundoff * (sideMagnitude(r) / std::fabs(lambda) + sideMagnitude(r2) + 1.0);
     const bool lowerMoves = lowerFromR > lower2;
     const bool upperMoves = upper2 > upperFromR;
-    if ((lowerMoves && roundoff > 0.1 * (std::fabs(lowerFromR) + 1.0) * feasTol) ||
-        (upperMoves && roundoff > 0.1 * (std::fabs(upperFromR) + 1.0) * feasTol))
-      return Transfer::kKept;
     const double newLower = lowerMoves ? lowerFromR : lower2;
     const double newUpper = upperMoves ? upperFromR : upper2;
-    if (newLower > -infBound && newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol) {
-      const double slack = (std::fabs(newLower) + 1.0) * feasTol +
-                           (magnitudeR + 1.0 / std::fabs(lambda)) * feasTol +
-                           (magnitude2 + 1.0) * feasTol;
-      return newLower - newUpper > slack ? Transfer::kInfeasible : Transfer::kKept;
-    }
+    if (newLower > -infBound && newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol)
+      return newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol + roundoff
+                 ? Transfer::kInfeasible
+                 : Transfer::kKept;
+    if ((lowerMoves && roundoff > kLostDigits * std::fabs(lowerFromR)) ||
+        (upperMoves && roundoff > kLostDigits * std::fabs(upperFromR)))
+      return Transfer::kKept;
 
     const double rowFactor = c.scaleFactor[c.n + r2];
     c.rowUpper[r] = rowFactor > 0 ? lambda / rowFactor : lambda;

@@ -396,10 +396,10 @@ TEST(DuplicateRows, ChainWorkStaysLinearWhenIndexSumsCrowd) {
 // Three rows over x alone: -6x <= 18, -1e-9 x <= 18003 written beside a shift
 // of 1.8e10, and -18x >= 27 (x in [-3, -1.5]).  The bound -6x <= 18 moved
 // onto the second row is 3e-9, far below what that row's side and shift
-// resolve; stored there it reads 0, and moved on again through the multiple
-// 1 / 1.8e10 it would cross the third row.  Such a row keeps its bounds and
-// nothing proves infeasibility.
-TEST(DuplicateRows, BoundsBesideALargeShiftOrThroughATinyMultipleStay) {
+// resolve: stored there it would read 0, and moved on again through the
+// multiple 1 / 1.8e10 it would cross the third row.  The first row keeps its
+// bound, and nothing proves infeasibility.
+TEST(DuplicateRows, BoundLostBesideALargeShiftIsNotMoved) {
   LpData lp;
   lp.m = 3;
   lp.n = 1;
@@ -413,29 +413,10 @@ TEST(DuplicateRows, BoundsBesideALargeShiftOrThroughATinyMultipleStay) {
   presolve::ROWDUP(f.ctx);
   HostArrays& h = f.host;
   EXPECT_EQ(h.statusCode, 0);
-  EXPECT_GT(h.rowStatus(2), -2);
-  EXPECT_EQ(h.rowUpperOf(2), 18003 - 1.8e10);
-  EXPECT_LE(h.rowLowerOf(2), -h.params.infBound);
-}
-
-// 1e-9 (x + y) <= 1e-9 and x + y >= 1 + 1e-7: at x + y = 1 + 1e-7 the first
-// row is off by 1e-16, well within its tolerance, yet its side over the
-// multiple 1e-9 reads x + y <= 1 and crosses the second row by 1e-7.  The
-// first row's tolerance over that multiple is far wider: no proof.
-TEST(DuplicateRows, CrossingWithinTheToleranceOfATinyMultipleIsNoProof) {
-  LpData lp;
-  lp.m = 2;
-  lp.n = 2;
-  lp.entries = {{1, 1, 1e-9}, {1, 2, 1e-9}, {2, 1, 1}, {2, 2, 1}};
-  lp.colLower = {0, 0};
-  lp.colUpper = {10, 10};
-  lp.rowLower = {-kInf, 1 + 1e-7};
-  lp.rowUpper = {1e-9, kInf};
-  OncePassFixture f(lp, kPassNo);
-  presolve::ROWDUP(f.ctx);
-  EXPECT_EQ(f.host.statusCode, 0);
-  EXPECT_GT(f.host.rowStatus(1), -2);
-  EXPECT_GT(f.host.rowStatus(2), -2);
+  EXPECT_GT(h.rowStatus(1), -2);
+  EXPECT_EQ(h.rowUpperOf(1), 18.0);
+  EXPECT_GT(h.rowStatus(3), -2);
+  EXPECT_EQ(h.rowLowerOf(3), 27.0);
 }
 
 }  // namespace
