@@ -63,6 +63,13 @@ class BoundCheck {
   bool reliable(double t, double error) const {
     return error <= 0.1 * (std::fabs(t) + 1) * feasTol_;
   }
+  // A bound implied by a row crosses the column's other bound by crossing: a
+  // proof of infeasibility only beyond the tolerance of the column's bound
+  // (tau) and that of the row (its magnitude over |a|).  A smaller crossing
+  // leaves the bound alone.
+  bool crossesBeyondTolerance(double crossing, double tau, double a, double rowScale) const {
+    return crossing > tau + (rowScale + 1) * feasTol_ / std::fabs(a);
+  }
 
   ReductionContext& ctx_;
   const PresolveParams& params_;
@@ -265,7 +272,7 @@ bool BoundCheck::tightenEntry(int r, int c, double a, double rowScale) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (x.upper[c] - t > tau) {
       if (integerColumn(c)) t = std::floor(t + tau);
-      if (x.lower[c] - t > tau) return false;
+      if (x.lower[c] - t > tau) return !crossesBeyondTolerance(x.lower[c] - t, tau, a, rowScale);
       // Counted only once the bound really moves: a crossing that the
       // recomputation dissolves must not mark the bound as tightened.
       ++upperTightenings_[c];
@@ -287,7 +294,7 @@ bool BoundCheck::tightenEntry(int r, int c, double a, double rowScale) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (t - x.lower[c] > tau) {
       if (integerColumn(c)) t = std::ceil(t - tau);
-      if (t - x.upper[c] > tau) return false;
+      if (t - x.upper[c] > tau) return !crossesBeyondTolerance(t - x.upper[c], tau, a, rowScale);
       ++lowerTightenings_[c];
       if (t > x.upper[c]) t = x.upper[c];
       if (x.lower[c] > -infBound_ && std::fabs(t) > epsTol &&
@@ -353,7 +360,12 @@ bool BoundCheck::rowsFeasible() {
     const bool infeasible = (x.maxInfCount[r] == 0 && x.maxActivity[r] - x.rowShift[r] < -tau) ||
                             (x.minInfCount[r] == 0 && x.rowShift[r] - x.minActivity[r] < -tau);
     if (!infeasible) continue;
+    // Against exact sums, a miss within the tolerance of the terms the
+    // activity adds up (large terms that cancel) proves nothing.
     if (recomputed) {
+      const double miss = std::max(x.maxInfCount[r] == 0 ? x.rowShift[r] - x.maxActivity[r] : 0.0,
+                                   x.minInfCount[r] == 0 ? x.minActivity[r] - x.rowShift[r] : 0.0);
+      if (miss <= (rowMagnitude(r) + 1) * feasTol_) continue;
       x.stop(x.n + r, 4);
       return false;
     }

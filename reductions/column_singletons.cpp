@@ -100,6 +100,10 @@ TransferResult transferBounds(ReductionContext& ctx, int j, int r) {
     return TransferResult::kColumnStays;
   // A merge target's bounds must stay as the merge left them.
   if (boundsFrozen(ctx, q)) return TransferResult::kColumnStays;
+  // Through a coefficient of q far smaller than that of j, the row and j's
+  // bounds, each held only to their tolerance, imply bounds of q that are
+  // off by that tolerance over |aq|: such bounds are not moved.
+  if (std::fabs(aq) < kPivotRatio * std::fabs(aj)) return TransferResult::kColumnStays;
 
   // x_j = b - lambda * x_q on the row.
   const double lambda = aq / aj;
@@ -107,6 +111,8 @@ TransferResult transferBounds(ReductionContext& ctx, int j, int r) {
   accumulateActivity(params, ctx.colBeg[q], ctx.colEnd[q], ctx.upper[q], ctx.lower[q], ctx.rowIndex,
                      ctx.colValue, ctx.maxInfCount, ctx.maxActivity, ctx.minInfCount,
                      ctx.minActivity, -1);
+  const double savedLower = ctx.lower[q];
+  const double savedUpper = ctx.upper[q];
   int flags = 0;
   if (ctx.upper[j] < infBound) {
     const double t = (b - ctx.upper[j]) / lambda;
@@ -130,9 +136,27 @@ TransferResult transferBounds(ReductionContext& ctx, int j, int r) {
       flags += 1;
     }
   }
-  if (ctx.lower[q] - ctx.upper[q] > (std::fabs(ctx.lower[q]) + 1) * feasTol) {
-    // The activity bounds stay without q's contribution: the presolve ends here.
-    return TransferResult::kInfeasible;
+  const double crossing = ctx.lower[q] - ctx.upper[q];
+  if (crossing > (std::fabs(ctx.lower[q]) + 1) * feasTol) {
+    // The crossing proves infeasibility only beyond the tolerances the new
+    // bounds carry: the row's side and shift and j's bound, over |aq|.  A
+    // crossing within them may be rounding: q gets its bounds back and j
+    // stays.
+    const double jBound = std::max(ctx.lower[j] > -infBound ? std::fabs(ctx.lower[j]) : 0.0,
+                                   ctx.upper[j] < infBound ? std::fabs(ctx.upper[j]) : 0.0);
+    const double carried = (std::fabs(ctx.rowLower[r]) + std::fabs(ctx.rowShift[r]) +
+                            std::fabs(aj) * (jBound + 1) + 1) *
+                           feasTol / std::fabs(aq);
+    if (crossing > (std::fabs(ctx.lower[q]) + 1) * feasTol + carried) {
+      // The activity bounds stay without q's contribution: the presolve ends here.
+      return TransferResult::kInfeasible;
+    }
+    ctx.lower[q] = savedLower;
+    ctx.upper[q] = savedUpper;
+    accumulateActivity(params, ctx.colBeg[q], ctx.colEnd[q], ctx.upper[q], ctx.lower[q],
+                       ctx.rowIndex, ctx.colValue, ctx.maxInfCount, ctx.maxActivity,
+                       ctx.minInfCount, ctx.minActivity, 1);
+    return TransferResult::kColumnStays;
   }
   ctx.colRecord[j] = flags > 0 ? flags + 4 * q : 0;
   accumulateActivity(params, ctx.colBeg[q], ctx.colEnd[q], ctx.upper[q], ctx.lower[q], ctx.rowIndex,

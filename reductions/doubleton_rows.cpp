@@ -9,6 +9,7 @@
 // when a moved bound is active in the reduced solution the duals mapped back
 // would be wrong for the original problem.  Bounds that do need to move are
 // left to the eliminations through two-entry rows, which record the move.
+#include <algorithm>
 #include <cmath>
 
 #include "interface/messages.h"
@@ -66,9 +67,20 @@ void DBLROW(ReductionContext& c) {
       if (lambda > 0 && upperK > t) upperK = t;
       if (lambda <= 0 && t > lowerK) lowerK = t;
     }
-    // A crossing proves the row infeasible; a range inside k's bounds that
-    // is not all of them would have to move onto k.
-    if (lowerK - upperK > (std::fabs(lowerK) + 1.0) * params.feasTol) {
+    // A crossing proves the row infeasible only beyond the tolerance that the
+    // range carries: the row's side and shift and e's bounds, held to their
+    // own tolerances, over |ak|.  Within it the row and columns stay as they
+    // are.  A range inside k's bounds that is not all of them would have to
+    // move onto k.
+    const double crossing = lowerK - upperK;
+    if (crossing > (std::fabs(lowerK) + 1.0) * params.feasTol) {
+      double boundE = 0.0;
+      if (c.lower[e] > -infBound) boundE = std::fabs(c.lower[e]);
+      if (c.upper[e] < infBound) boundE = std::max(boundE, std::fabs(c.upper[e]));
+      const double carried = (std::fabs(c.rowLower[r]) + std::fabs(c.rowShift[r]) +
+                              std::fabs(ae) * (boundE + 1.0) + 1.0) *
+                             params.feasTol / std::fabs(ak);
+      if (crossing <= (std::fabs(lowerK) + 1.0) * params.feasTol + carried) continue;
       c.stop(c.n + r, 4);
       break;
     }

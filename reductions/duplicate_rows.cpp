@@ -2,6 +2,7 @@
 // The tighter bound on each side moves onto the higher-numbered row of a pair
 // and the lower-numbered row leaves; the columns that the removals leave with
 // a single entry are listed for the column singleton pass.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -81,6 +82,12 @@ int bucketOfProportionalSet(IntArray index, RealArray value, int first, int last
 
 namespace {
 
+// The relative rounding that a bound computed from a few sums may carry, and
+// the share of a moved bound that rounding may reach before the bound is
+// taken as lost.
+constexpr double kRoundoff = 1e-12;
+constexpr double kLostDigits = 1e-3;
+
 struct RowDuplicateSearch {
   ReductionContext& c;
   DuplicateSearchTally* tally;
@@ -117,10 +124,27 @@ struct RowDuplicateSearch {
     return true;
   }
 
-  // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
-  // onto r2 and writes r's record.  Returns false when r2's bounds cross.
-  bool transferBounds(int r, int r2, double lambda) {
+  enum class Transfer { kMerged, kKept, kInfeasible };
+
+  // Magnitude of row i's finite sides with its shift: the sides cancel the
+  // shift, so both carry rounding and tolerance of this size.
+  double sideMagnitude(int i) const {
     const double infBound = c.infBound();
+    double side = 0.0;
+    if (c.rowLower[i] > -infBound) side = std::fabs(c.rowLower[i]);
+    if (c.rowUpper[i] < infBound) side = std::max(side, std::fabs(c.rowUpper[i]));
+    return side + std::fabs(c.rowShift[i]);
+  }
+
+  // Moves the bounds that row r (= lambda * row r2) puts on row r2's activity
+  // onto r2 and writes r's record.  Crossing bounds prove infeasibility only
+  // beyond the rounding the sides and shifts of both rows may carry (r's over
+  // |lambda|); within it the pair is kept as it is.  So is a pair whose moved
+  // bound, divided by a small lambda or stored beside a large shift of r2,
+  // would lose what it says to that rounding.
+  Transfer transferBounds(int r, int r2, double lambda) {
+    const double infBound = c.infBound();
+    const double feasTol = c.params->feasTol;
     double lower2 = c.rowLower[r2];
     if (lower2 > -infBound) lower2 += c.rowShift[r2];
     double upper2 = c.rowUpper[r2];
@@ -131,28 +155,32 @@ struct RowDuplicateSearch {
                                                  : (lambda < 0 ? -c.rowUpper[r] : c.rowUpper[r]);
     if (lambda < 0) std::swap(lowerFromR, upperFromR);
 
-    const double savedLower = c.rowLower[r];
-    const double savedUpper = c.rowUpper[r];
+    const double roundoff =
+        kRoundoff * (sideMagnitude(r) / std::fabs(lambda) + sideMagnitude(r2) + 1.0);
+    const bool lowerMoves = lowerFromR > lower2;
+    const bool upperMoves = upper2 > upperFromR;
+    const double newLower = lowerMoves ? lowerFromR : lower2;
+    const double newUpper = upperMoves ? upperFromR : upper2;
+    if (newLower > -infBound && newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol)
+      return newLower - newUpper > (std::fabs(newLower) + 1.0) * feasTol + roundoff
+                 ? Transfer::kInfeasible
+                 : Transfer::kKept;
+    if ((lowerMoves && roundoff > kLostDigits * std::fabs(lowerFromR)) ||
+        (upperMoves && roundoff > kLostDigits * std::fabs(upperFromR)))
+      return Transfer::kKept;
+
     const double rowFactor = c.scaleFactor[c.n + r2];
     c.rowUpper[r] = rowFactor > 0 ? lambda / rowFactor : lambda;
     c.rowLower[r] = 0.0;
-    if (lowerFromR > lower2) {
+    if (lowerMoves) {
       c.rowLower[r] = 1.0;
-      lower2 = lowerFromR;
       c.rowLower[r2] = lowerFromR - c.rowShift[r2];
     }
-    if (upper2 > upperFromR) {
+    if (upperMoves) {
       c.rowLower[r] += 2.0;
-      upper2 = upperFromR;
       c.rowUpper[r2] = upperFromR - c.rowShift[r2];
     }
-    if (lower2 > -infBound && lower2 - upper2 > (std::fabs(lower2) + 1.0) * c.params->feasTol) {
-      // Row r stays in the problem: give it back its own bounds.
-      c.rowLower[r] = savedLower;
-      c.rowUpper[r] = savedUpper;
-      return false;
-    }
-    return true;
+    return Transfer::kMerged;
   }
 
   // Takes the removed rows (elimList entries after firstRemoved) out of the
@@ -234,7 +262,9 @@ struct RowDuplicateSearch {
         }
       }
       if (partner == 0) continue;
-      if (!transferBounds(r, partner, lambda)) {
+      const Transfer transfer = transferBounds(r, partner, lambda);
+      if (transfer == Transfer::kKept) continue;
+      if (transfer == Transfer::kInfeasible) {
         c.rowStatus[partner] = 3;
         c.stop(n + r, 4);
         break;

@@ -3,6 +3,7 @@
 // activity can meet a bound only with every column at the bound pushing that
 // way is forcing and leaves with all its columns fixed there; a row whose
 // bounds its activity can never meet proves the problem infeasible.
+#include <algorithm>
 #include <cmath>
 
 #include "interface/messages.h"
@@ -46,6 +47,25 @@ bool forcingFixesSafely(const ReductionContext& c, int r, int side, double slack
   return true;
 }
 
+// The size of the numbers the row's verdict is computed from: its finite
+// sides, its shift and each entry times the larger of its column's finite
+// bounds.  Activity sums of large terms that cancel carry rounding and
+// tolerance of this size, not of the small result.
+double rowMagnitude(const ReductionContext& c, int r) {
+  const double infBound = c.params->infBound;
+  double scale = std::fabs(c.rowShift[r]);
+  if (c.rowLower[r] > -infBound) scale += std::fabs(c.rowLower[r]);
+  if (c.rowUpper[r] < infBound) scale += std::fabs(c.rowUpper[r]);
+  for (int p = c.rowBeg[r]; p <= c.rowEnd[r]; ++p) {
+    const int k = c.colIndex[p];
+    double reach = 0.0;
+    if (c.lower[k] > -infBound) reach = std::fabs(c.lower[k]);
+    if (c.upper[k] < infBound) reach = std::max(reach, std::fabs(c.upper[k]));
+    scale += std::fabs(c.rowValue[p]) * reach;
+  }
+  return scale;
+}
+
 }  // namespace
 
 void ROWACT(ReductionContext& c) {
@@ -80,6 +100,11 @@ void ROWACT(ReductionContext& c) {
       recomputeActivity(c);
     }
     if (infeasible) {
+      // The activity misses a side by more than the shift's tolerance; it
+      // proves infeasibility only when it also misses it by more than the
+      // tolerance of the terms it sums.  Otherwise the row stays as it is.
+      const double gap = std::max(smallest - c.rowUpper[r], c.rowLower[r] - largest);
+      if (gap <= (rowMagnitude(c, r) + 1.0) * feasTol) continue;
       c.stop(c.n + r, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
       break;
     }

@@ -25,6 +25,29 @@ bool tinyInItsColumn(const ReductionContext& c, int j, double a) {
   return std::fabs(a) < kTinySingletonRatio * largest;
 }
 
+// How far the bounds of column j may cross before the crossing is more than
+// the tolerances of its sources: the row (its side and shift, divided by |a|)
+// for a bound the row implies, the column's own bound otherwise.
+double crossingSlack(const ReductionContext& c, int r, double a, bool lowerFromRow,
+                     bool upperFromRow, double oldLower, double oldUpper) {
+  const double feasTol = c.params->feasTol;
+  const double infBound = c.params->infBound;
+  const double shift = std::fabs(c.rowShift[r]);
+  double slack = 0.0;
+  // The side of the row that sets each bound of the column.
+  const double sideForLower = a > 0 ? c.rowLower[r] : c.rowUpper[r];
+  const double sideForUpper = a > 0 ? c.rowUpper[r] : c.rowLower[r];
+  if (lowerFromRow && std::fabs(sideForLower) < infBound)
+    slack += (std::fabs(sideForLower) + shift + 1.0) * feasTol / std::fabs(a);
+  else if (oldLower > -infBound)
+    slack += (std::fabs(oldLower) + 1.0) * feasTol;
+  if (upperFromRow && std::fabs(sideForUpper) < infBound)
+    slack += (std::fabs(sideForUpper) + shift + 1.0) * feasTol / std::fabs(a);
+  else if (oldUpper < infBound)
+    slack += (std::fabs(oldUpper) + 1.0) * feasTol;
+  return slack;
+}
+
 }  // namespace
 
 void ROWSNG(ReductionContext& c) {
@@ -73,6 +96,14 @@ void ROWSNG(ReductionContext& c) {
       ++tightenings;
     else
       u = oldUpper;
+    // Bounds that cross beyond the tolerance prove infeasibility only beyond
+    // what the row's own tolerance allows: a side that cancels a large shift
+    // holds only up to the magnitude of both, and divided by a small
+    // coefficient that becomes a large interval of the column.  A crossing
+    // inside it may be the rounding of the data; the row then stays.
+    if (l - u > (std::fabs(l) + 1.0) * feasTol &&
+        l - u <= crossingSlack(c, r, a, l > oldLower, oldUpper > u, oldLower, oldUpper))
+      continue;
     const bool fixed = (std::fabs(l) + 1.0) * c.epsTol > u - l;
     // The conservative mode keeps rows that merely tighten their column.
     if (tightenings > 0 && !fixed && params.presolveMode == 0) continue;

@@ -318,30 +318,27 @@ TEST(BoundCheck, RandomLpsKeepTheirOptimumWithAllDualPasses) {
   }
 }
 
-}  // namespace
-
-TEST(BoundCheck, TinyCoefficientGivesNoBound) {
-  // Found by the random runs (seed 80, shrunk).  Row 2 holds column 1 with
-  // the coefficient 5e-9: a bound derived through it carries the rounding
-  // error of the row's sums times 2e8, and the bounds it led to crossed
-  // further on, so that this feasible LP was reported infeasible.
-  LpData lp;
-  lp.m = 7;
-  lp.n = 8;
-  lp.entries = {{1, 1, -4.0}, {2, 1, 5e-9}, {2, 2, -2.0}, {4, 2, 5.0}, {1, 3, 2.0}, {2, 3, -3.0},
-                {2, 4, 4.0},  {7, 4, 4.0},  {1, 5, 5.0},  {3, 5, 3.0}, {6, 6, 1.0}, {2, 7, -5.0},
-                {4, 7, 2.0},  {4, 8, 2.0},  {6, 8, -3.0}, {7, 8, -3.0}};
-  lp.cost = {0.0, 0.0, -4.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-  lp.colLower = {-kInf, 1.0, -3.0, -kInf, -kInf, -kInf, -kInf, -kInf};
-  lp.colUpper = {kInf, 1.0, kInf, 7.0, kInf, kInf, kInf, 6.0};
-  lp.rowLower = {-22.5, 18.000000005, -kInf, 11.0, -3.0, -kInf, -kInf};
-  lp.rowUpper = {kInf, kInf, -7.5, kInf, kInf, 4.0, -22.0};
-  const tiny_lp::Solution original = tiny_lp::solve(tiny_lp::fromLpData(lp));
-  ASSERT_EQ(original.outcome, tiny_lp::Outcome::kOptimal);
-  dual_pass::HostArrays h(lp);
-  h.presolve(PRESOLVE_BOUND_CHECK);
-  EXPECT_EQ(h.statusCode, 0);
-  const tiny_lp::Solution after = tiny_lp::solve(tiny_lp::reducedProblem(h));
-  ASSERT_EQ(after.outcome, tiny_lp::Outcome::kOptimal);
-  EXPECT_NEAR(after.value, original.value, 1e-6 * (1 + std::fabs(original.value)));
+// x - y >= rowLower with x, y in [1e7, 1e7 + 1]: the largest activity, 1, is
+// the difference of terms of 1e7.  A miss of 0.15 is within the tolerance of
+// those terms: the bounds stay and nothing stops.  A miss of 4 still proves
+// infeasibility.
+TEST(BoundCheck, CrossingWithinTheTermsOfTheRowIsNoProof) {
+  struct Case {
+    const char* name;
+    double rowLower;
+    int status;
+  };
+  for (const Case& c : {Case{"within", 1.15, 0}, Case{"beyond", 5.0, 4}}) {
+    LpData lp = oneRow(c.rowLower, kInf, 1e7, 1e7 + 1, 1e7, 1e7 + 1);
+    lp.entries[1].value = -1.0;
+    BoundRun b(lp, 1);
+    b.run();
+    EXPECT_EQ(b.t.host.statusCode, c.status) << c.name;
+    if (c.status == 0) {
+      EXPECT_EQ(b.t.lower(1), 1e7) << c.name;
+      EXPECT_EQ(b.t.upper(2), 1e7 + 1) << c.name;
+    }
+  }
 }
+
+}  // namespace

@@ -178,6 +178,27 @@ TEST(ColumnSingletons, TwoEntryEqualityWithCrossingBoundsIsPrimalInfeasible) {
   EXPECT_EQ(t.host.elimCount, 0);
 }
 
+// x1 + 1e-9 x2 = 1 + 5e-9 with x1 in [0, 1], x2 in [-20, 4]: x1's upper bound
+// binds (x2 = -20 asks for x1 = 1 + 2.5e-8), and x1 = 1 + 1e-9 at x2 = 4 meets
+// the row within the tolerance.  Handed to x2 through its tiny coefficient,
+// x1's upper bound would demand x2 >= 5 and cross: the bounds stay where they
+// are, and so does the column.
+TEST(ColumnSingletons, BoundsAreNotHandedOnThroughATinyCoefficient) {
+  LpData lp = twoEntryEquality(-20.0);
+  lp.entries[1].value = 1e-9;
+  lp.colUpper[1] = 4.0;
+  lp.rowLower[0] = lp.rowUpper[0] = 1.0 + 5e-9;
+  PassHarness t(lp, 2, 1);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  EXPECT_EQ(t.host.statusCode, 0);
+  EXPECT_EQ(t.host.elimCount, 0);
+  EXPECT_EQ(t.colStatus(1), 0);
+  EXPECT_DOUBLE_EQ(t.lower(2), -20.0);
+  EXPECT_DOUBLE_EQ(t.upper(2), 4.0);
+  EXPECT_EQ(t.activityMismatch(), "");
+}
+
 TEST(ColumnSingletons, TypedColumnsAreSkipped) {
   for (int type : {1, 2}) {
     LpData lp = impliedFreeSingleton(5.0);

@@ -251,4 +251,27 @@ TEST(DoubletonRows, BoundsThatCannotMeetStopWithStatusFour) {
   EXPECT_TRUE(h.hasLine("DBLROW:    1 free var. created"));
 }
 
+// 1e-9 x + y = 1 + 5e-9 with x in [3, 4] (three entries) and y in [0, 1]
+// (one entry): y = 1 + 1e-9 at x = 4 meets y's bound within the tolerance,
+// but y's bound read through x's tiny coefficient asks x >= 5 and crosses
+// x's bounds by 1.  The crossing is no proof: nothing stops, nothing is
+// freed.
+TEST(DoubletonRows, CrossingThroughATinyCoefficientIsNoProof) {
+  LpData lp;
+  lp.m = 3;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1e-9}, {1, 2, 1}, {2, 1, 1}, {3, 1, 1}};
+  lp.colLower = {3, 0};
+  lp.colUpper = {4, 1};
+  lp.rowLower = {1 + 5e-9, -kInf, -kInf};
+  lp.rowUpper = {1 + 5e-9, 10, 10};
+  OncePassFixture f(lp, kPassNo);
+  presolve::DBLROW(f.ctx);
+  HostArrays& h = f.host;
+  EXPECT_EQ(h.statusCode, 0);
+  EXPECT_FALSE(isFree(h, 2));
+  EXPECT_EQ(h.colLower(1), 3.0);
+  EXPECT_EQ(h.colUpper(1), 4.0);
+}
+
 }  // namespace

@@ -393,4 +393,30 @@ TEST(DuplicateRows, ChainWorkStaysLinearWhenIndexSumsCrowd) {
   EXPECT_LE(tally.candidatesVisited, 2L * lp.m);
 }
 
+// Three rows over x alone: -6x <= 18, -1e-9 x <= 18003 written beside a shift
+// of 1.8e10, and -18x >= 27 (x in [-3, -1.5]).  The bound -6x <= 18 moved
+// onto the second row is 3e-9, far below what that row's side and shift
+// resolve: stored there it would read 0, and moved on again through the
+// multiple 1 / 1.8e10 it would cross the third row.  The first row keeps its
+// bound, and nothing proves infeasibility.
+TEST(DuplicateRows, BoundLostBesideALargeShiftIsNotMoved) {
+  LpData lp;
+  lp.m = 3;
+  lp.n = 1;
+  lp.entries = {{1, 1, -6}, {2, 1, -1e-9}, {3, 1, -18}};
+  lp.colLower = {-kInf};
+  lp.colUpper = {kInf};
+  lp.rowLower = {-kInf, -kInf, 27};
+  lp.rowUpper = {18, 18003 - 1.8e10, kInf};
+  lp.rowShift = {0, 1.8e10, 0};
+  OncePassFixture f(lp, kPassNo);
+  presolve::ROWDUP(f.ctx);
+  HostArrays& h = f.host;
+  EXPECT_EQ(h.statusCode, 0);
+  EXPECT_GT(h.rowStatus(1), -2);
+  EXPECT_EQ(h.rowUpperOf(1), 18.0);
+  EXPECT_GT(h.rowStatus(3), -2);
+  EXPECT_EQ(h.rowLowerOf(3), 27.0);
+}
+
 }  // namespace

@@ -266,4 +266,45 @@ TEST(RowActivity, DriverReportsTheInfeasibleRow) {
   EXPECT_EQ(host.rowStatus(1), 3);
 }
 
+// x - y >= rowLower with x, y in [1e6, 1e6 + 1]: the largest activity, 1, is
+// the difference of terms of 1e6.  A miss of 1e-3 is within the tolerance of
+// those terms and the row stays; a miss of 9 still proves infeasibility.
+struct CancellationCase {
+  const char* name;
+  double rowLower;
+  bool infeasible;
+};
+
+class RowActivityCancellation : public ::testing::TestWithParam<CancellationCase> {};
+
+TEST_P(RowActivityCancellation, MissMeasuredAgainstTheTermsOfTheRow) {
+  const CancellationCase& c = GetParam();
+  LpData lp;
+  lp.m = 1;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, -1.0}};
+  lp.colLower = {1e6, 1e6};
+  lp.colUpper = {1e6 + 1, 1e6 + 1};
+  lp.rowLower = {c.rowLower};
+  lp.rowUpper = {kInf};
+  PassHarness h(lp);
+  h.prepare();
+  h.queueRows({1}, kRowActivityPass);
+  presolve::ROWACT(h.ctx);
+  EXPECT_EQ(*h.ctx.statusCode, c.infeasible ? PRESOLVE_STATUS_PRIMAL_INFEASIBLE : 0);
+  if (!c.infeasible) {
+    EXPECT_EQ(h.ctx.rowStatus[1], 0) << "the row stays";
+  }
+  EXPECT_EQ(h.ctx.colStatus[1], 0);
+  EXPECT_EQ(h.ctx.colStatus[2], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RowActivityCancellation,
+                         ::testing::Values(CancellationCase{"MissWithinTheTermsKeepsTheRow",
+                                                            1.0 + 1e-3, false},
+                                           CancellationCase{"MissBeyondTheTermsStops", 10.0, true}),
+                         [](const ::testing::TestParamInfo<CancellationCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
 }  // namespace

@@ -356,4 +356,44 @@ TEST(RowSingletons, DriverReportsTheStopInTheRow) {
   EXPECT_EQ(host.rowStatus(2), 3);
 }
 
+// Row 2 wants x >= rowLower + rowShift with x in [0, 1].  A side that cancels
+// a large shift holds only to the tolerance of both: a crossing within it
+// leaves the row in place, one beyond it still stops the presolve.
+struct CrossingCase {
+  const char* name;
+  double rowLower, rowShift;
+  bool infeasible;
+};
+
+class RowSingletonCrossings : public ::testing::TestWithParam<CrossingCase> {};
+
+TEST_P(RowSingletonCrossings, StopOnlyBeyondTheRowsTolerance) {
+  const CrossingCase& c = GetParam();
+  LpData lp = infeasibleSingletonLp();
+  lp.rowLower[1] = c.rowLower;
+  lp.rowShift = {0.0, c.rowShift, 0.0};
+  PassHarness h(lp, 1);
+  h.prepare();
+  h.queueRows({2}, kRowSingletonPass);
+  presolve::ROWSNG(h.ctx);
+  if (c.infeasible) {
+    EXPECT_EQ(*h.ctx.statusCode, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
+    return;
+  }
+  EXPECT_EQ(*h.ctx.statusCode, 0);
+  EXPECT_GT(h.ctx.rowStatus[2], -2) << "the row stays";
+  EXPECT_DOUBLE_EQ(h.ctx.lower[1], 0.0);
+  EXPECT_DOUBLE_EQ(h.ctx.upper[1], 1.0);
+  EXPECT_TRUE(h.host.stack().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RowSingletonCrossings,
+    ::testing::Values(CrossingCase{"PlainCrossingStops", 1.5, 0.0, true},
+                      CrossingCase{"CrossingWithinCancelledShiftKeepsRow", 1.5 - 1e9, 1e9, false},
+                      CrossingCase{"CrossingBeyondCancelledShiftStops", 100.0 - 1e9, 1e9, true}),
+    [](const ::testing::TestParamInfo<CrossingCase>& param) {
+      return std::string(param.param.name);
+    });
+
 }  // namespace
