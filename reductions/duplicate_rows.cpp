@@ -35,6 +35,10 @@ int bucketOfIndexSet(IntArray index, int first, int last, int bucketCount) {
 
 namespace {
 
+// Relative rounding error allowed for a row side and for a side carried over
+// from a proportional row.
+constexpr double kSideRoundoff = 1e-14;
+
 // A code of v, equal for values within a few units of the last place of each
 // other unless they straddle a step of 2^-26 relative: the sign, the exponent
 // and the leading 26 bits of the mantissa, rounded.  Values just below and at
@@ -146,13 +150,40 @@ struct RowDuplicateSearch {
       upper2 = upperFromR;
       c.rowUpper[r2] = upperFromR - c.rowShift[r2];
     }
-    if (lower2 > -infBound && lower2 - upper2 > (std::fabs(lower2) + 1.0) * c.params->feasTol) {
+    // A side carried over from r is known only to the rounding of r's sides
+    // and shift divided by lambda, and r2's own sides to that of theirs: when
+    // lambda is tiny (a row of tiny coefficients) that error is far beyond
+    // the feasibility tolerance, and sides that meet in exact arithmetic may
+    // cross.
+    const double error =
+        kSideRoundoff * (sideMagnitude(savedLower, savedUpper, c.rowShift[r]) / std::fabs(lambda) +
+                         sideMagnitude(c.rowLower[r2], c.rowUpper[r2], c.rowShift[r2]));
+    if (lower2 > -infBound &&
+        lower2 - upper2 > (std::fabs(lower2) + 1.0) * c.params->feasTol + error) {
       // Row r stays in the problem: give it back its own bounds.
       c.rowLower[r] = savedLower;
       c.rowUpper[r] = savedUpper;
       return false;
     }
+    if (lower2 > upper2) {
+      // Sides that cross within the tolerance meet; the side from r2 itself
+      // is the more accurate one when only the other side came from r.
+      const bool lowerFromR2 = c.rowLower[r] == 0.0 || c.rowLower[r] == 2.0;
+      const bool upperFromR2 = c.rowLower[r] < 2.0;
+      const double meet =
+          lowerFromR2 == upperFromR2 ? 0.5 * (lower2 + upper2) : (lowerFromR2 ? lower2 : upper2);
+      c.rowLower[r2] = meet - c.rowShift[r2];
+      c.rowUpper[r2] = meet - c.rowShift[r2];
+    }
     return true;
+  }
+
+  // The magnitude of the numbers that make up a row's finite sides.
+  double sideMagnitude(double lower, double upper, double shift) const {
+    double scale = std::fabs(shift);
+    if (lower > -c.infBound()) scale += std::fabs(lower);
+    if (upper < c.infBound()) scale += std::fabs(upper);
+    return scale;
   }
 
   // Takes the removed rows (elimList entries after firstRemoved) out of the
