@@ -211,44 +211,17 @@ void computeActivityBounds(EliminationCore& core) {
   }
 }
 
-// Counts the bounds of column j named by bits (2 upper, 1 lower) as infinite
-// in the activity bounds of its rows: a bound given up no longer helps to
-// imply those of other columns.
-void countBoundsAsInfinite(EliminationCore& core, int j, int bits) {
-  const int first = core.colBeg[j];
-  for (int p = first; p < first + core.colCount[j]; ++p) {
-    const int i = core.rowIndex[p];
-    const double a = core.colValue[p];
-    if (bits & 2) {
-      if (a >= 0)
-        ++core.maxInfCount[i];
-      else
-        ++core.minInfCount[i];
-    }
-    if (bits & 1) {
-      if (a > 0)
-        ++core.minInfCount[i];
-      else
-        ++core.maxInfCount[i];
-    }
-  }
-}
-
 // Marks the columns whose finite bounds the rows imply (record 0).
 void findImpliedFreeColumns(EliminationCore& core) {
+  const PresolveParams& params = *core.params;
   // First pass: bounds implied strictly are dropped at once; a column whose
-  // remaining bounds are all matched within tolerance is negated for the
-  // second.  A dropped bound counts as infinite from then on, so that two
-  // bounds that each imply the other through a row are not both dropped.
+  // remaining bounds are all matched within tolerance is negated for the second.
   for (int j = 1; j <= core.n; ++j) {
     if (core.colStatus[j] < 0 || core.colRecord[j] >= 4) continue;
-    const int before = core.colRecord[j];
     int acc = core.colRecord[j];
     const int first = core.colBeg[j];
     for (int p = first; p < first + core.colCount[j]; ++p)
       acc &= testImpliedBounds(core, core.rowIndex[p], j, core.colValue[p]);
-    const int dropped = before & ~core.colRecord[j] & 3;
-    if (dropped != 0) countBoundsAsInfinite(core, j, dropped);
     if (core.colRecord[j] > 0 && acc == 0) core.colRecord[j] = -core.colRecord[j];
   }
   // Second pass: a matched bound is dropped; an implied free column's bounds no
@@ -256,14 +229,29 @@ void findImpliedFreeColumns(EliminationCore& core) {
   for (int j = 1; j <= core.n; ++j) {
     if (core.colStatus[j] < 0 || core.colRecord[j] >= 0) continue;
     core.colRecord[j] = -core.colRecord[j];
-    const int remaining = core.colRecord[j] & 3;  // bounds still counted finite
     const int first = core.colBeg[j];
     const int last = first + core.colCount[j] - 1;
     for (int p = first; p <= last; ++p) {
       const int out = testImpliedBounds(core, core.rowIndex[p], j, core.colValue[p]);
       if ((core.colRecord[j] & out) < core.colRecord[j]) core.colRecord[j] &= out;
     }
-    countBoundsAsInfinite(core, j, remaining & ~core.colRecord[j]);
+    if (core.colRecord[j] != 0) continue;
+    for (int p = first; p <= last; ++p) {
+      const int i = core.rowIndex[p];
+      const double a = core.colValue[p];
+      if (core.upper[j] < params.infBound) {
+        if (a >= 0)
+          ++core.maxInfCount[i];
+        else
+          ++core.minInfCount[i];
+      }
+      if (core.lower[j] > -params.infBound) {
+        if (a > 0)
+          ++core.minInfCount[i];
+        else
+          ++core.maxInfCount[i];
+      }
+    }
   }
 }
 
