@@ -56,7 +56,7 @@ class BoundCheck {
   bool impliedUpper(int c, int r, double a, double& t) const;
   bool impliedLower(int c, int r, double a, double& t) const;
   void relaxImpliedBounds();
-  bool firmlyImplied(int c, int r, double a, double bound) const;
+  bool firmlyImplied(int r, double a, double bound) const;
   bool impliedByRows(int c, bool upperSide) const;
   void removeImpliedBounds();
   bool propagate();
@@ -210,7 +210,7 @@ void BoundCheck::relaxImpliedBounds() {
       double t = 0.0;
       if (impliedUpper(c, r, a, t) && reliable(t, error) &&
           std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_ &&
-          firmlyImplied(c, r, a, x.upper[c])) {
+          firmlyImplied(r, a, x.upper[c])) {
         int direction = 1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.upper[c], x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
@@ -219,7 +219,7 @@ void BoundCheck::relaxImpliedBounds() {
       }
       if (impliedLower(c, r, a, t) && reliable(t, error) &&
           std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_ &&
-          firmlyImplied(c, r, a, x.lower[c])) {
+          firmlyImplied(r, a, x.lower[c])) {
         int direction = -1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.lower[c], -x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
@@ -230,13 +230,12 @@ void BoundCheck::relaxImpliedBounds() {
   }
 }
 
-// True when row r's implication of column c's bound (coefficient a) survives
+// True when row r's implication of a column's bound (coefficient a) survives
 // the solver's tolerance: a point that satisfies the row only within the
 // tolerance must still satisfy the bound within about the column's own.
 // Through a coefficient tiny against the rest of the row it does not.
-bool BoundCheck::firmlyImplied(int c, int r, double a, double bound) const {
+bool BoundCheck::firmlyImplied(int r, double a, double bound) const {
   const ReductionContext& x = ctx_;
-  (void)c;
   double largest = 0.0;
   for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p)
     largest = std::max(largest, std::fabs(x.rowValue[p]));
@@ -259,7 +258,7 @@ bool BoundCheck::impliedByRows(int c, bool upperSide) const {
     if (!(upperSide ? impliedUpper(c, r, a, t) : impliedLower(c, r, a, t))) continue;
     if (upperSide ? t > bound + tol : t < bound - tol) continue;
     if (!reliable(t, kRoundoff * rowMagnitude(r) / std::fabs(a))) continue;
-    if (firmlyImplied(c, r, a, bound)) return true;
+    if (firmlyImplied(r, a, bound)) return true;
   }
   return false;
 }

@@ -9,7 +9,6 @@
 // when a moved bound is active in the reduced solution the duals mapped back
 // would be wrong for the original problem.  Bounds that do need to move are
 // left to the eliminations through two-entry rows, which record the move.
-#include <algorithm>
 #include <cmath>
 
 #include "interface/messages.h"
@@ -25,20 +24,6 @@ bool hasFiniteBound(const ReductionContext& c, int j) {
 }
 
 int activeLength(const ReductionContext& c, int j) { return c.colEnd[j] - c.colBeg[j]; }
-
-// Coefficient ratios beyond which the row implies the freed column's bounds
-// only loosely: a point that satisfies the row and k's bounds within the
-// solver's tolerance may put x_e well outside the bounds it gave up.
-constexpr double kFirmRatio = 1e3;
-constexpr double kToleranceGrowth = 10.0;
-
-// The largest finite magnitude among a column's bounds.
-double reach(const ReductionContext& c, int j) {
-  double r = 0.0;
-  if (c.lower[j] > -c.infBound()) r = std::fabs(c.lower[j]);
-  if (c.upper[j] < c.infBound()) r = std::max(r, std::fabs(c.upper[j]));
-  return r;
-}
 
 }  // namespace
 
@@ -64,13 +49,6 @@ void DBLROW(ReductionContext& c) {
     // A merge target keeps the bounds the merge gave it.
     if (boundsFrozen(c, e)) continue;
     if (!(std::fabs(ae) > params.zeroTol) || !(std::fabs(ak) > params.zeroTol)) continue;
-    // The row's tolerance reaches x_e through 1 / ae: the row's terms must
-    // not be large against ae times e's own bounds.
-    const double rowScale = std::fabs(c.rowLower[r] + c.rowShift[r]) + std::fabs(ak) * reach(c, k) +
-                            std::fabs(ae) * reach(c, e);
-    if (std::fabs(ak) > kFirmRatio * std::fabs(ae) ||
-        rowScale > kToleranceGrowth * (reach(c, e) + 1.0) * std::fabs(ae))
-      continue;
 
     // x_e = b - lambda * x_k
     const double lambda = ak / ae;

@@ -252,39 +252,3 @@ TEST(DoubletonRows, BoundsThatCannotMeetStopWithStatusFour) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(DoubletonRows, ColumnIsFreedOnlyWhereTheRowHoldsItFirmly) {
-  // The freed column y takes its value from the row x + a y = b: a point
-  // within the solver's tolerance on the row and on x's bounds moves y by
-  // that tolerance times the row's terms over a.  Where that is far more
-  // than y's own tolerance, y keeps its bounds [0, 1].
-  struct Case {
-    const char* name;
-    double a, b, lowerX, upperX;
-    bool freed;
-  };
-  const Case cases[] = {
-      {"x + 2y = 4", 2.0, 4.0, 2.0, 4.0, true},
-      {"tiny coefficient of y", 1.0 / 1024, 4.0, 4.0 - 1.0 / 1024, 4.0, false},
-      {"large terms against y", 1.0, 1000.0, 999.0, 1000.0, false},
-  };
-  for (const Case& c : cases) {
-    LpData lp = doubletonWithLongerX(c.lowerX, c.upperX);
-    lp.entries[1].value = c.a;
-    lp.rowLower[0] = lp.rowUpper[0] = c.b;
-    lp.rowUpper[1] = lp.rowUpper[2] = 2000;
-    OncePassFixture f(lp, kPassNo, inMode(2));
-    presolve::DBLROW(f.ctx);
-    HostArrays& h = f.host;
-    EXPECT_EQ(h.statusCode, 0) << c.name;
-    EXPECT_EQ(isFree(h, 2), c.freed) << c.name;
-    if (!c.freed) {
-      EXPECT_EQ(h.colLower(2), 0.0) << c.name;
-      EXPECT_EQ(h.colUpper(2), 1.0) << c.name;
-    }
-  }
-}
-
-}  // namespace
