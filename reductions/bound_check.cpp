@@ -13,6 +13,7 @@
 // rebuilds the ordinary form at its next call.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "interface/messages.h"
 #include "reductions/activity.h"
@@ -25,6 +26,12 @@ namespace {
 
 // Relative rounding error allowed for the sums behind an implied bound.
 constexpr double kRoundoff = 1e-12;
+// A bound is removed only where the rows imply it firmly: through a
+// coefficient at least this fraction of the row's largest one ...
+constexpr double kFirmCoefficient = 1e-3;
+// ... and where the solver's tolerance on the row, carried over to the column
+// through its coefficient, stays within this multiple of the column's own.
+constexpr double kToleranceGrowth = 10.0;
 
 class BoundCheck {
  public:
@@ -49,6 +56,9 @@ class BoundCheck {
   bool impliedUpper(int c, int r, double a, double& t) const;
   bool impliedLower(int c, int r, double a, double& t) const;
   void relaxImpliedBounds();
+  bool firmlyImplied(int r, double a, double bound) const;
+  bool impliedByRows(int c, bool upperSide) const;
+  void removeImpliedBounds();
   bool propagate();
   double rowMagnitude(int r) const;
   bool tightenEntry(int r, int c, double a, double rowScale);
@@ -83,6 +93,9 @@ class BoundCheck {
   bool propagationCut_ = false;
   long columnsRemoved_ = 0;
   long boundsCounted_ = 0;  // singleton rows removed plus bounds kept or relaxed
+  // Presolve mode 2: the columns whose lower / upper bound is to be removed
+  // if the rows still imply it at the end.
+  std::vector<int> lowerCandidates_, upperCandidates_;
 };
 
 // Short rows first, and within each row its short columns first.
@@ -203,7 +216,8 @@ void BoundCheck::relaxImpliedBounds() {
       const double error = kRoundoff * rowScale / std::fabs(a);
       double t = 0.0;
       if (impliedUpper(c, r, a, t) && reliable(t, error) &&
-          std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_) {
+          std::fabs(x.upper[c] - t) < (std::fabs(t) + 1) * feasTol_ &&
+          firmlyImplied(r, a, x.upper[c])) {
         int direction = 1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.upper[c], x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
@@ -211,7 +225,8 @@ void BoundCheck::relaxImpliedBounds() {
         x.upper[c] = x.bigBound();
       }
       if (impliedLower(c, r, a, t) && reliable(t, error) &&
-          std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_) {
+          std::fabs(t - x.lower[c]) < (std::fabs(t) + 1) * feasTol_ &&
+          firmlyImplied(r, a, x.lower[c])) {
         int direction = -1;
         updateActivity(params_, x.colBeg[c], x.colEnd[c], x.lower[c], -x.bigBound(), x.rowIndex,
                        x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
@@ -219,6 +234,68 @@ void BoundCheck::relaxImpliedBounds() {
         x.lower[c] = -x.bigBound();
       }
     }
+  }
+}
+
+// True when row r's implication of a column's bound (coefficient a) survives
+// the solver's tolerance: a point that satisfies the row only within the
+// tolerance must still satisfy the bound within about the column's own.
+// Through a coefficient tiny against the rest of the row it does not.
+bool BoundCheck::firmlyImplied(int r, double a, double bound) const {
+  const ReductionContext& x = ctx_;
+  double largest = 0.0;
+  for (int p = x.rowBeg[r]; p <= x.rowEnd[r]; ++p)
+    largest = std::max(largest, std::fabs(x.rowValue[p]));
+  if (std::fabs(a) < kFirmCoefficient * largest) return false;
+  return rowMagnitude(r) <= kToleranceGrowth * (std::fabs(bound) + 1) * std::fabs(a);
+}
+
+// True when some row of column c, with the bounds as they stand, implies the
+// column's upper (lower) bound firmly.  The bounds already removed count as
+// infinite in the activities, so an implication never rests on one of them.
+bool BoundCheck::impliedByRows(int c, bool upperSide) const {
+  const ReductionContext& x = ctx_;
+  const double bound = upperSide ? x.upper[c] : x.lower[c];
+  const double tol = (std::fabs(bound) + 1) * feasTol_;
+  for (int k = x.colBeg[c]; k <= x.colEnd[c]; ++k) {
+    const int r = x.rowIndex[k];
+    const double a = x.colValue[k];
+    if (x.rowStatus[r] <= -2 || a == 0.0) continue;
+    double t = 0.0;
+    if (!(upperSide ? impliedUpper(c, r, a, t) : impliedLower(c, r, a, t))) continue;
+    if (upperSide ? t > bound + tol : t < bound - tol) continue;
+    if (!reliable(t, kRoundoff * rowMagnitude(r) / std::fabs(a))) continue;
+    if (firmlyImplied(r, a, bound)) return true;
+  }
+  return false;
+}
+
+// Presolve mode 2, after the propagation: the candidate bounds are back at
+// their values from the start of the pass, and each is removed in turn only
+// if the rows imply it with every bound removed before it counted as
+// infinite.  A bound therefore never rests on one removed after it through a
+// chain that leads back to itself: the sweep and the propagation judge each
+// bound with the others still in place, and two bounds that imply each other
+// would both go.
+void BoundCheck::removeImpliedBounds() {
+  ReductionContext& x = ctx_;
+  if (lowerCandidates_.empty() && upperCandidates_.empty()) return;
+  fullRecompute();
+  for (const int j : lowerCandidates_) {
+    if (!impliedByRows(j, false)) continue;
+    int direction = -1;
+    updateActivity(params_, x.colBeg[j], x.colEnd[j], x.lower[j], -x.bigBound(), x.rowIndex,
+                   x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
+                   direction);
+    x.lower[j] = -x.bigBound();
+  }
+  for (const int j : upperCandidates_) {
+    if (!impliedByRows(j, true)) continue;
+    int direction = 1;
+    updateActivity(params_, x.colBeg[j], x.colEnd[j], x.upper[j], x.bigBound(), x.rowIndex,
+                   x.colValue, x.maxInfCount, x.maxActivity, x.minInfCount, x.minActivity,
+                   direction);
+    x.upper[j] = x.bigBound();
   }
 }
 
@@ -446,7 +523,6 @@ void BoundCheck::restoreBoundsByMode(int j) {
                         std::fabs(savedLower_[j]) > std::fabs(savedUpper_[j]));
         x.lower[j] = drop ? -x.bigBound() : savedLower_[j];
       }
-      if (x.lower[j] < -infBound_) ++boundsCounted_;
       const double newLower = x.lower[j];
       if (savedUpper_[j] >= infBound_) {
         x.upper[j] = x.bigBound();
@@ -455,7 +531,16 @@ void BoundCheck::restoreBoundsByMode(int j) {
                                       std::fabs(savedUpper_[j]) > std::fabs(newLower));
         x.upper[j] = drop ? x.bigBound() : savedUpper_[j];
       }
-      if (x.upper[j] > infBound_) ++boundsCounted_;
+      // The bounds given up here (or in the sweep) are candidates only: they
+      // go back to their starting values until the rows confirm them.
+      if (x.lower[j] < -infBound_ && savedLower_[j] > -infBound_) {
+        lowerCandidates_.push_back(j);
+        x.lower[j] = savedLower_[j];
+      }
+      if (x.upper[j] > infBound_ && savedUpper_[j] < infBound_) {
+        upperCandidates_.push_back(j);
+        x.upper[j] = savedUpper_[j];
+      }
       break;
     }
     default:
@@ -498,6 +583,15 @@ bool BoundCheck::settleColumns() {
       }
     }
     restoreBoundsByMode(j);
+  }
+  if (params_.presolveMode == 2) {
+    removeImpliedBounds();
+    for (int j = 1; j <= x.n; ++j) {
+      if (x.colStatus[j] <= -2) continue;
+      if (boundsFrozen(x, j) && (lowerTightenings_[j] > 0 || upperTightenings_[j] > 0)) continue;
+      if (x.lower[j] < -infBound_) ++boundsCounted_;
+      if (x.upper[j] > infBound_) ++boundsCounted_;
+    }
   }
   return true;
 }

@@ -180,6 +180,14 @@ struct RowDuplicateSearch {
       c.rowLower[r] += 2.0;
       c.rowUpper[r2] = upperFromR - c.rowShift[r2];
     }
+    // Sides that cross within the tolerance meet; the side kept from r2 is
+    // the more accurate one when only the other side came from r.
+    if (newLower > -infBound && newLower > newUpper) {
+      const double meet = lowerMoves == upperMoves ? 0.5 * (newLower + newUpper)
+                                                   : (lowerMoves ? newUpper : newLower);
+      c.rowLower[r2] = meet - c.rowShift[r2];
+      c.rowUpper[r2] = meet - c.rowShift[r2];
+    }
     return Transfer::kMerged;
   }
 

@@ -271,6 +271,90 @@ TEST(BoundCheck, ModeTwoRemovesBoundsTheRowsImply) {
   EXPECT_EQ(b.t.upper(2), 1.0);
 }
 
+TEST(BoundCheck, ModeTwoRemovesOnlyBoundsTheRowsImplyFirmly) {
+  // Each case: a tiny LP, and which bounds mode 2 may remove.  A bound goes
+  // only where the rows still in the problem imply it without any other
+  // removed bound, through a coefficient that is not tiny against its row,
+  // and where the solver's tolerance on the row does not grow far beyond the
+  // column's own.
+  struct Case {
+    const char* name;
+    LpData lp;
+    std::vector<double> lower, upper;  // expected, per column
+  };
+  std::vector<Case> cases;
+  {
+    // x = y (two rows x - y <= 0 and y - x <= 0), both in [0, 5]: x's upper
+    // bound is implied through y's and y's through x's.  Removing both would
+    // free the pair; x keeps its upper bound, y its lower one.
+    LpData lp;
+    lp.m = 2;
+    lp.n = 2;
+    lp.entries = {{1, 1, 1.0}, {1, 2, -1.0}, {2, 1, -1.0}, {2, 2, 1.0}};
+    lp.cost = {-1.0, 0.0};
+    lp.colLower = {0.0, 0.0};
+    lp.colUpper = {5.0, 5.0};
+    lp.rowLower = {-kInf, -kInf};
+    lp.rowUpper = {0.0, 0.0};
+    cases.push_back({"circular pair", lp, {-kInf, 0.0}, {5.0, kInf}});
+  }
+  {
+    // 1e-9 x + y <= 1 with x in [0, 1e9], y in [0, 1]: x <= 1e9 follows only
+    // through the tiny coefficient; a point within the tolerance on the row
+    // may put x far beyond it.  y's upper bound goes.
+    LpData lp = oneRow(-kInf, 1.0, 0.0, 1e9, 0.0, 1.0);
+    lp.entries[0].value = 1e-9;
+    cases.push_back({"tiny coefficient", lp, {0.0, 0.0}, {1e9, kInf}});
+  }
+  {
+    // x + y <= 1000 with x in [0, 1], y in [999, 2000]: x <= 1 is implied
+    // exactly, but the row's tolerance is a thousand times x's own.  y's
+    // upper bound, far above the 1000 the row implies, goes.
+    cases.push_back(
+        {"large row", oneRow(-kInf, 1000.0, 0.0, 1.0, 999.0, 2000.0), {0.0, 999.0}, {1.0, kInf}});
+  }
+  {
+    // x + y <= 1 with x, y in [0, 1]: both upper bounds are implied firmly
+    // through the other column's lower bound, which stays.
+    cases.push_back(
+        {"plain row", oneRow(-kInf, 1.0, 0.0, 1.0, 0.0, 1.0), {0.0, 0.0}, {kInf, kInf}});
+  }
+  for (const Case& c : cases) {
+    BoundRun b(c.lp, 2);
+    b.run();
+    EXPECT_EQ(b.t.host.statusCode, 0) << c.name;
+    for (int j = 1; j <= c.lp.n; ++j) {
+      EXPECT_EQ(b.t.lower(j), c.lower[j - 1]) << c.name << ", column " << j;
+      EXPECT_EQ(b.t.upper(j), c.upper[j - 1]) << c.name << ", column " << j;
+    }
+  }
+}
+
+TEST(BoundCheck, ModeTwoKeepsTheOptimumOfCircularPairs) {
+  // x = y through two inequalities, x in [0, 5], y in [0, 4], maximising x:
+  // the propagation tightens x <= 4 through y; whatever mode 2 removes, the
+  // reduced LP keeps the optimum 4.
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1.0}, {1, 2, -1.0}, {2, 1, -1.0}, {2, 2, 1.0}};
+  lp.cost = {-1.0, 0.0};
+  lp.colLower = {0.0, 0.0};
+  lp.colUpper = {5.0, 4.0};
+  lp.rowLower = {-kInf, -kInf};
+  lp.rowUpper = {0.0, 0.0};
+  const tiny_lp::Solution original = tiny_lp::solve(tiny_lp::fromLpData(lp));
+  ASSERT_EQ(original.outcome, tiny_lp::Outcome::kOptimal);
+  for (int mode : {0, 1, 2}) {
+    dual_pass::HostArrays h(lp);
+    h.presolve(PRESOLVE_BOUND_CHECK, mode);
+    EXPECT_EQ(h.statusCode, 0) << "mode " << mode;
+    const tiny_lp::Solution after = tiny_lp::solve(tiny_lp::reducedProblem(h));
+    ASSERT_EQ(after.outcome, tiny_lp::Outcome::kOptimal) << "mode " << mode;
+    EXPECT_NEAR(after.value, original.value, 1e-9) << "mode " << mode;
+  }
+}
+
 TEST(BoundCheck, SummaryLineEvenWhenNothingChanges) {
   BoundRun b(oneRow(-kInf, 100.0, 0.0, 1.0, 0.0, 1.0), 0);
   b.run();

@@ -223,7 +223,39 @@ TEST(DuplicateRows, BoundsThatMeetWithinToleranceAreAccepted) {
   presolve::ROWDUP(f.ctx);
   EXPECT_EQ(f.host.statusCode, 0);
   EXPECT_EQ(f.host.rowLowerOf(1), 1.0);
-  EXPECT_EQ(f.host.rowLowerOf(2), 3 + 1e-9);
+  // The sides meet at the kept row's own upper side instead of crossing.
+  EXPECT_EQ(f.host.rowLowerOf(2), 3.0);
+  EXPECT_EQ(f.host.rowUpperOf(2), 3.0);
+}
+
+TEST(DuplicateRows, SidesFromARowOfTinyCoefficientsMayCrossByTheirRounding) {
+  // Row 1 is 1e-10 times row 2; its lower side 3e-10 sits on a shift of 1,
+  // so that it is known only to about 1e-16 and, divided by 1e-10, to 1e-6: the
+  // sides carried over cross row 2's upper side 3 by far more than the
+  // tolerance, yet the rows meet.  No infeasibility is declared and no row
+  // is left with crossed sides: either row 1 stays with its own sides (the
+  // moved side would have lost its digits), or it is merged and row 2's
+  // sides are closed.
+  LpData lp;
+  lp.m = 2;
+  lp.n = 2;
+  lp.entries = {{1, 1, 1e-10}, {1, 2, 1e-10}, {2, 1, 1}, {2, 2, 1}};
+  lp.colLower = {0, 0};
+  lp.colUpper = {10, 10};
+  lp.rowLower = {1.0 + 3e-10, -kInf};
+  lp.rowUpper = {kInf, 3};
+  OncePassFixture f(lp, kPassNo);
+  f.ctx.rowShift[1] = -1.0;
+  presolve::ROWDUP(f.ctx);
+  EXPECT_EQ(f.host.statusCode, 0);
+  EXPECT_LE(f.host.rowLowerOf(2), f.host.rowUpperOf(2));
+  EXPECT_EQ(f.host.rowUpperOf(2), 3.0);
+  if (f.host.rowStatus(1) <= -2) {
+    EXPECT_EQ(f.host.rowLowerOf(1), 1.0);  // side code: the lower side moved
+  } else {
+    EXPECT_EQ(f.host.rowLowerOf(1), 1.0 + 3e-10);
+    EXPECT_EQ(f.host.rowLowerOf(2), -kInf);
+  }
 }
 
 TEST(DuplicateRows, RatioIsRecordedInUnitsOfTheKeptRowsScale) {
