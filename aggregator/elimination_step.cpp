@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "aggregator/elimination_core.h"
+#include "reductions/activity.h"
 
 namespace presolve {
 namespace {
@@ -95,7 +96,8 @@ bool updatePivotRowColumn(EliminationCore& core, int j, int pivotPos, double rho
                           double ark) {
   const PresolveParams& params = *core.params;
   const int pivotCount = core.colCount[j];
-  core.cost[k] = dropTiny(core.cost[k] - ark * core.cost[j] * rho, core.cost[k], params.fixTol);
+  core.cost[k] = dropTiny(transferredCost(core.cost[k], ark * core.cost[j] * rho), core.cost[k],
+                          params.fixTol);
 
   const int countBefore = core.colCount[k];
   int remaining = pivotCount - 1;

@@ -123,6 +123,13 @@ void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB
   }
 }
 
+double transferredCost(double oldCost, double moved) {
+  constexpr double kCancellation = 1e-12;
+  const double updated = oldCost - moved;
+  return std::fabs(updated) <= kCancellation * (std::fabs(oldCost) + std::fabs(moved)) ? 0.0
+                                                                                       : updated;
+}
+
 void heapSortByKey(int count, IntArray list, IntArray key) {
   int h = count / 2 + 1;
   int e = count;

@@ -36,6 +36,16 @@ void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB
                     IntArray begA, IntArray endA, IntArray begB, IntArray endB, RealArray shift,
                     double shiftValue, bool shiftFlag, IntArray lastFound = IntArray());
 
+// The cost of a column after cost moved onto it: oldCost - moved.  A result
+// below the rounding of the two terms (a relative 1e-12 of their magnitudes)
+// is the residue of a cancellation, not a cost, and becomes exactly 0: left
+// in place, a cost of 1e-15 on a column without a finite bound in its
+// direction makes a bounded problem look unbounded to the solver.  Dropping
+// it changes the objective on any point by at most that residue times the
+// column's value, and the reduced cost that postsolve recomputes from the
+// stored costs by at most the residue.
+double transferredCost(double oldCost, double moved);
+
 // Heap sort of list[1..count] by increasing key[item] (not stable; the order
 // among equal keys is part of the callers' behaviour).  count >= 1.
 void heapSortByKey(int count, IntArray list, IntArray key);

@@ -258,11 +258,13 @@ void COLSNG(ReductionContext& ctx) {
     ctx.pushElim(ctx.n + r);
     ctx.rowStatus[r] = -2 - ctx.passNo;
     removeFromFile(r, ctx.colIndex, ctx.rowValue, ctx.rowIndex, ctx.colValue, ctx.rowBeg,
-                   ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.cost, rho, true);
+                   ctx.rowEnd, ctx.colBeg, ctx.colEnd, ctx.cost, 0.0, false);
     ++rowsRemoved;
 
     for (int p = ctx.rowBeg[r]; p <= ctx.rowEnd[r]; ++p) {
       const int k = ctx.colIndex[p];
+      // x_j's cost moves onto the row's other columns: cost[k] -= a_rk * rho.
+      ctx.cost[k] = transferredCost(ctx.cost[k], ctx.rowValue[p] * rho);
       ctx.touchColumn(k);
       forgetLargest(ctx, k);
       if (ctx.colBeg[k] == ctx.colEnd[k]) ctx.enqueue(k);

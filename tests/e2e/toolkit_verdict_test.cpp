@@ -90,6 +90,27 @@ LinearProgram wideOptimal() {
   return denseLp({{7e9, -7e9, 7e-9}}, {0}, {0}, {0, 1, 0}, {1, 0, 0}, {kInf, kInf, 1});
 }
 
+// A cost of 1e-15 (what cancellation leaves of -11.673 + 9 * 1.297) on a
+// column without lower bound: every ray descends by noise only, and the
+// optimum with that cost at 0 is optimal on the program as given.
+// x1 in no row, min x0 + 1e-15 x1 with x0 >= 1 and x1 <= 0: optimum 1.
+LinearProgram noiseCostEmptyColumn() {
+  return denseLp({{1, 0}}, {1}, {kInf}, {1, 1e-15}, {0, -kInf}, {kInf, 0});
+}
+
+// x1 in the row: x0 - x1 >= 1 holds all along x1 -> -inf; optimum 0.
+LinearProgram noiseCostInRow() {
+  return denseLp({{1, -1}}, {1}, {kInf}, {1, 1e-15}, {0, -kInf}, {kInf, kInf});
+}
+
+// The same with a cost of 1e-6: small, but a real descent.
+LinearProgram smallCostEmptyColumn() {
+  return denseLp({{1, 0}}, {1}, {kInf}, {1, -1e-6}, {0, 0}, {kInf, kInf});
+}
+
+// No rows at all (what presolve may hand over): min 1e-15 x0, x0 <= 0.
+LinearProgram noiseCostWithoutRows() { return denseLp({}, {}, {}, {1e-15}, {-kInf}, {0}); }
+
 void expectEvidence(const LinearProgram& lp, const SolveResult& result) {
   if (result.status == SolveStatus::kInfeasible) {
     std::string why;
@@ -170,7 +191,15 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return readMpsFile(kSeed269); }, SolveStatus::kUnbounded, 0x1FF, 0, false,
                     PRESOLVE_STATUS_DUAL_INFEASIBLE},
         VerdictCase{"generated model, default settings", [] { return readMpsFile(kSeed269); },
-                    SolveStatus::kUnbounded, PRESOLVE_DEFAULT_MASK, 0, true, -1}),
+                    SolveStatus::kUnbounded, PRESOLVE_DEFAULT_MASK, 0, true, -1},
+        VerdictCase{"optimal with a noise cost on an empty column unbounded below",
+                    noiseCostEmptyColumn, SolveStatus::kOptimal, 0, 0, false, -1},
+        VerdictCase{"unbounded with a small real cost on an empty column", smallCostEmptyColumn,
+                    SolveStatus::kUnbounded, 0, 0, false, -1},
+        VerdictCase{"optimal with a noise cost, no rows", noiseCostWithoutRows,
+                    SolveStatus::kOptimal, 0, 0, false, -1},
+        VerdictCase{"optimal with a noise cost in a row, default settings", noiseCostInRow,
+                    SolveStatus::kOptimal, PRESOLVE_DEFAULT_MASK, 0, true, -1}),
     [](const ::testing::TestParamInfo<VerdictCase>& param) {
       std::string name = param.param.what;
       for (char& ch : name)

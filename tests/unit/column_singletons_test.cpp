@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dual_pass_harness.h"
+#include "support/round_trip.h"
 
 namespace {
 
@@ -318,5 +319,66 @@ TEST(ColumnSingletons, TinyPivotTestIgnoresWhatTheScratchHeldBefore) {
     }
   }
 }
+
+}  // namespace residue
+
+namespace residue {
+
+// Row 1: a1 x1 + a2 x2 = 1 with x1 free alone in it (cost c1) and x2 >= 0
+// (cost c2) in no other row.  Eliminating x1 moves c1 / a1 per unit of a2
+// onto x2: c2 - a2 * c1 / a1.  Where that cancels in exact arithmetic
+// (0.3 - 3 * 0.1), rounding leaves about -5.6e-17; kept, that cost would
+// send x2 to +inf, an unbounded problem where the original's objective is
+// c1 / a1 on every feasible point.
+LpData cancellingTransfer(double a1, double c1, double a2, double c2) {
+  LpData lp;
+  lp.m = 1;
+  lp.n = 2;
+  lp.entries = {{1, 1, a1}, {1, 2, a2}};
+  lp.cost = {c1, c2};
+  lp.colLower = {-kInf, 0.0};
+  lp.colUpper = {kInf, kInf};
+  lp.rowLower = {1.0};
+  lp.rowUpper = {1.0};
+  return lp;
+}
+
+struct TransferCase {
+  const char* name;
+  double a1, c1, a2, c2;
+  double survivorCost;  // cost of x2 after the pass
+};
+
+class CostTransfer : public ::testing::TestWithParam<TransferCase> {};
+
+TEST_P(CostTransfer, ResidueOfCancellationIsZeroAndTheRoundTripIsOptimal) {
+  const TransferCase& c = GetParam();
+  const LpData lp = cancellingTransfer(c.a1, c.c1, c.a2, c.c2);
+  PassHarness t(lp, 2);
+  t.queueColumns(true);
+  presolve::COLSNG(t.ctx);
+  ASSERT_EQ(t.host.statusCode, 0);
+  EXPECT_EQ(t.colStatus(1), -4);
+  if (c.survivorCost == 0.0)
+    EXPECT_EQ(t.cost(2), 0.0);
+  else
+    EXPECT_NEAR(t.cost(2), c.survivorCost, 1e-6 * std::fabs(c.survivorCost));
+
+  const presolve_test::RoundTrip rt = presolve_test::roundTrip(lp, PRESOLVE_COL_SINGLETONS);
+  ASSERT_TRUE(rt.solved) << "the reduced problem has no optimum";
+  EXPECT_TRUE(presolve_test::isOptimalFor(lp, rt.full, 1e-7));
+  // x2 = 0 is optimal in every case: the objective there is c1 / a1.
+  EXPECT_NEAR(presolve_test::objectiveOf(lp, rt.full), c.c1 / c.a1, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Residues, CostTransfer,
+    ::testing::Values(TransferCase{"ThreeTenths", 1.0, 0.1, 3.0, 0.3, 0.0},
+                      TransferCase{"SevenTenths", 1.0, 0.1, 7.0, 0.7, 0.0},
+                      TransferCase{"NegativePivot", -1.0, -0.1, 3.0, 0.3, 0.0},
+                      TransferCase{"ResidueOf1e14", 1.0, 1.297, 9.0, 11.673 + 1e-14, 0.0},
+                      TransferCase{"ExactZero", 1.0, 0.5, 2.0, 1.0, 0.0},
+                      TransferCase{"SmallRealCostStays", 1.0, 0.1, 3.0, 0.3 + 1e-9, 1e-9}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace residue

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 #include "tools/toolkit/checker.h"
 
@@ -627,7 +628,8 @@ void searchRay(Evidence& e, const LinearProgram& lp, int& iterations) {
       largest = std::max(largest, std::fabs(lp.cost[j] * d[j]));
       descent += lp.cost[j] * d[j];
     }
-    if (descent < -kNoise * largest)
+    // The measure of verifiesRay: a descent of noise size is none.
+    if (descent < -kNoise * std::max(1.0, largest))
       offerRay(e, lp, std::vector<double>(d, d + lp.numCols), "ray-problem");
     else
       e.noRay = true;
@@ -651,6 +653,47 @@ bool searchOptimum(SolveResult& result, const LinearProgram& lp, int& iterations
     return true;
   }
   return false;
+}
+
+SolveResult settle(const LinearProgram& lp, SolveResult first);
+
+// lp with the costs of rounding-noise size set to 0: those within kNoise of
+// the largest cost, or of 1 where every cost is smaller (the measure
+// verifiesRay applies to a descent).  False when lp has no such cost.
+bool withoutNoiseCosts(const LinearProgram& lp, LinearProgram& cleaned) {
+  double largest = 1.0;
+  for (double c : lp.cost) largest = std::max(largest, std::fabs(c));
+  cleaned = lp;
+  bool changed = false;
+  for (double& c : cleaned.cost) {
+    if (c != 0.0 && std::fabs(c) <= kNoise * largest) {
+      c = 0.0;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// A feasible lp whose rays descend only by rounding noise (a cost of 1e-15
+// left by cancellation on a column without bound) is bounded for any
+// practical purpose.  Its optimum with the noise costs at 0 is accepted when
+// the checker accepts it as optimal on lp as given.
+bool optimumWithoutNoiseCosts(SolveResult& result, const LinearProgram& lp, int& iterations) {
+  LinearProgram cleaned;
+  if (!withoutNoiseCosts(lp, cleaned)) return false;
+  SolveResult candidate = solveUnsettled(cleaned);
+  if (candidate.status != SolveStatus::kOptimal) candidate = settle(cleaned, std::move(candidate));
+  iterations += candidate.iterations;
+  if (candidate.status != SolveStatus::kOptimal) return false;
+  try {
+    if (!isOptimalWithinTolerance(checkSolution(lp, candidate.solution, false))) return false;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
+  result = std::move(candidate);
+  result.objective = objectiveValue(lp, result.solution.colValue);
+  result.detail = "optimal with the costs of rounding-noise size at 0 (" + result.detail + ")";
+  return true;
 }
 
 // Turns Clp's claim `first` into a verdict with evidence, or kError.
@@ -703,6 +746,11 @@ SolveResult settle(const LinearProgram& lp, SolveResult first) {
   }
   // Feasible; bounded when the ray problem says so.  Then an optimum exists.
   if (e.noRay && searchOptimum(result, lp, iterations)) {
+    result.detail += "; " + e.trail;
+    result.iterations = iterations;
+    return result;
+  }
+  if (optimumWithoutNoiseCosts(result, lp, iterations)) {
     result.detail += "; " + e.trail;
     result.iterations = iterations;
     return result;
