@@ -97,19 +97,22 @@ struct ColumnDuplicateSearch {
 
     // Postsolve recovers x_k's own bounds as the merged bounds minus the
     // part's and splits the merged value by differences of the same size:
-    // both carry the rounding of the larger part.  Where both parts are
-    // bounded, the merge must leave the smaller one its own bounds to within
-    // the feasibility tolerance, or the split can put x_k (or x_j) outside
-    // them by whole units.
+    // both carry the rounding of the larger part, which lands whole in x_k
+    // and, divided by the ratio, in x_j.  Where both parts are bounded, the
+    // merge must leave each column its own bounds to within the feasibility
+    // tolerance, or the split can put x_k or x_j outside them by whole units.
     double partMagnitude = 0.0, keptMagnitude = 0.0;
     if (loFinite) partMagnitude = std::fmax(partMagnitude, std::fabs(lo));
     if (hiFinite) partMagnitude = std::fmax(partMagnitude, std::fabs(hi));
     if (lowerKFinite) keptMagnitude = std::fmax(keptMagnitude, std::fabs(lowerK));
     if (upperKFinite) keptMagnitude = std::fmax(keptMagnitude, std::fabs(upperK));
-    if ((loFinite || hiFinite) && (lowerKFinite || upperKFinite) &&
-        kRoundingUnit * (partMagnitude + keptMagnitude) >
-            c.params->feasTol * (1.0 + std::fmin(partMagnitude, keptMagnitude)))
-      return false;
+    if ((loFinite || hiFinite) && (lowerKFinite || upperKFinite)) {
+      const double rounding = kRoundingUnit * (partMagnitude + keptMagnitude);
+      const double feasTol = c.params->feasTol;
+      if (rounding > feasTol * (1.0 + keptMagnitude) ||
+          rounding > feasTol * (std::fabs(ratio) + partMagnitude))
+        return false;
+    }
 
     if (isInteger(j)) {
       if (isInteger(k)) {
