@@ -3,6 +3,7 @@
 // kept column k stands for x_k + lambda * x_j, with bounds that add both
 // parts' bounds; the record lets postsolve split the value again.
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "interface/messages.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int kFixedTypeFlag = 1;    // typed column the dual arguments leave alone
 constexpr int kIntegerTypeFlag = 2;  // integer column
 constexpr double kUnitRatioTol = 1e-8;
+// Relative rounding of one sum or difference of doubles.
+constexpr double kRoundingUnit = std::numeric_limits<double>::epsilon();
 
 struct ColumnDuplicateSearch {
   ReductionContext& c;
@@ -91,6 +94,25 @@ struct ColumnDuplicateSearch {
     const bool hiFinite = hi < infBound;
     const bool lowerKFinite = lowerK > -infBound;
     const bool upperKFinite = upperK < infBound;
+
+    // Postsolve recovers x_k's own bounds as the merged bounds minus the
+    // part's and splits the merged value by differences of the same size:
+    // both carry the rounding of the larger part, which lands whole in x_k
+    // and, divided by the ratio, in x_j.  Where both parts are bounded, the
+    // merge must leave each column its own bounds to within the feasibility
+    // tolerance, or the split can put x_k or x_j outside them by whole units.
+    double partMagnitude = 0.0, keptMagnitude = 0.0;
+    if (loFinite) partMagnitude = std::fmax(partMagnitude, std::fabs(lo));
+    if (hiFinite) partMagnitude = std::fmax(partMagnitude, std::fabs(hi));
+    if (lowerKFinite) keptMagnitude = std::fmax(keptMagnitude, std::fabs(lowerK));
+    if (upperKFinite) keptMagnitude = std::fmax(keptMagnitude, std::fabs(upperK));
+    if ((loFinite || hiFinite) && (lowerKFinite || upperKFinite)) {
+      const double rounding = kRoundingUnit * (partMagnitude + keptMagnitude);
+      const double feasTol = c.params->feasTol;
+      if (rounding > feasTol * (1.0 + keptMagnitude) ||
+          rounding > feasTol * (std::fabs(ratio) + partMagnitude))
+        return false;
+    }
 
     if (isInteger(j)) {
       if (isInteger(k)) {

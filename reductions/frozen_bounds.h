@@ -10,7 +10,10 @@
 // k out at one of them (a fixing or a forcing row) keeps the split exact,
 // since the value then stands at a merged bound that postsolve can tell.  A
 // later merge of k itself into another column is the same mechanism again
-// and undone first.
+// and undone first.  The subtraction itself rounds by the larger part's
+// magnitude, so the duplicate-column pass does not merge two bounded parts
+// whose magnitudes are so far apart that the smaller one's bounds would not
+// survive it.
 //
 // Every step that moves a column's bounds asks boundsFrozen first.  The marks
 // live in the column part of mergedLower, whose entries mean something to

@@ -251,4 +251,53 @@ TEST(MergedColumnsRoundTrip, EveryModeAndScaling) {
   }
 }
 
+// Two parallel columns J and K whose bounded parts differ in magnitude by
+// far more than the rounding of their sum leaves room for: J's column is
+// ratio times K's over rows r1 (>= rhs) and r2 (twice r1, with a slack
+// column), the
+// costs are proportional with the cost of K positive, so the merged value
+// goes to r1's bound.  With a huge ratio K's bounds [2, 7] are lost in a
+// merged range of the size of ratio * J's.
+LpData farApartLp(double entryJ, double entryK, double lowerJ, double upperJ, double lowerK,
+                  double upperK, double rhs) {
+  const double ratio = entryJ / entryK;
+  return makeLp(
+      2, 3, {{1, 1, entryJ}, {2, 1, 2 * entryJ}, {1, 2, entryK}, {2, 2, 2 * entryK}, {2, 3, 1}},
+      {ratio, 1, 0}, {lowerJ, lowerK, 0}, {upperJ, upperK, 1}, {rhs, -kInf}, {kInf, 2 * rhs + 1});
+}
+
+struct FarApartCase {
+  const char* what;
+  LpData lp;
+};
+
+std::vector<FarApartCase> farApartCases() {
+  return {
+      // The outside review's model: ratio -7e15, J in [-2, 3], K in [2, 7].
+      {"huge negative ratio, the part dwarfs the kept column",
+       farApartLp(-7e9, 1e-6, -2, 3, 2, 7, 13999985995.999996)},
+      {"huge positive ratio, the part dwarfs the kept column",
+       farApartLp(3e9, 1e-7, -2, 3, 2, 7, -5.9999999e16 * 1e-7)},
+  };
+}
+
+// Such a pair stays unmerged; the round trip is optimal with every column
+// within its own bounds.
+TEST(MergedColumnsRoundTrip, PartsTooFarApartAreNotMerged) {
+  for (const FarApartCase& c : farApartCases()) {
+    for (int mask : {0x40, kDefaultMask, kAllButSparser}) {
+      for (int scaling : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << c.what << ", mask " << mask << ", scaling " << scaling);
+        RoundTrip rt;
+        expectOptimalRoundTrip(c.lp, mask, 0, scaling, rt);
+        if (HasFatalFailure()) return;
+        const int k = stackIndexOf(rt, 1);
+        if (k >= 0) {
+          EXPECT_NE(rt.stackStatus[k], -21) << "J was merged into K";
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
