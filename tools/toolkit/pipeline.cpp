@@ -193,6 +193,15 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
                           "only within %.2e (relative)",
                           report.check.primalInfeasibility);
             report.error = text;
+          } else if (referenceSolved && reference.status == SolveStatus::kUnbounded &&
+                     report.status == "optimal") {
+            // Clp's "unbounded" comes with a feasible point and a ray that
+            // both check out on the original: the reduced LP's optimum is
+            // none of the original's.
+            report.status = "error";
+            report.error =
+                "the reduced LP has an optimum, but Clp finds the original unbounded (a point "
+                "the checker accepts and a verified ray): presolve is wrong";
           } else if (report.check.primalInfeasibility > kOptimalityTolerance) {
             report.status = "error";
             char text[96];
