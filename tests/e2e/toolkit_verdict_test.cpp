@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/mps_io.h"
@@ -21,32 +22,6 @@ namespace presolve::toolkit {
 namespace {
 
 constexpr double kInf = kInfinity;
-
-// A program from dense rows: rows[r][j] (0 = no entry).
-LinearProgram denseLp(const std::vector<std::vector<double>>& rows,
-                      const std::vector<double>& rowLower, const std::vector<double>& rowUpper,
-                      const std::vector<double>& cost, const std::vector<double>& colLower,
-                      const std::vector<double>& colUpper) {
-  LinearProgram lp;
-  lp.name = "tiny";
-  lp.numRows = static_cast<int>(rowLower.size());
-  lp.numCols = static_cast<int>(cost.size());
-  lp.colStart.assign(1, 0);
-  for (int j = 0; j < lp.numCols; ++j) {
-    for (int r = 0; r < lp.numRows; ++r) {
-      if (rows[r][j] == 0.0) continue;
-      lp.rowIndex.push_back(r);
-      lp.value.push_back(rows[r][j]);
-    }
-    lp.colStart.push_back(static_cast<int>(lp.value.size()));
-  }
-  lp.rowLower = rowLower;
-  lp.rowUpper = rowUpper;
-  lp.cost = cost;
-  lp.colLower = colLower;
-  lp.colUpper = colUpper;
-  return lp;
-}
 
 // The generated model on which presolve finds no dual solution and Clp,
 // solving the original, called it infeasible: it is unbounded (another
