@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/presolve_api.h"
@@ -22,24 +23,9 @@ namespace {
 LinearProgram equalitySystem(const std::vector<std::vector<double>>& rows,
                              const std::vector<double>& rhs, const std::vector<double>& cost,
                              double lower, double upper) {
-  LinearProgram lp;
+  const std::vector<double> colLower(cost.size(), lower), colUpper(cost.size(), upper);
+  LinearProgram lp = denseLp(rows, rhs, rhs, cost, colLower, colUpper);
   lp.name = "dependent";
-  lp.numRows = static_cast<int>(rows.size());
-  lp.numCols = static_cast<int>(cost.size());
-  lp.colStart.assign(1, 0);
-  for (int j = 0; j < lp.numCols; ++j) {
-    for (int r = 0; r < lp.numRows; ++r) {
-      if (rows[r][j] == 0.0) continue;
-      lp.rowIndex.push_back(r);
-      lp.value.push_back(rows[r][j]);
-    }
-    lp.colStart.push_back(static_cast<int>(lp.rowIndex.size()));
-  }
-  lp.colLower.assign(lp.numCols, lower);
-  lp.colUpper.assign(lp.numCols, upper);
-  lp.cost = cost;
-  lp.rowLower = rhs;
-  lp.rowUpper = rhs;
   return lp;
 }
 

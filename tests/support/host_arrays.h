@@ -4,6 +4,7 @@
 #define PRESOLVE_TESTS_SUPPORT_HOST_ARRAYS_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presolve/presolve.h"
@@ -36,6 +37,24 @@ struct LpData {
   std::vector<int> colType;                // n (0 if empty)
   double objConst = 0.0;
 };
+
+// An LpData from its parts, for tables of tiny LPs.
+inline LpData makeLp(int m, int n, std::vector<Entry> entries, std::vector<double> cost,
+                     std::vector<double> colLower, std::vector<double> colUpper,
+                     std::vector<double> rowLower, std::vector<double> rowUpper,
+                     std::vector<int> colType = {}) {
+  LpData lp;
+  lp.m = m;
+  lp.n = n;
+  lp.entries = std::move(entries);
+  lp.cost = std::move(cost);
+  lp.colLower = std::move(colLower);
+  lp.colUpper = std::move(colUpper);
+  lp.rowLower = std::move(rowLower);
+  lp.rowUpper = std::move(rowUpper);
+  lp.colType = std::move(colType);
+  return lp;
+}
 
 class HostArrays {
  public:

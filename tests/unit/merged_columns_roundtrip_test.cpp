@@ -22,6 +22,7 @@ using presolve_test::FullSolution;
 using presolve_test::isOptimalFor;
 using presolve_test::kInf;
 using presolve_test::LpData;
+using presolve_test::makeLp;
 using presolve_test::objectiveOf;
 using presolve_test::RoundTrip;
 using presolve_test::roundTrip;
@@ -33,23 +34,6 @@ constexpr int kDefaultMask = 383;
 constexpr int kInteger = 2;
 // Every pass but the sparser, which leaves no record for the duals.
 constexpr int kAllButSparser = 0x13FF & ~0x400;
-
-LpData makeLp(int m, int n, std::vector<Entry> entries, std::vector<double> cost,
-              std::vector<double> colLower, std::vector<double> colUpper,
-              std::vector<double> rowLower, std::vector<double> rowUpper,
-              std::vector<int> colType = {}) {
-  LpData lp;
-  lp.m = m;
-  lp.n = n;
-  lp.entries = std::move(entries);
-  lp.cost = std::move(cost);
-  lp.colLower = std::move(colLower);
-  lp.colUpper = std::move(colUpper);
-  lp.rowLower = std::move(rowLower);
-  lp.rowUpper = std::move(rowUpper);
-  lp.colType = std::move(colType);
-  return lp;
-}
 
 // Columns A, B (parallel, merged A into B), F free, W in [-1, 0], U in
 // [-10, 10]; rows r1: A + B + F >= 0.7, r2: A + B + U <= 4, r3: F - W = 0.

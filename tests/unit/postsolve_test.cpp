@@ -18,24 +18,10 @@ using presolve_test::isConsistentBasis;
 using presolve_test::isOptimalFor;
 using presolve_test::kInf;
 using presolve_test::LpData;
+using presolve_test::makeLp;
 using presolve_test::PostsolveRecord;
 
 namespace {
-
-LpData makeLp(int m, int n, std::vector<Entry> entries, std::vector<double> cost,
-              std::vector<double> colLower, std::vector<double> colUpper,
-              std::vector<double> rowLower, std::vector<double> rowUpper) {
-  LpData lp;
-  lp.m = m;
-  lp.n = n;
-  lp.entries = std::move(entries);
-  lp.cost = std::move(cost);
-  lp.colLower = std::move(colLower);
-  lp.colUpper = std::move(colUpper);
-  lp.rowLower = std::move(rowLower);
-  lp.rowUpper = std::move(rowUpper);
-  return lp;
-}
 
 // ---------------------------------------------------------------------------
 // Items not on the stack.
