@@ -1,119 +1,95 @@
 // The presolve command-line program: presolves MPS models with the library,
 // or runs the whole pipeline (presolve, Clp, postsolve, check) on them.
-#include <cerrno>
-#include <cmath>
+//
+// Exit codes: 0 every model done (with solve: verified, or its infeasibility
+// or unboundedness confirmed on the original); 1 a model ran but did not end
+// so (not verified, an error of the pipeline, nothing to write for -o);
+// 2 usage; 3 a model could not be read or an output could not be written.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/cli/model_input.h"
+#include "tools/cli/progress.h"
 #include "tools/toolkit/command_line.h"
+#include "tools/toolkit/json_report.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
 
 namespace {
 
+using presolve::toolkit::Json;
 using presolve::toolkit::LinearProgram;
 using presolve::toolkit::PipelineOptions;
 using presolve::toolkit::PipelineReport;
 using presolve::toolkit::PresolveOutcome;
 using presolve::toolkit::PresolveSettings;
+using presolve::toolkit::UsageError;
 
-const char* const kUsage =
-    "usage: presolve [solve] FILE... [options]\n"
-    "\n"
-    "  presolve FILE        presolve with the library's defaults, print the library's\n"
-    "                       lines and a summary\n"
-    "  presolve solve FILE  presolve, solve the reduced LP with Clp, postsolve, check the\n"
-    "                       solution on the original and compare with Clp on the original\n"
-    "\n"
-    "options:\n"
-    "  --json          one JSON object per model on standard output (library lines and\n"
-    "                  progress go to standard error)\n"
-    "  --mode N        presolve mode 0, 1 or 2 (default 0)\n"
-    "  --mask N        pass mask, decimal or 0x hex (default 383 = 0x17f)\n"
-    "  --no-scale      switch scaling off\n"
-    "  --big-bound X   the value standing for an infinite bound (default 1e30)\n"
-    "  -o OUT.mps      write the reduced LP as MPS (one input file only)\n"
-    "  --quiet         do not print the library's lines\n"
-    "  --no-reference  (solve) do not solve the original directly\n"
-    "  -h, --help      this text\n";
+constexpr int kExitDone = 0;
+constexpr int kExitNotVerified = 1;
+constexpr int kExitError = 3;
 
 struct CommandLine {
   bool solve = false;
   bool json = false;
   bool quiet = false;
-  bool reference = true;
+  bool noReference = false;
+  bool version = false;
   std::string output;
   std::vector<std::string> files;
   PresolveSettings settings;
 };
 
-[[noreturn]] void usageError(const std::string& what) {
-  std::fprintf(stderr, "presolve: %s\n%s", what.c_str(), kUsage);
-  std::exit(2);
-}
-
-long parseInteger(const std::string& option, const std::string& text) {
-  long value = 0;
-  if (!presolve::toolkit::parseIntegerText(text, value))
-    usageError(option + " needs an integer, got '" + text + "'");
-  return value;
-}
-
-double parseReal(const std::string& option, const std::string& text) {
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value))
-    usageError(option + " needs a number, got '" + text + "'");
-  return value;
-}
-
+// Parses and checks the words; exits 0 after --help or --version, 2 on a
+// usage error.
 CommandLine parse(int argc, char** argv) {
   CommandLine cl;
-  int first = 1;
-  if (argc > 1 && std::strcmp(argv[1], "solve") == 0) {
-    cl.solve = true;
-    first = 2;
-  }
-  for (int i = first; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usageError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+  presolve::toolkit::PresolveOptionValues values;
+  std::vector<std::string> solveFiles;
+  CLI::App app(
+      "Presolves linear programs (MPS files, plain or gzip; - reads standard input) with the "
+      "library and prints its lines and a summary.",
+      "presolve");
+  app.add_option("files", cl.files, "models to presolve")->type_name("FILE");
+  CLI::App* solve = app.add_subcommand(
+      "solve",
+      "presolve, solve the reduced LP with Clp, postsolve, check the solution on the original "
+      "and compare with Clp on the original; exit 0 when verified, 1 when not");
+  solve->fallthrough();
+  solve->add_option("files", solveFiles, "models to solve")->type_name("FILE");
+  app.add_flag("--json", cl.json,
+               "one JSON object per model on standard output (library lines go to standard "
+               "error)");
+  app.add_flag("--quiet", cl.quiet, "do not print the library's lines nor progress");
+  app.add_flag("--no-reference", cl.noReference, "(solve) do not solve the original directly");
+  app.add_option("-o", cl.output, "write the reduced LP as MPS (one input file only)")
+      ->type_name("OUT.mps");
+  app.add_flag("--version", cl.version, "print the library's version and build date");
+  presolve::toolkit::addPresolveOptions(app, values);
+  app.footer(presolve::toolkit::passHelp() +
+             "Exit codes: 0 done (solve: every model verified, or its infeasibility or\n"
+             "unboundedness confirmed on the original), 1 a model ran but is not verified or\n"
+             "left nothing to write, 2 usage, 3 a model could not be read or an output not\n"
+             "written.\n");
+  presolve::toolkit::parseCommandLine(app, argc, argv, [&]() {
+    if (cl.version) {
+      std::printf("presolve %s (library built %s)\n", presolve_version, presolve_build_date);
       std::exit(0);
-    } else if (arg == "--json") {
-      cl.json = true;
-    } else if (arg == "--quiet") {
-      cl.quiet = true;
-    } else if (arg == "--no-reference") {
-      cl.reference = false;
-    } else if (arg == "--mode") {
-      cl.settings.mode = static_cast<int>(parseInteger(arg, value()));
-      if (cl.settings.mode < 0 || cl.settings.mode > 2) usageError("--mode must be 0, 1 or 2");
-    } else if (arg == "--mask") {
-      cl.settings.passMask = static_cast<int>(parseInteger(arg, value()));
-    } else if (arg == "--no-scale") {
-      cl.settings.scaling = false;
-    } else if (arg == "--big-bound") {
-      cl.settings.bigBound = parseReal(arg, value());
-      if (cl.settings.bigBound <= 0) usageError("--big-bound must be positive");
-    } else if (arg == "-o") {
-      cl.output = value();
-    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
-      usageError("unknown option " + arg);
-    } else {
-      cl.files.push_back(arg);
     }
-  }
-  if (cl.files.empty()) usageError("no input file");
-  if (!cl.output.empty() && cl.files.size() != 1) usageError("-o needs exactly one input file");
+    cl.solve = solve->parsed();
+    cl.files.insert(cl.files.end(), solveFiles.begin(), solveFiles.end());
+    cl.settings = presolve::toolkit::presolveSettingsFrom(values);
+    if (cl.files.empty()) throw UsageError("no input file");
+    if (!cl.output.empty() && cl.files.size() != 1)
+      throw UsageError("-o needs exactly one input file");
+    if (cl.noReference && !cl.solve) throw UsageError("--no-reference applies to solve only");
+    size_t fromStandardInput = 0;
+    for (const std::string& file : cl.files)
+      if (file == presolve::cli::kStandardInput) ++fromStandardInput;
+    if (fromStandardInput > 1) throw UsageError("- (standard input) can be read only once");
+  });
   return cl;
 }
 
@@ -122,45 +98,66 @@ CommandLine parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   CommandLine cl = parse(argc, argv);
   FILE* lineStream = cl.json ? stderr : stdout;
-  if (!cl.quiet)
-    cl.settings.onMessage = [lineStream](const char* line) {
-      std::fprintf(lineStream, "%s\n", line);
-    };
+  presolve::toolkit::LineClock clock;
+  cl.settings.onMessage = [&clock, &cl, lineStream](const char* line) {
+    clock.add(line);
+    if (!cl.quiet) std::fprintf(lineStream, "%s\n", line);
+  };
+  const size_t count = cl.files.size();
+  presolve::cli::Progress progress(!cl.quiet && !cl.json, count);
   PipelineOptions options;
   options.solve = cl.solve;
-  options.referenceSolve = cl.reference;
-  int failures = 0;
-  const size_t count = cl.files.size();
+  options.referenceSolve = !cl.noReference;
+  options.onStage = [&progress](const char* stage) { progress.stage(stage); };
+  int exitCode = kExitDone;
+  const auto worse = [&exitCode](int code) {
+    // An error outranks a run that is not verified.
+    if (code == kExitError || exitCode == kExitDone) exitCode = code;
+  };
   for (size_t f = 0; f < count; ++f) {
     const std::string& file = cl.files[f];
-    if (count > 1) std::fprintf(stderr, "[%zu/%zu] %s\n", f + 1, count, file.c_str());
+    progress.beginModel(f, file);
     LinearProgram lp;
     try {
-      lp = presolve::toolkit::readMpsFile(file);
+      lp = presolve::cli::readModel(file);
     } catch (const std::exception& e) {
+      progress.endModel();
       std::fprintf(stderr, "presolve: %s\n", e.what());
-      ++failures;
+      if (cl.json)
+        std::printf(
+            "%s\n",
+            presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
+      std::fflush(stdout);
+      worse(kExitError);
       continue;
     }
-    if (lp.name.empty()) lp.name = file;
+    clock.clear();
     PresolveOutcome outcome;
     const PipelineReport report =
         presolve::toolkit::runPipeline(lp, cl.settings, options, &outcome);
+    progress.endModel();
     if (cl.json) {
-      std::printf("%s\n", presolve::toolkit::toJson(report, cl.solve).c_str());
+      Json object = Json{{"file", file}};
+      object.update(presolve::toolkit::toJsonObject(report, cl.solve));
+      object["passes"] = presolve::toolkit::passEvents(clock.lines());
+      object["pass_totals"] = presolve::toolkit::passTotals(object["passes"]);
+      std::printf("%s\n", presolve::toolkit::jsonLine(object).c_str());
     } else {
       std::printf("\n%s", presolve::toolkit::toText(report, cl.solve).c_str());
     }
     std::fflush(stdout);
     if (!report.error.empty()) {
       std::fprintf(stderr, "presolve: %s: %s\n", file.c_str(), report.error.c_str());
-      ++failures;
+      worse(kExitNotVerified);
+    } else if (cl.solve && !report.verified && report.status != "infeasible" &&
+               report.status != "unbounded") {
+      worse(kExitNotVerified);
     }
     if (!cl.output.empty()) {
       if (!outcome.hasReducedProblem()) {
         std::fprintf(stderr, "presolve: %s: no reduced problem to write (presolve status %d)\n",
                      file.c_str(), report.presolveStatus);
-        ++failures;
+        worse(kExitNotVerified);
         continue;
       }
       try {
@@ -168,9 +165,9 @@ int main(int argc, char** argv) {
         if (!cl.json) std::printf("  reduced LP written to %s\n", cl.output.c_str());
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve: %s\n", e.what());
-        ++failures;
+        worse(kExitError);
       }
     }
   }
-  return failures > 0 ? 1 : 0;
+  return exitCode;
 }

@@ -5,8 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <stdexcept>
+
+#include "tools/toolkit/json_report.h"
 
 namespace presolve::toolkit {
 namespace {
@@ -65,10 +66,14 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   report.rows = lp.numRows;
   report.cols = lp.numCols;
   report.nnz = lp.numNonzeros();
+  const auto stage = [&options](const char* what) {
+    if (options.onStage) options.onStage(what);
+  };
 
   SolveResult reference;
   bool referenceSolved = false;
   if (options.solve && options.referenceSolve) {
+    stage("reference solve of the original with Clp");
     reference = solveWithClp(lp);
     referenceSolved = true;
     report.referenceStatus = solveStatusText(reference.status);
@@ -85,6 +90,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   // Clp on the original, solved once when a verdict needs confirming.
   auto solvedOriginal = [&]() -> const SolveResult& {
     if (!referenceSolved) {
+      stage("solve of the original with Clp, to confirm the verdict");
       reference = solveWithClp(lp);
       referenceSolved = true;
     }
@@ -92,6 +98,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   };
 
   PresolveOutcome outcome;
+  stage("presolve");
   try {
     outcome = presolveProblem(lp, settings);
   } catch (const std::exception& e) {
@@ -114,6 +121,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
       case PRESOLVE_STATUS_DONE:
       case PRESOLVE_STATUS_EMPTY: {
         report.statusSource = "solver";
+        stage("solve of the reduced LP with Clp");
         const SolveResult reduced = solveWithClp(outcome.reduced);
         report.solveSeconds = reduced.seconds;
         report.solveIterations = reduced.iterations;
@@ -131,6 +139,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
           break;
         }
         try {
+          stage("postsolve and check on the original");
           const auto start = std::chrono::steady_clock::now();
           RecoveryNotes notes;
           LpSolution original = outcome.postsolver.recover(reduced.solution, &notes);
@@ -162,6 +171,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
               }
             }
             if (!optimal && report.check.primalInfeasibility <= kOptimalityTolerance) {
+              stage("cleanup on the original from the postsolved basis");
               const SolveResult cleanup = solveFromBasisWithClp(lp, original);
               report.cleanupIterations = cleanup.iterations;
               report.cleanupSeconds = cleanup.seconds;
@@ -250,88 +260,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
   return report;
 }
 
-namespace {
-
-std::string jsonString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buffer[8];
-          std::snprintf(buffer, sizeof(buffer), "\\u%04x", static_cast<unsigned>(c));
-          out += buffer;
-        } else {
-          out += c;
-        }
-    }
-  }
-  return out + "\"";
-}
-
-std::string jsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  char buffer[32];
-  std::snprintf(buffer, sizeof(buffer), "%.17g", value);
-  return buffer;
-}
-
-}  // namespace
-
-std::string toJson(const PipelineReport& r, bool solve) {
-  std::ostringstream out;
-  out << "{\"problem\":" << jsonString(r.problem) << ",\"rows\":" << r.rows
-      << ",\"cols\":" << r.cols << ",\"nnz\":" << r.nnz
-      << ",\"presolve_status\":" << r.presolveStatus
-      << ",\"reduced_rows\":" << (r.hasReduced ? std::to_string(r.reducedRows) : "null")
-      << ",\"reduced_cols\":" << (r.hasReduced ? std::to_string(r.reducedCols) : "null")
-      << ",\"reduced_nnz\":" << (r.hasReduced ? std::to_string(r.reducedNnz) : "null")
-      << ",\"presolve_seconds\":" << jsonNumber(r.presolveSeconds)
-      << ",\"presolve_bytes\":" << r.presolveBytes;
-  if (solve) {
-    const bool checked = r.checked;
-    out << ",\"status\":" << jsonString(r.status) << ",\"objective\":" << jsonNumber(r.objective)
-        << ",\"reference_status\":" << jsonString(r.referenceStatus)
-        << ",\"reference_objective\":" << jsonNumber(r.referenceObjective)
-        << ",\"solve_seconds\":" << jsonNumber(r.solveSeconds)
-        << ",\"solve_iterations\":" << r.solveIterations
-        << ",\"reference_seconds\":" << jsonNumber(r.referenceSeconds)
-        << ",\"postsolve_seconds\":" << jsonNumber(r.postsolveSeconds)
-        << ",\"primal_infeasibility\":"
-        << (checked ? jsonNumber(r.check.primalInfeasibility) : "null")
-        << ",\"dual_infeasibility\":" << (checked ? jsonNumber(r.check.dualInfeasibility) : "null")
-        << ",\"complementarity\":" << (checked ? jsonNumber(r.check.complementarity) : "null")
-        << ",\"basic_count\":" << (checked ? std::to_string(r.check.basicCount) : "null")
-        << ",\"warm_start_iterations\":"
-        << (checked ? std::to_string(r.check.warmStartIterations) : "null")
-        << ",\"duals_recomputed\":"
-        << (r.dualsChecked ? (r.dualsRecomputed ? "true" : "false") : "null")
-        << ",\"cleanup_iterations\":"
-        << (r.cleanupIterations >= 0 ? std::to_string(r.cleanupIterations) : "null")
-        << ",\"verified\":" << (r.verified ? "true" : "false");
-    if (r.referenceChecked)
-      out << ",\"reference_primal_infeasibility\":"
-          << jsonNumber(r.referenceCheck.primalInfeasibility)
-          << ",\"reference_dual_infeasibility\":" << jsonNumber(r.referenceCheck.dualInfeasibility)
-          << ",\"reference_complementarity\":" << jsonNumber(r.referenceCheck.complementarity)
-          << ",\"reference_verified\":" << (r.referenceVerified ? "true" : "false");
-    if (!r.error.empty()) out << ",\"error\":" << jsonString(r.error);
-  }
-  out << "}";
-  return out.str();
-}
+std::string toJson(const PipelineReport& r, bool solve) { return jsonLine(toJsonObject(r, solve)); }
 
 std::string toText(const PipelineReport& r, bool solve) {
   char line[256];

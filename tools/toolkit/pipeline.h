@@ -5,6 +5,7 @@
 #define PRESOLVE_TOOLS_PIPELINE_H
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "tools/toolkit/checker.h"
@@ -17,6 +18,9 @@ struct PipelineOptions {
   bool solve = true;             // false: presolve only
   bool referenceSolve = true;    // also solve the original directly
   bool measureWarmStart = true;  // run Clp warm-started from the postsolved basis
+  // Called as each stage begins ("presolve", "solve", ...), for progress
+  // reports; may be empty.
+  std::function<void(const char*)> onStage;
 };
 
 struct PipelineReport {
@@ -64,7 +68,7 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
                            const PipelineOptions& options, PresolveOutcome* keep = nullptr);
 
 // One JSON object on one line (no trailing newline).  With `solve` false only
-// the presolve fields are written.
+// the presolve fields are written.  json_report.h gives the object itself.
 std::string toJson(const PipelineReport& report, bool solve);
 
 // Multi-line human-readable report.
