@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "tools/toolkit/command_line.h"
+#include "tools/toolkit/json_report.h"
 #include "tools/toolkit/lp_generator.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/presolve_api.h"
@@ -69,45 +70,27 @@ using presolve::toolkit::LinearProgram;
 using presolve::toolkit::PresolveOutcome;
 using presolve::toolkit::PresolveSettings;
 
-const char* const kUsage =
-    "usage: presolve_bench [options] MODEL...\n"
-    "\n"
-    "MODEL is an MPS file (.mps or .mps.gz) or a generated model KIND:NNZ[:SEED]\n"
-    "(KIND mcf = multicommodity flow, prod = production planning, parrows / parcols =\n"
-    "many rows / columns over the same five columns / rows; NNZ such as 1e6).\n"
-    "Each model is presolved by the library and by Clp's presolve, alternately,\n"
-    "and the median time of the repetitions is reported.\n"
-    "\n"
-    "options:\n"
-    "  --config NAME   default (mask 383, mode 0), all_mode1 (mask 0x17ff, mode 1)\n"
-    "                  or both (the default: every model in both configurations)\n"
-    "  --mask N        run one configuration with this pass mask (decimal or 0x hex)\n"
-    "  --mode N        presolve mode of that configuration (0, 1 or 2)\n"
-    "  --reps N        repetitions per model and presolver (default 5)\n"
-    "  --no-clp        time the library only\n"
-    "  --json          one JSON object per model and configuration on standard output\n"
-    "  --markdown      a Markdown table per configuration and its summary\n"
-    "  --series        with --markdown: a scale-series table (time per nonzero, memory)\n"
-    "  --trace         print the library's lines of the first repetition with the\n"
-    "                  milliseconds since the call began, on standard error\n"
-    "  --tsv FILE      also write one line per measurement to FILE (for plotting)\n"
-    "  --write-mps OUT write the (single) model as MPS and exit\n"
-    "  --fingerprint   no timing: print a hash of everything one presolve returns\n"
-    "                  (status, lines, reduced model, maps, and the postsolve of a\n"
-    "                  fixed made-up solution), to check that a change to the\n"
-    "                  library leaves its results byte for byte the same\n"
-    "  -h, --help      this text\n";
-
 struct Config {
   std::string name;
   int mask;
   int mode;
+  bool scaling = true;
+  double bigBound = 1e30;
+
+  PresolveSettings settings() const {
+    PresolveSettings s;
+    s.passMask = mask;
+    s.mode = mode;
+    s.scaling = scaling;
+    s.bigBound = bigBound;
+    return s;
+  }
 };
 
 struct CommandLine {
   std::vector<Config> configs;
   int repetitions = 5;
-  bool clp = true;
+  bool noClp = false;
   bool json = false;
   bool markdown = false;
   bool series = false;
@@ -118,79 +101,71 @@ struct CommandLine {
   std::vector<std::string> models;
 };
 
-[[noreturn]] void usageError(const std::string& what) {
-  std::fprintf(stderr, "presolve_bench: %s\n%s", what.c_str(), kUsage);
-  std::exit(2);
-}
-
-long parseInteger(const std::string& option, const std::string& text) {
-  long value = 0;
-  if (!presolve::toolkit::parseIntegerText(text, value))
-    usageError(option + " needs an integer, got '" + text + "'");
-  return value;
-}
-
 CommandLine parse(int argc, char** argv) {
+  using presolve::toolkit::UsageError;
   CommandLine cl;
-  std::string configName = "both";
-  bool customMask = false;
-  int mask = PRESOLVE_DEFAULT_MASK, mode = 0;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> std::string {
-      if (i + 1 >= argc) usageError(arg + " needs a value");
-      return argv[++i];
-    };
-    if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    } else if (arg == "--config") {
-      configName = value();
-      if (configName != "default" && configName != "all_mode1" && configName != "both")
-        usageError("--config must be default, all_mode1 or both");
-    } else if (arg == "--mask") {
-      mask = static_cast<int>(parseInteger(arg, value()));
-      customMask = true;
-    } else if (arg == "--mode") {
-      mode = static_cast<int>(parseInteger(arg, value()));
-      if (mode < 0 || mode > 2) usageError("--mode must be 0, 1 or 2");
-      customMask = true;
-    } else if (arg == "--reps") {
-      cl.repetitions = static_cast<int>(parseInteger(arg, value()));
-      if (cl.repetitions < 1) usageError("--reps must be at least 1");
-    } else if (arg == "--no-clp") {
-      cl.clp = false;
-    } else if (arg == "--json") {
-      cl.json = true;
-    } else if (arg == "--markdown") {
-      cl.markdown = true;
-    } else if (arg == "--fingerprint") {
-      cl.fingerprint = true;
-    } else if (arg == "--series") {
-      cl.series = true;
-    } else if (arg == "--trace") {
-      cl.trace = true;
-    } else if (arg == "--tsv") {
-      cl.tsv = value();
-    } else if (arg == "--write-mps") {
-      cl.writeMps = value();
-    } else if (!arg.empty() && arg[0] == '-') {
-      usageError("unknown option " + arg);
+  std::string configName = "both", repetitions;
+  presolve::toolkit::PresolveOptionValues values;
+  CLI::App app(
+      "Times the library's presolve against Clp's presolve on each MODEL, an MPS file (.mps or "
+      ".mps.gz) or a generated model KIND:NNZ[:SEED] (KIND mcf = multicommodity flow, prod = "
+      "production planning, parrows / parcols = many rows / columns over the same five "
+      "columns / rows; NNZ such as 1e6).  Each model is presolved by the library and by Clp's "
+      "presolve, alternately, and the median time of the repetitions is reported.",
+      "presolve_bench");
+  app.add_option("models", cl.models, "MPS files or generated models")->type_name("MODEL");
+  app.add_option("--config", configName,
+                 "default (mask 383, mode 0), all_mode1 (mask 0x17ff, mode 1) or both (the "
+                 "default: every model in both configurations); --mask, --passes, --disable "
+                 "or --mode run one configuration of one's own instead")
+      ->type_name("NAME");
+  app.add_option("--reps", repetitions, "repetitions per model and presolver (default 5)")
+      ->type_name("N");
+  app.add_flag("--no-clp", cl.noClp, "time the library only");
+  app.add_flag("--json", cl.json, "one JSON object per model and configuration on standard output");
+  app.add_flag("--markdown", cl.markdown, "a Markdown table per configuration and its summary");
+  app.add_flag("--series", cl.series,
+               "with --markdown: a scale-series table (time per nonzero, memory)");
+  app.add_flag("--trace", cl.trace,
+               "print the library's lines of the first repetition with the milliseconds since "
+               "the call began, on standard error");
+  app.add_option("--tsv", cl.tsv, "also write one line per measurement to FILE (for plotting)")
+      ->type_name("FILE");
+  app.add_option("--write-mps", cl.writeMps, "write the (single) model as MPS and exit")
+      ->type_name("OUT");
+  app.add_flag("--fingerprint", cl.fingerprint,
+               "no timing: print a hash of everything one presolve returns (status, lines, "
+               "reduced model, maps, and the postsolve of a fixed made-up solution), to check "
+               "that a change to the library leaves its results byte for byte the same");
+  presolve::toolkit::addPresolveOptions(app, values);
+  presolve::toolkit::parseCommandLine(app, argc, argv, [&]() {
+    if (configName != "default" && configName != "all_mode1" && configName != "both")
+      throw UsageError("--config must be default, all_mode1 or both, got '" + configName + "'");
+    if (!repetitions.empty())
+      cl.repetitions =
+          static_cast<int>(presolve::toolkit::parseCount("--reps", repetitions, 1, 1000000));
+    bool custom = false;
+    const PresolveSettings settings =
+        presolve::toolkit::presolveSettingsFrom(values, PresolveSettings(), &custom);
+    if (cl.models.empty()) throw UsageError("no model");
+    if (!cl.writeMps.empty() && cl.models.size() != 1)
+      throw UsageError("--write-mps needs one model");
+    if (cl.json && cl.markdown) throw UsageError("--json and --markdown exclude each other");
+    if (cl.series && !cl.markdown) throw UsageError("--series needs --markdown");
+    if (custom) {
+      if (app.count("--config") > 0)
+        throw UsageError("--config excludes --mask, --passes, --disable and --mode");
+      cl.configs.push_back(Config{"custom", settings.passMask, settings.mode});
     } else {
-      cl.models.push_back(arg);
+      if (configName != "all_mode1")
+        cl.configs.push_back(Config{"default", PRESOLVE_DEFAULT_MASK, 0});
+      if (configName != "default") cl.configs.push_back(Config{"all_mode1", 0x17FF, 1});
     }
-  }
-  if (cl.models.empty()) usageError("no model");
-  if (!cl.writeMps.empty() && cl.models.size() != 1) usageError("--write-mps needs one model");
-  if (cl.json && cl.markdown) usageError("--json and --markdown exclude each other");
-  if (cl.series && !cl.markdown) usageError("--series needs --markdown");
-  if (customMask) {
-    cl.configs.push_back(Config{"custom", mask, mode});
-  } else {
-    if (configName != "all_mode1")
-      cl.configs.push_back(Config{"default", PRESOLVE_DEFAULT_MASK, 0});
-    if (configName != "default") cl.configs.push_back(Config{"all_mode1", 0x17FF, 1});
-  }
+    for (Config& config : cl.configs) {
+      config.scaling = settings.scaling;
+      config.bigBound = settings.bigBound;
+    }
+  });
   return cl;
 }
 
@@ -259,7 +234,8 @@ struct Sizes {
 };
 
 struct Measurement {
-  std::string problem, config;
+  std::string file, problem, config;
+  presolve::toolkit::Json passes;  // what each pass removed, first repetition
   int rows = 0, cols = 0;
   long nnz = 0;
   int status = 0;
@@ -276,20 +252,27 @@ double median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measurement& m) {
-  PresolveSettings settings;
-  settings.passMask = config.mask;
-  settings.mode = config.mode;
-  // The first line arrives right after the call begins; lines are stamped
-  // relative to it.
+// Times one presolve.  With `lines`, the library's lines are stamped with
+// the milliseconds since the call began (the first line arrives right after
+// it begins) and, with `trace`, printed; `m.passes` gets what each pass
+// removed.  The stamps go into storage reserved before the heap is counted,
+// and the lines themselves are those the API collects anyway, so the
+// counted heap stays that of the presolve.
+double timeOurs(const LinearProgram& lp, const Config& config, bool lines, bool trace,
+                Measurement& m) {
+  PresolveSettings settings = config.settings();
+  auto stamps = std::make_shared<std::vector<double>>();
   auto first = std::make_shared<std::chrono::steady_clock::time_point>();
-  if (trace)
-    settings.onMessage = [first](const char* line) {
+  if (lines) {
+    stamps->reserve(4096);
+    settings.onMessage = [first, stamps, trace](const char* line) {
       const auto now = std::chrono::steady_clock::now();
       if (*first == std::chrono::steady_clock::time_point{}) *first = now;
-      std::fprintf(stderr, "%10.3f ms  %s\n",
-                   std::chrono::duration<double, std::milli>(now - *first).count(), line);
+      const double ms = std::chrono::duration<double, std::milli>(now - *first).count();
+      if (stamps->size() < stamps->capacity()) stamps->push_back(ms);
+      if (trace) std::fprintf(stderr, "%10.3f ms  %s\n", ms, line);
     };
+  }
   resetPeakResident();
   const long long before = heap::current.load();
   heap::peak.store(before);
@@ -298,6 +281,12 @@ double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measu
     const PresolveOutcome outcome = presolve::toolkit::presolveProblem(lp, settings);
     seconds = outcome.presolveSeconds;
     m.status = outcome.status;
+    if (lines) {
+      std::vector<presolve::toolkit::TimedLine> timed;
+      for (size_t i = 0; i < outcome.messages.size() && i < stamps->size(); ++i)
+        timed.push_back({outcome.messages[i], (*stamps)[i]});
+      m.passes = presolve::toolkit::passEvents(timed);
+    }
     m.ours.reduced = outcome.hasReducedProblem();
     if (m.ours.reduced) {
       m.ours.rows = outcome.reduced.numRows;
@@ -357,9 +346,7 @@ class Fingerprint {
 };
 
 std::string fingerprintOf(const LinearProgram& lp, const Config& config) {
-  PresolveSettings settings;
-  settings.passMask = config.mask;
-  settings.mode = config.mode;
+  const PresolveSettings settings = config.settings();
   const PresolveOutcome out = presolve::toolkit::presolveProblem(lp, settings);
   Fingerprint f;
   f.add(out.status);
@@ -413,7 +400,7 @@ Measurement measure(const LinearProgram& lp, const Config& config, int repetitio
     // Alternate which presolver goes first, so that neither always finds
     // the caches warm.
     if (clp && rep % 2 == 1) theirs.push_back(timeClp(lp, m));
-    ours.push_back(timeOurs(lp, config, trace && rep == 0, m));
+    ours.push_back(timeOurs(lp, config, rep == 0, trace && rep == 0, m));
     if (clp && rep % 2 == 0) theirs.push_back(timeClp(lp, m));
   }
   m.seconds = median(ours);
@@ -425,13 +412,6 @@ double nanosecondsPerNonzero(double seconds, long nnz) {
   return 1e9 * seconds / static_cast<double>(std::max(1L, nnz));
 }
 
-std::string jsonNumber(double v) {
-  if (!std::isfinite(v)) return "null";
-  char text[32];
-  std::snprintf(text, sizeof text, "%.6g", v);
-  return text;
-}
-
 // A number with `decimals` digits after the point; empty when not measured.
 std::string fixed(bool measured, double v, int decimals) {
   if (!measured || !std::isfinite(v)) return "";
@@ -440,42 +420,45 @@ std::string fixed(bool measured, double v, int decimals) {
   return text;
 }
 
-std::string jsonString(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    if (static_cast<unsigned char>(c) < 0x20) continue;
-    out += c;
-  }
-  return out + "\"";
-}
-
 double ratio(const Measurement& m) {
   return m.clpRun && m.clpSeconds > 0.0 ? m.seconds / m.clpSeconds : NAN;
 }
 
 std::string toJson(const Measurement& m) {
-  std::ostringstream o;
-  o << "{\"problem\":" << jsonString(m.problem) << ",\"config\":" << jsonString(m.config)
-    << ",\"rows\":" << m.rows << ",\"cols\":" << m.cols << ",\"nnz\":" << m.nnz
-    << ",\"presolve_status\":" << m.status;
-  if (m.ours.reduced)
-    o << ",\"reduced_rows\":" << m.ours.rows << ",\"reduced_cols\":" << m.ours.cols
-      << ",\"reduced_nnz\":" << m.ours.nnz;
-  o << ",\"seconds\":" << jsonNumber(m.seconds)
-    << ",\"ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz))
-    << ",\"api_peak_bytes\":" << m.apiPeakBytes << ",\"peak_rss_bytes\":" << m.residentPeak;
-  if (m.clpRun) {
-    o << ",\"clp_status\":" << jsonString(m.clp.reduced ? "done" : "infeasible or unbounded");
-    if (m.clp.reduced)
-      o << ",\"clp_reduced_rows\":" << m.clp.rows << ",\"clp_reduced_cols\":" << m.clp.cols
-        << ",\"clp_reduced_nnz\":" << m.clp.nnz;
-    o << ",\"clp_seconds\":" << jsonNumber(m.clpSeconds)
-      << ",\"clp_ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.clpSeconds, m.nnz))
-      << ",\"clp_peak_rss_bytes\":" << m.clpResidentPeak << ",\"ratio\":" << jsonNumber(ratio(m));
+  using presolve::toolkit::Json;
+  using presolve::toolkit::jsonNumber;
+  Json o;
+  o["file"] = m.file;
+  o["problem"] = m.problem;
+  o["config"] = m.config;
+  o["rows"] = m.rows;
+  o["cols"] = m.cols;
+  o["nnz"] = m.nnz;
+  o["presolve_status"] = m.status;
+  if (m.ours.reduced) {
+    o["reduced_rows"] = m.ours.rows;
+    o["reduced_cols"] = m.ours.cols;
+    o["reduced_nnz"] = m.ours.nnz;
   }
-  o << "}";
-  return o.str();
+  o["seconds"] = jsonNumber(m.seconds);
+  o["ns_per_nnz"] = jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz));
+  o["api_peak_bytes"] = m.apiPeakBytes;
+  o["peak_rss_bytes"] = m.residentPeak;
+  if (m.clpRun) {
+    o["clp_status"] = m.clp.reduced ? "done" : "infeasible or unbounded";
+    if (m.clp.reduced) {
+      o["clp_reduced_rows"] = m.clp.rows;
+      o["clp_reduced_cols"] = m.clp.cols;
+      o["clp_reduced_nnz"] = m.clp.nnz;
+    }
+    o["clp_seconds"] = jsonNumber(m.clpSeconds);
+    o["clp_ns_per_nnz"] = jsonNumber(nanosecondsPerNonzero(m.clpSeconds, m.nnz));
+    o["clp_peak_rss_bytes"] = m.clpResidentPeak;
+    o["ratio"] = jsonNumber(ratio(m));
+  }
+  o["passes"] = m.passes.is_null() ? Json::array() : m.passes;
+  o["pass_totals"] = presolve::toolkit::passTotals(o["passes"]);
+  return presolve::toolkit::jsonLine(o);
 }
 
 // Totals over one configuration's models.
@@ -644,6 +627,10 @@ int main(int argc, char** argv) {
       }
     } catch (const std::exception& e) {
       std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
+      if (cl.json)
+        std::printf(
+            "%s\n",
+            presolve::toolkit::jsonLine(presolve::toolkit::errorObject(name, e.what())).c_str());
       ++failures;
       continue;
     }
@@ -662,10 +649,16 @@ int main(int argc, char** argv) {
     for (const Config& config : cl.configs) {
       Measurement m;
       try {
-        m = measure(lp, config, cl.repetitions, cl.clp, cl.trace);
+        m = measure(lp, config, cl.repetitions, !cl.noClp, cl.trace);
+        m.file = name;
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve_bench: %s (%s): %s\n", name.c_str(), config.name.c_str(),
                      e.what());
+        if (cl.json) {
+          presolve::toolkit::Json error = presolve::toolkit::errorObject(name, e.what());
+          error["config"] = config.name;
+          std::printf("%s\n", presolve::toolkit::jsonLine(error).c_str());
+        }
         ++failures;
         continue;
       }
@@ -688,11 +681,11 @@ int main(int argc, char** argv) {
     for (const Measurement& m : results)
       if (m.config == config.name) s.add(m);
     if (cl.markdown && cl.series)
-      printSeriesMarkdown(results, config, cl.clp);
+      printSeriesMarkdown(results, config, !cl.noClp);
     else if (cl.markdown)
-      printMarkdown(results, config, s, cl.clp);
+      printMarkdown(results, config, s, !cl.noClp);
     else
-      printSummaryText(cl.json ? stderr : stdout, config.name, s, cl.clp);
+      printSummaryText(cl.json ? stderr : stdout, config.name, s, !cl.noClp);
   }
   runResidentPeak = std::max(runResidentPeak, peakResidentBytes());
   std::fprintf(stderr, "peak resident memory of the run: %.1f MB\n",
