@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -45,6 +46,7 @@
 #include <vector>
 
 #include "random_lp.h"
+#include "tools/toolkit/command_line.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
 
@@ -570,26 +572,14 @@ int runModels(const std::vector<std::string>& paths, LpKind kind,
   return failures == 0 ? 0 : 1;
 }
 
-[[noreturn]] void usage(const char* what) {
-  std::fprintf(stderr,
-               "random_e2e: %s\n"
-               "usage: random_e2e [--seeds FIRST:LAST] [--seed S] [--config NAME[,NAME]|all]\n"
-               "                  [--kind feasible|infeasible|unbounded|all] [--shrink]\n"
-               "                  [--save DIR] [--print] [--max-printed N] [--quiet]\n"
-               "                  [--custom MASK,MODE,SCALING[,merges]] [--known-failures FILE]\n"
-               "                  [--classify] [--model FILE.mps --kind KIND] [--jobs N]\n"
-               "                  [--seed-seconds S]\n"
-               "configurations:",
-               what);
-  for (const auto& c : kConfigurations) std::fprintf(stderr, " %s", c.name);
-  std::fprintf(stderr, "\n");
-  std::exit(2);
-}
-
-std::uint64_t parseSeed(const char* text) {
+// A seed: a non-negative decimal integer.
+std::uint64_t parseSeed(const std::string& option, const std::string& text) {
   char* end = nullptr;
-  const unsigned long long v = std::strtoull(text, &end, 10);
-  if (end == text || *end != '\0') usage("a seed must be a non-negative integer");
+  errno = 0;
+  const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0)
+    throw presolve::toolkit::UsageError(option + ": a seed must be a non-negative integer, got '" +
+                                        text + "'");
   return v;
 }
 
@@ -933,27 +923,57 @@ Results runInWorkers(const RunOptions& o, int jobs) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  RunOptions o;
-  std::vector<std::string> models;
-  int jobs = 1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&]() -> const char* {
-      if (i + 1 >= argc) usage((arg + " needs a value").c_str());
-      return argv[++i];
-    };
-    if (arg == "--seeds") {
-      const std::string range = value();
-      const size_t colon = range.find(':');
-      if (colon == std::string::npos) usage("--seeds needs FIRST:LAST");
-      o.first = parseSeed(range.substr(0, colon).c_str());
-      o.last = parseSeed(range.substr(colon + 1).c_str());
-      if (o.last < o.first) usage("--seeds: LAST below FIRST");
-    } else if (arg == "--seed") {
-      o.first = o.last = parseSeed(value());
-    } else if (arg == "--config") {
-      std::stringstream names(value());
+// Reads the options into `o`, `models` and `jobs`; exits 2 on a usage error.
+void parseOptions(int argc, char** argv, RunOptions& o, std::vector<std::string>& models,
+                  int& jobs) {
+  using presolve::toolkit::UsageError;
+  std::string seeds, seed, kind = "all", known, maxPrinted, seedSeconds, jobCount;
+  std::vector<std::string> configLists, customs;
+  std::string configNames;
+  for (const auto& c : kConfigurations) configNames += std::string(" ") + c.name;
+  CLI::App app(
+      "Randomized end-to-end runs of the pipeline on generated feasible, infeasible and "
+      "unbounded LPs.  Exit code 0 when every case not listed as a known failure "
+      "passed, 1 otherwise, 2 for usage errors.",
+      "random_e2e");
+  app.add_option("--seeds", seeds, "the seeds FIRST to LAST (default 0:99)")
+      ->type_name("FIRST:LAST");
+  app.add_option("--seed", seed, "one seed")->type_name("S");
+  app.add_option("--config", configLists, "configurations, comma-separated, or all:" + configNames)
+      ->type_name("NAME[,NAME]");
+  app.add_option("--custom", customs,
+                 "a configuration of one's own, MASK,MODE,SCALING[,merges] (e.g. 0x137f,1,1; "
+                 "at most 16)")
+      ->type_name("MASK,MODE,SCALING");
+  app.add_option("--kind", kind, "feasible, infeasible, unbounded or all")->type_name("KIND");
+  app.add_option("--model", models, "judge this MPS file instead of generated models (with --kind)")
+      ->type_name("FILE.mps");
+  app.add_option("--known-failures", known, "cases that are reported but do not fail the run")
+      ->type_name("FILE");
+  app.add_flag("--classify", o.doClassify, "suggest the pass at fault and the known-failures line");
+  app.add_flag("--shrink", o.doShrink, "print a failing model shrunk to a minimal one");
+  app.add_flag("--print", o.printModel, "print every failing model as MPS");
+  app.add_flag("--quiet", o.quiet, "print failures and the summary only");
+  app.add_option("--save", o.saveDir, "write failing models into DIR")->type_name("DIR");
+  app.add_option("--max-printed", maxPrinted, "failing models printed at most (default 3)")
+      ->type_name("N");
+  app.add_option("--seed-seconds", seedSeconds,
+                 "stop a seed whose runs take longer (default 300, 0 for none)")
+      ->type_name("S");
+  app.add_option("--jobs", jobCount, "worker processes, 1 to 64 (default 1)")->type_name("N");
+  presolve::toolkit::parseCommandLine(app, argc, argv, [&]() {
+    if (!seeds.empty() && !seed.empty()) throw UsageError("--seeds and --seed exclude each other");
+    if (!seeds.empty()) {
+      const size_t colon = seeds.find(':');
+      if (colon == std::string::npos)
+        throw UsageError("--seeds needs FIRST:LAST, got '" + seeds + "'");
+      o.first = parseSeed("--seeds", seeds.substr(0, colon));
+      o.last = parseSeed("--seeds", seeds.substr(colon + 1));
+      if (o.last < o.first) throw UsageError("--seeds: LAST below FIRST");
+    }
+    if (!seed.empty()) o.first = o.last = parseSeed("--seed", seed);
+    for (const std::string& list : configLists) {
+      std::stringstream names(list);
       std::string name;
       while (std::getline(names, name, ',')) {
         bool found = false;
@@ -962,69 +982,64 @@ int main(int argc, char** argv) {
             o.configs.push_back(&c);
             found = true;
           }
-        if (!found) usage(("unknown configuration " + name).c_str());
+        if (!found) throw UsageError("--config: unknown configuration '" + name + "'");
       }
-    } else if (arg == "--custom") {
-      // MASK,MODE,SCALING[,merges]: a configuration of one's own, e.g.
-      // 0x137f,1,1 (the merge profile with a fourth field "merges").
-      static std::vector<Configuration> custom;
-      custom.reserve(16);
-      std::stringstream fields(value());
+    }
+    // --custom MASK,MODE,SCALING[,merges]: a configuration of one's own, e.g.
+    // 0x137f,1,1 (the merge profile with a fourth field "merges").
+    static std::vector<Configuration> custom;
+    static std::vector<std::string> names;
+    if (customs.size() > 16) throw UsageError("--custom: at most 16 of them");
+    custom.reserve(16);
+    names.reserve(16);
+    for (const std::string& text : customs) {
+      std::stringstream fields(text);
       std::string mask, mode, scaling, profile;
       if (!std::getline(fields, mask, ',') || !std::getline(fields, mode, ',') ||
           !std::getline(fields, scaling, ','))
-        usage("--custom needs MASK,MODE,SCALING");
+        throw UsageError("--custom needs MASK,MODE,SCALING, got '" + text + "'");
       std::getline(fields, profile);
-      if (!profile.empty() && profile != "merges") usage("--custom: unknown profile");
-      if (custom.size() == 16) usage("--custom: at most 16 of them");
-      static std::vector<std::string> names;
-      names.reserve(16);
+      if (!profile.empty() && profile != "merges")
+        throw UsageError("--custom: unknown profile '" + profile + "' (only merges)");
+      if (scaling != "0" && scaling != "1")
+        throw UsageError("--custom: SCALING must be 0 or 1, got '" + scaling + "'");
       names.push_back("mask" + mask + "_mode" + mode + (scaling == "0" ? "_noscale" : "") +
                       (profile.empty() ? "" : "_merges"));
-      Configuration c{names.back().c_str(), static_cast<int>(std::strtol(mask.c_str(), nullptr, 0)),
-                      std::atoi(mode.c_str()), scaling != "0"};
+      Configuration c{names.back().c_str(), presolve::toolkit::parseMask("--custom MASK", mask),
+                      presolve::toolkit::parseMode("--custom MODE", mode), scaling != "0"};
       if (!profile.empty()) c.profile = Profile::kMerges;
       custom.push_back(c);
       o.configs.push_back(&custom.back());
-    } else if (arg == "--kind") {
-      const std::string k = value();
-      if (k == "feasible")
-        o.kinds = {LpKind::kFeasible};
-      else if (k == "infeasible")
-        o.kinds = {LpKind::kInfeasible};
-      else if (k == "unbounded")
-        o.kinds = {LpKind::kUnbounded};
-      else if (k != "all")
-        usage("unknown kind");
-    } else if (arg == "--model") {
-      models.push_back(value());
-    } else if (arg == "--known-failures") {
-      o.known = readKnownFailures(value());
-    } else if (arg == "--classify") {
-      o.doClassify = true;
-    } else if (arg == "--shrink") {
-      o.doShrink = true;
-    } else if (arg == "--print") {
-      o.printModel = true;
-    } else if (arg == "--quiet") {
-      o.quiet = true;
-    } else if (arg == "--save") {
-      o.saveDir = value();
-    } else if (arg == "--max-printed") {
-      o.maxPrinted = std::atoi(value());
-    } else if (arg == "--seed-seconds") {
-      gSeedSeconds = static_cast<unsigned>(std::atoi(value()));
-    } else if (arg == "--jobs") {
-      jobs = std::atoi(value());
-      if (jobs < 1 || jobs > 64) usage("--jobs needs 1..64");
-    } else {
-      usage(("unknown argument " + arg).c_str());
     }
-  }
+    if (kind == "feasible")
+      o.kinds = {LpKind::kFeasible};
+    else if (kind == "infeasible")
+      o.kinds = {LpKind::kInfeasible};
+    else if (kind == "unbounded")
+      o.kinds = {LpKind::kUnbounded};
+    else if (kind != "all")
+      throw UsageError("--kind must be feasible, infeasible, unbounded or all, got '" + kind + "'");
+    if (!known.empty()) o.known = readKnownFailures(known);
+    if (!maxPrinted.empty())
+      o.maxPrinted =
+          static_cast<int>(presolve::toolkit::parseCount("--max-printed", maxPrinted, 0, 1000000));
+    if (!seedSeconds.empty())
+      gSeedSeconds = static_cast<unsigned>(
+          presolve::toolkit::parseCount("--seed-seconds", seedSeconds, 0, 86400 * 365));
+    if (!jobCount.empty())
+      jobs = static_cast<int>(presolve::toolkit::parseCount("--jobs", jobCount, 1, 64));
+    if (!models.empty() && o.kinds.size() != 1) throw UsageError("--model needs --kind");
+  });
+}
+
+int main(int argc, char** argv) {
+  RunOptions o;
+  std::vector<std::string> models;
+  int jobs = 1;
+  parseOptions(argc, argv, o, models, jobs);
   if (o.configs.empty())
     for (const auto& c : kConfigurations) o.configs.push_back(&c);
   if (!models.empty()) {
-    if (o.kinds.size() != 1) usage("--model needs --kind");
     return runModels(models, o.kinds[0], o.configs, o.known);
   }
 
