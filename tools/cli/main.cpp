@@ -5,6 +5,7 @@
 // or unboundedness confirmed on the original); 1 a model ran but did not end
 // so (not verified, an error of the pipeline, nothing to write for -o);
 // 2 usage; 3 a model could not be read or an output could not be written.
+#include <cmath>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,7 @@ struct CommandLine {
   bool noReference = false;
   bool version = false;
   std::string output;
+  std::string bigBoundText;  // --big-bound as given, empty when not given
   std::vector<std::string> files;
   PresolveSettings settings;
 };
@@ -81,6 +83,7 @@ CommandLine parse(int argc, char** argv) {
     cl.solve = solve->parsed();
     cl.files.insert(cl.files.end(), solveFiles.begin(), solveFiles.end());
     cl.settings = presolve::toolkit::presolveSettingsFrom(values);
+    cl.bigBoundText = values.bigBound;
     if (cl.files.empty()) throw UsageError("no input file");
     if (!cl.output.empty() && cl.files.size() != 1)
       throw UsageError("-o needs exactly one input file");
@@ -91,6 +94,38 @@ CommandLine parse(int argc, char** argv) {
     if (fromStandardInput > 1) throw UsageError("- (standard input) can be read only once");
   });
   return cl;
+}
+
+// Warns when --big-bound makes finite bounds of `lp` count as infinite:
+// the library then presolves another model than the one in the file.
+void warnOfBoundsTakenAsInfinite(const LinearProgram& lp, const CommandLine& cl,
+                                 const std::string& file) {
+  if (cl.bigBoundText.empty()) return;
+  const double limit = 0.9 * cl.settings.bigBound;
+  long count = 0;
+  std::string first;
+  const auto look = [&](const std::vector<double>& bounds, const std::vector<std::string>& names,
+                        const char* kind, const char* side) {
+    for (size_t i = 0; i < bounds.size(); ++i) {
+      const double b = bounds[i];
+      if (!std::isfinite(b) || std::fabs(b) < limit) continue;
+      if (count++ == 0) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", b);
+        first = std::string(kind) + " " + (i < names.size() ? names[i] : std::to_string(i)) +
+                " has " + side + " bound " + text;
+      }
+    }
+  };
+  look(lp.colLower, lp.colNames, "column", "lower");
+  look(lp.colUpper, lp.colNames, "column", "upper");
+  look(lp.rowLower, lp.rowNames, "row", "lower");
+  look(lp.rowUpper, lp.rowNames, "row", "upper");
+  if (count == 0) return;
+  std::fprintf(stderr,
+               "presolve: warning: %s: with --big-bound %s, finite bounds of magnitude %g or "
+               "more count as infinite: %s (%ld such bounds)\n",
+               file.c_str(), cl.bigBoundText.c_str(), limit, first.c_str(), count);
 }
 
 }  // namespace
@@ -131,6 +166,7 @@ int main(int argc, char** argv) {
       worse(kExitError);
       continue;
     }
+    warnOfBoundsTakenAsInfinite(lp, cl, file);
     clock.clear();
     PresolveOutcome outcome;
     const PipelineReport report =
