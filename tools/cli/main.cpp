@@ -60,6 +60,7 @@ CommandLine parse(int argc, char** argv) {
       "presolve, solve the reduced LP with Clp, postsolve, check the solution on the original "
       "and compare with Clp on the original; exit 0 when verified, 1 when not");
   solve->fallthrough();
+  solve->footer("Every option of presolve --help applies, before or after solve.");
   solve->add_option("files", solveFiles, "models to solve")->type_name("FILE");
   app.add_flag("--json", cl.json,
                "one JSON object per model on standard output (library lines go to standard "

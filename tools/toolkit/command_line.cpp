@@ -184,7 +184,6 @@ void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned wh
     app.add_option("--disable", values.disable,
                    "switch a pass off (repeatable, or comma-separated names)")
         ->type_name("NAME")
-        ->take_last()
         ->group(group);
     app.add_option("--mode", values.mode, "presolve mode 0, 1 or 2 (default 0; below)")
         ->type_name("N")
