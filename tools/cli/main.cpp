@@ -7,6 +7,7 @@
 // 2 usage; 3 a model could not be read or an output could not be written.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -144,7 +145,11 @@ int main(int argc, char** argv) {
   PipelineOptions options;
   options.solve = cl.solve;
   options.referenceSolve = !cl.noReference;
-  options.onStage = [&progress](const char* stage) { progress.stage(stage); };
+  options.onStage = [&progress, &clock](const char* stage) {
+    // The library's lines are timed from the moment the presolve call begins.
+    if (std::strcmp(stage, "presolve") == 0) clock.start();
+    progress.stage(stage);
+  };
   int exitCode = kExitDone;
   const auto worse = [&exitCode](int code) {
     // An error outranks a run that is not verified.

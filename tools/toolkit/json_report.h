@@ -37,9 +37,9 @@ struct TimedLine {
   double milliseconds = 0.0;
 };
 
-// Collects the library's lines with their arrival times.  The first line
-// arrives as the call begins (the driver's opening separator), so times are
-// counted from it unless start() was called before the call.
+// Collects the library's lines with their arrival times, counted from
+// start(), or, without it, from the first line (the driver's opening
+// separator, which arrives as the library call begins).
 class LineClock {
  public:
   void start();  // the call begins now
