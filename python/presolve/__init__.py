@@ -41,6 +41,7 @@ from __future__ import annotations
 
 import enum
 import os
+import re
 import threading
 from dataclasses import dataclass, field
 from typing import Optional, Sequence
@@ -357,12 +358,25 @@ class PostsolveResult:
     duals_note: str = ""
 
 
-def _reason(status: "Status", messages: Sequence[str]) -> str:
+def _reason(status: "Status", messages: Sequence[str], lp: "LP") -> str:
+    """The library's lines on why presolve stopped, with the row or column
+    it names (the library counts from 1) given by name."""
     if status not in (Status.PRIMAL_INFEASIBLE, Status.DUAL_INFEASIBLE, Status.NO_SPACE):
         return ""
-    words = ("infeasib", "unbound", "space", "refus", "error")
-    hits = [line.strip() for line in messages if any(w in line.lower() for w in words)]
-    return hits[-1] if hits else status.text
+    parts = []
+    for line in messages:
+        text = " ".join(line.split())
+        lower = text.lower()
+        match = re.fullmatch(r"presolve stopped in (row|column) (\d+)", lower)
+        if match:
+            kind, k = match.group(1), int(match.group(2)) - 1
+            names = lp.row_names if kind == "row" else lp.col_names
+            default = ("R" if kind == "row" else "C") + str(k)
+            name = names[k] if names and 0 <= k < len(names) else default
+            parts.append(f"{text} ({name})")
+        elif "detected" in lower or lower.startswith("presolve process:") or "space" in lower:
+            parts.append(text)
+    return "; ".join(parts) if parts else status.text
 
 
 @dataclass
@@ -493,7 +507,7 @@ def presolve(
     reduced = LP._from_core(res.reduced) if res.has_reduced else None
     return PresolveResult(
         status=status,
-        reason=_reason(status, messages),
+        reason=_reason(status, messages, lp),
         messages=messages,
         reduced=reduced,
         col_map=np.asarray(res.col_map, dtype=np.int64),
