@@ -282,7 +282,9 @@ class LP:
 
         MPS is written in free format with the shortest text of every number
         that reads back to the same double, so `read` gives back the same
-        program.  LP format writes ranged rows as two rows.  Needs `HAVE_IO`.
+        program.  LP format writes ranged rows as two rows and every number
+        with 17 digits after the decimal point (so very small numbers lose
+        digits; MPS is the exact copy).  Needs `HAVE_IO`.
         """
         if not HAVE_IO:
             raise RuntimeError("presolve was built without the I/O library (CoinUtils)")
@@ -434,6 +436,10 @@ class PresolveResult:
         red = self.reduced
         x = _float_vector(x, "x", red.num_cols, 0.0)
         y = _float_vector(y, "y", red.num_rows, 0.0)
+        for name, values in (("x", x), ("y", y)):
+            bad = np.flatnonzero(~np.isfinite(values))
+            if bad.size:
+                raise ValueError(f"{name}[{bad[0]}] is not a finite number")
         if d is None:
             d = red.c - red.A.T @ y
         d = _float_vector(d, "d", red.num_cols, 0.0)

@@ -192,8 +192,9 @@ PYBIND11_MODULE(_core, m) {
   m.attr("HAVE_IO") = true;
   // The readers keep the GIL: CoinMpsIO's output redirection is not safe
   // from several threads at once.
-  m.def("read_mps",
-        [](const std::string& path) { return programToDict(presolve::toolkit::readMpsFile(path)); });
+  m.def("read_mps", [](const std::string& path) {
+    return programToDict(presolve::toolkit::readMpsFile(path));
+  });
   m.def("write_mps", [](const py::dict& program, const std::string& path, bool maximize) {
     LinearProgram lp = programFromDict(program);
     lp.maximize = maximize;
