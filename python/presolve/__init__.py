@@ -59,6 +59,7 @@ __all__ = [
     "Basis",
     "presolve",
     "linprog",
+    "solve_with_scipy",
     "read",
     "DEFAULT_PASSES",
     "HAVE_IO",
@@ -83,6 +84,9 @@ class Status(enum.IntEnum):
     PRIMAL_INFEASIBLE = 4
     #: The library stopped for lack of work space; nothing was reduced.
     NO_SPACE = -2
+
+    def __str__(self) -> str:
+        return self.name
 
     @property
     def text(self) -> str:
@@ -524,4 +528,4 @@ def presolve(
     )
 
 
-from ._linprog import linprog  # noqa: E402  (needs the names above)
+from ._linprog import linprog, solve_with_scipy  # noqa: E402  (needs the names above)

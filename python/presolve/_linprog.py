@@ -21,7 +21,19 @@ def solve_with_scipy(lp: LP, method: str = "highs", options=None, integrality=No
     written in scipy's form, and the row duals and reduced costs of `lp` in
     this package's sign conventions (None unless scipy found an optimum).
     A ranged row becomes two inequalities; a free row is left out (dual 0).
+    A program without columns (presolve may leave one) is solved here: its
+    only point is feasible when every row admits activity 0.
     """
+    if lp.num_cols == 0:
+        feasible = bool(np.all(lp.row_lower <= 0) and np.all(lp.row_upper >= 0))
+        res = OptimizeResult(
+            x=np.zeros(0), fun=0.0, status=0 if feasible else 2, success=feasible, nit=0,
+            message="Optimization terminated successfully. (no columns)" if feasible
+            else "The problem is infeasible. (no columns, a row excludes activity 0)")
+        if not feasible:
+            res.x = None
+            return res, None, None
+        return res, np.zeros(lp.num_rows), np.zeros(0)
     A = lp.A.tocsr()
     lo, up = lp.row_lower, lp.row_upper
     eq = np.flatnonzero(lo == up)
@@ -228,19 +240,14 @@ def linprog(
         return res
 
     red = pre.reduced
-    if red.num_cols == 0:
-        # Presolve settled everything; the rows left (if any) hold no column.
-        x_red, y_red, d_red, nit, message = np.zeros(0), np.zeros(red.num_rows), np.zeros(0), 0, \
-            "Optimization terminated successfully. (presolve removed every column)"
-    else:
-        res, y_red, d_red = solve_with_scipy(
-            red, method=method, options=options,
-            integrality=None if marks is None or red.integrality is None else red.integrality)
-        if res.status != 0:
-            return _unsolved(res.status, f"{res.message} (on the presolved problem)", pre)
-        x_red, nit, message = res.x, res.nit, res.message
-        if y_red is None:  # a MIP: no duals
-            y_red, d_red = np.zeros(red.num_rows), np.zeros(red.num_cols)
+    res, y_red, d_red = solve_with_scipy(
+        red, method=method, options=options,
+        integrality=None if marks is None or red.integrality is None else red.integrality)
+    if res.status != 0:
+        return _unsolved(res.status, f"{res.message} (on the presolved problem)", pre)
+    x_red, nit, message = res.x, res.nit, res.message
+    if y_red is None:  # a MIP: no duals
+        y_red, d_red = np.zeros(red.num_rows), np.zeros(red.num_cols)
     post = pre.postsolve(x_red, y_red, d_red)
 
     x = post.x
