@@ -192,7 +192,9 @@ def linprog(
     message gives the library's reason.  When it finds it dual infeasible
     (unbounded or infeasible) or runs out of work space, the original
     program is solved by scipy directly and the message says so.  With
-    `integrality` the program is a MIP; the marginals are then None.
+    `integrality` the program is a MIP: it is presolved without scaling,
+    the marginals are None, and a postsolved point that is not integer
+    feasible is discarded for scipy's solution of the original.
     `x0` is ignored (HiGHS takes no starting point); `callback` is not
     supported (NotImplementedError, as in scipy's HiGHS methods).
     """
@@ -226,18 +228,22 @@ def linprog(
         col_upper=upper,
         integrality=marks,
     )
-    pre = presolve(lp, passes=passes, mode=mode, scaling=scaling)
+    # Scaled columns are no longer integer: a MIP is presolved unscaled.
+    pre = presolve(lp, passes=passes, mode=mode, scaling=scaling and marks is None)
 
     if pre.status == Status.PRIMAL_INFEASIBLE:
         return _unsolved(2, f"The problem is infeasible. (presolve: {pre.reason})", pre)
-    if pre.status in (Status.DUAL_INFEASIBLE, Status.NO_SPACE):
+    def without_presolve(why):
         res = _scipy_linprog(c, A_ub if m_ub else None, b_ub if m_ub else None,
                              A_eq if m_eq else None, b_eq if m_eq else None,
                              np.column_stack([lower, upper]), method=method, options=options,
                              integrality=marks)
-        res.message = f"{res.message} (solved without presolve: {pre.reason})"
+        res.message = f"{res.message} (solved without presolve: {why})"
         res.presolve = pre
         return res
+
+    if pre.status in (Status.DUAL_INFEASIBLE, Status.NO_SPACE):
+        return without_presolve(pre.reason)
 
     red = pre.reduced
     res, y_red, d_red = solve_with_scipy(
@@ -251,6 +257,16 @@ def linprog(
     post = pre.postsolve(x_red, y_red, d_red)
 
     x = post.x
+    if marks is not None:
+        # The passes keep integer columns integer where they can; a point
+        # that comes back fractional or infeasible is not trusted.
+        fractional = np.abs(x - np.round(x))[marks != 0].max(initial=0.0)
+        activity = A_ub @ x, A_eq @ x
+        tol = 1e-6 * (1 + np.abs(x).max(initial=0.0))
+        if (fractional > 1e-6 or np.any(activity[0] > b_ub + tol)
+                or np.any(np.abs(activity[1] - b_eq) > tol)
+                or np.any(x < lower - tol) or np.any(x > upper + tol)):
+            return without_presolve("the postsolved point was not integer feasible")
     slack = b_ub - A_ub @ x
     con = b_eq - A_eq @ x
     out = OptimizeResult(

@@ -285,3 +285,20 @@ def test_a_maximisation_is_read_as_the_equivalent_minimisation(tmp_path):
     assert lp.maximize and lp.c[0] == -3
     res = presolve.linprog(lp.c, A_ub=lp.A, b_ub=lp.row_upper)
     assert res.fun == pytest.approx(-12) and res.ineqlin.marginals[0] == pytest.approx(-3)
+
+
+@pytest.mark.parametrize(
+    "args",
+    [
+        dict(c=[-1, -1], A_ub=[[2, 1], [1, 2]], b_ub=[4.5, 4.5], integrality=[1, 1]),
+        dict(c=[-5, -4, -3], A_ub=[[2, 3, 1], [4, 1, 2], [3, 4, 2]], b_ub=[5, 11, 8],
+             bounds=(0, 3), integrality=[1, 0, 1]),
+    ],
+)
+def test_linprog_with_integrality_matches_scipy(args):
+    ours = presolve.linprog(**args)
+    ref = scipy_linprog(method="highs", **args)
+    assert ours.status == ref.status == 0
+    assert ours.fun == pytest.approx(ref.fun)
+    marks = np.asarray(args["integrality"]) != 0
+    np.testing.assert_allclose(ours.x[marks], np.round(ours.x[marks]), atol=1e-9)

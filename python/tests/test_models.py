@@ -44,6 +44,7 @@ def duals_from_marginals(lp, res, rows):
 
 @pytest.mark.netlib
 @pytest.mark.skipif(not netlib_models(), reason="Netlib models not found (set PRESOLVE_DATA_DIR)")
+@pytest.mark.skipif(not presolve.HAVE_IO, reason="built without the I/O library (reads MPS)")
 @pytest.mark.parametrize("model", netlib_models())
 def test_netlib_model(model, netlib_dir):
     lp = presolve.read(netlib_dir / f"{model}.mps.gz")
