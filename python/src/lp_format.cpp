@@ -1,12 +1,21 @@
 #include "lp_format.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <CoinError.hpp>
 #include <CoinLpIO.hpp>
 #include <CoinPackedMatrix.hpp>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/toolkit/mps_io.h"
 
 namespace presolve::python {
 namespace {
@@ -23,10 +32,7 @@ double toCoin(double v, double infinity) {
   return v;
 }
 
-}  // namespace
-
-toolkit::LinearProgram readLpFile(const std::string& path) {
-  if (!std::ifstream(path)) throw std::runtime_error(path + ": cannot open the file");
+toolkit::LinearProgram readLpFileInProcess(const std::string& path) {
   CoinLpIO io;
   io.messageHandler()->setLogLevel(0);
   try {
@@ -66,6 +72,87 @@ toolkit::LinearProgram readLpFile(const std::string& path) {
     for (char c : lp.isInteger) any = any || c != 0;
     if (!any) lp.isInteger.clear();
   }
+  return lp;
+}
+
+}  // namespace
+
+// CoinLpIO crashes on some malformed files (random bytes end in a
+// segmentation fault).  The file is therefore read in a child process with
+// a CPU-time limit, which writes the program to a temporary MPS file (the
+// toolkit's writer and reader copy a program exactly) or its error text to
+// a pipe; a crash becomes an error message naming the file.
+toolkit::LinearProgram readLpFile(const std::string& path) {
+  if (!std::ifstream(path)) throw std::runtime_error(path + ": cannot open the file");
+  const char* dir = std::getenv("TMPDIR");
+  std::string name = std::string(dir && *dir ? dir : "/tmp") + "/presolve-lp-XXXXXX";
+  std::vector<char> buffer(name.begin(), name.end());
+  buffer.push_back('\0');
+  const int tmp = ::mkstemp(buffer.data());
+  if (tmp < 0) throw std::runtime_error(path + ": cannot create a temporary file");
+  ::close(tmp);
+  const std::string copy(buffer.data());
+  struct Remove {
+    std::string file;
+    ~Remove() { std::remove(file.c_str()); }
+  } remove{copy};
+
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error(path + ": cannot create a pipe");
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child < 0) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+    throw std::runtime_error(path + ": cannot start the reader");
+  }
+  if (child == 0) {
+    ::close(fds[0]);
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
+      const rlim_t wanted = 600;
+      if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) limit.rlim_cur = wanted;
+      ::setrlimit(RLIMIT_CPU, &limit);
+    }
+    std::string error;
+    try {
+      toolkit::writeMpsFile(readLpFileInProcess(path), copy);
+    } catch (const std::exception& e) {
+      error = e.what();
+    } catch (...) {
+      error = path + ": cannot read the file";
+    }
+    size_t done = 0;
+    while (done < error.size()) {
+      const ssize_t n = ::write(fds[1], error.data() + done, error.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(fds[1]);
+    _exit(error.empty() ? 0 : 1);
+  }
+  ::close(fds[1]);
+  std::string error;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+    if (n > 0) {
+      error.append(chunk, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(fds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFSIGNALED(status))
+    throw std::runtime_error(path +
+                             ": the LP-format reader (CoinLpIO) failed on this file (signal " +
+                             std::to_string(WTERMSIG(status)) + ")");
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    throw std::runtime_error(error.empty() ? path + ": cannot read the file" : error);
+  toolkit::LinearProgram lp = toolkit::readMpsFile(copy);
   return lp;
 }
 

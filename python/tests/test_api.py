@@ -274,6 +274,14 @@ def test_read_reports_missing_and_malformed_files(tmp_path):
     bad.write_text("NAME bad\nROWS\n N obj\nCOLUMNS\n x obj 1\nSOMETHING\nENDATA\n")
     with pytest.raises(ValueError, match="bad.mps"):
         presolve.read(bad)
+    # Bytes that crash CoinLpIO: the reader runs in a child process, and
+    # the crash becomes an error naming the file.
+    for k, text in enumerate([b"", b"Minimize\n obj: x + + 2 zz\nEnd\n",
+                              b"Minimize\n obj: " + np.random.default_rng(29).bytes(60)]):
+        path = tmp_path / f"bad{k}.lp"
+        path.write_bytes(text)
+        with pytest.raises(ValueError, match=f"bad{k}.lp"):
+            presolve.read(path)
 
 
 @requires_io
