@@ -9,6 +9,7 @@
 #include <CoinPackedMatrix.hpp>
 #include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -108,6 +109,9 @@ toolkit::LinearProgram readLpFile(const std::string& path) {
   }
   if (child == 0) {
     ::close(fds[0]);
+    // A crash must end the child quietly: the host's handlers (Python's
+    // faulthandler prints the interpreter's stack) are not for it.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
     struct rlimit limit;
     if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
       const rlim_t wanted = 600;

@@ -310,3 +310,21 @@ def test_linprog_with_integrality_matches_scipy(args):
     assert ours.fun == pytest.approx(ref.fun)
     marks = np.asarray(args["integrality"]) != 0
     np.testing.assert_allclose(ours.x[marks], np.round(ours.x[marks]), atol=1e-9)
+
+
+@pytest.mark.parametrize(
+    "bounds",
+    [None, (0, None), (-1, 2), [(0, 3)], [(None, 3), (1, None)], [0, 5], [None, None],
+     np.array([[0.0, 3.0], [-np.inf, 10.0]])],
+    ids=["none", "pair", "finite pair", "one pair in a list", "per column", "list pair",
+         "free", "array"],
+)
+def test_linprog_reads_bounds_as_scipy_does(bounds):
+    args = dict(c=[-1, -2], A_ub=[[1, 1], [-1, 1]], b_ub=[4, 2], A_eq=[[1, -3]], b_eq=[-5],
+                bounds=bounds)
+    ours = presolve.linprog(**args)
+    ref = scipy_linprog(method="highs", **args)
+    assert ours.status == ref.status
+    if ref.status == 0:
+        assert ours.fun == pytest.approx(ref.fun)
+        np.testing.assert_allclose(ours.x, ref.x, atol=1e-9)
