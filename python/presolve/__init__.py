@@ -40,8 +40,11 @@ minimisation.
 from __future__ import annotations
 
 import enum
+import gzip
 import os
 import re
+import shutil
+import tempfile
 import threading
 from dataclasses import dataclass, field
 from typing import Optional, Sequence
@@ -282,7 +285,7 @@ class LP:
         return float(self.c @ np.asarray(x, dtype=float) + self.offset)
 
     def write(self, path: str | os.PathLike) -> None:
-        """Write the program as MPS (``.mps``, ``.mps.gz``) or LP format (``.lp``).
+        """Write the program as MPS (``.mps``, ``.mps.gz``) or LP format (``.lp``, ``.lp.gz``).
 
         MPS is written in free format with the shortest text of every number
         that reads back to the same double, so `read` gives back the same
@@ -294,11 +297,17 @@ class LP:
             raise RuntimeError("presolve was built without the I/O library (CoinUtils)")
         path = os.fspath(path)
         core = self._to_core()
+        writer = _core.write_lp if _is_lp_file(path) else _core.write_mps
         try:
-            if _is_lp_file(path):
-                _core.write_lp(core, path, self.maximize)
+            if path.lower().endswith(".gz"):
+                # The writers write text: compress a temporary copy.
+                with tempfile.TemporaryDirectory() as tmp:
+                    plain = os.path.join(tmp, os.path.basename(path)[:-3])
+                    writer(core, plain, self.maximize)
+                    with open(plain, "rb") as src, gzip.open(path, "wb") as dst:
+                        shutil.copyfileobj(src, dst)
             else:
-                _core.write_mps(core, path, self.maximize)
+                writer(core, path, self.maximize)
         except RuntimeError as exc:
             raise OSError(str(exc)) from None
 
@@ -309,7 +318,7 @@ def _is_lp_file(path: str) -> bool:
 
 
 def read(path: str | os.PathLike) -> LP:
-    """Read an MPS file (fixed or free, ``.gz`` or plain) or an LP-format file (``.lp``).
+    """Read an MPS file (fixed or free, ``.gz`` or plain) or an LP-format file (``.lp``, ``.lp.gz``).
 
     A maximisation is returned as the equivalent minimisation with
     ``maximize`` set.  Raises FileNotFoundError when the file is missing and
@@ -323,7 +332,16 @@ def read(path: str | os.PathLike) -> LP:
     # The readers redirect standard output while they run: one at a time.
     with _read_lock:
         try:
-            core = _core.read_lp(path) if _is_lp_file(path) else _core.read_mps(path)
+            if _is_lp_file(path) and path.lower().endswith(".gz"):
+                with tempfile.TemporaryDirectory() as tmp:
+                    plain = os.path.join(tmp, os.path.basename(path)[:-3])
+                    with gzip.open(path, "rb") as src, open(plain, "wb") as dst:
+                        shutil.copyfileobj(src, dst)
+                    core = _core.read_lp(plain)
+            elif _is_lp_file(path):
+                core = _core.read_lp(path)
+            else:
+                core = _core.read_mps(path)
         except RuntimeError as exc:
             raise ValueError(str(exc)) from None
     return LP._from_core(core)

@@ -242,20 +242,22 @@ requires_io = pytest.mark.skipif(not presolve.HAVE_IO, reason="built without the
 
 
 @requires_io
-@pytest.mark.parametrize("suffix", [".mps", ".mps.gz", ".lp"])
+@pytest.mark.parametrize("suffix", [".mps", ".mps.gz", ".lp", ".lp.gz"])
 def test_write_and_read_give_back_the_program(tmp_path, suffix):
     lp = corner_lp()
     lp.integrality = np.array([0, 0, 1], np.int8)
     # The LP format has no ranged rows (it writes them as two) and writes
     # fixed decimals: the exact copy is MPS.
-    if suffix != ".lp":
+    if ".lp" not in suffix:
         lp.row_lower[0] = -3.25  # a ranged row
         lp.c[0] = 0.1  # a number without a short binary form
     path = tmp_path / f"corner{suffix}"
     lp.write(path)
     back = presolve.read(path)
     assert back.num_rows == lp.num_rows and back.num_cols == lp.num_cols
-    exact = suffix != ".lp"
+    if suffix.endswith(".gz"):
+        assert path.read_bytes()[:2] == b"\x1f\x8b"  # compressed
+    exact = ".lp" not in suffix
     compare = np.testing.assert_array_equal if exact else np.testing.assert_allclose
     compare(back.c, lp.c)
     compare(back.A.toarray(), lp.A.toarray())
