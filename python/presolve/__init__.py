@@ -63,6 +63,8 @@ __all__ = [
     "presolve",
     "linprog",
     "solve_with_scipy",
+    "check_solution",
+    "CheckReport",
     "read",
     "DEFAULT_PASSES",
     "HAVE_IO",
@@ -546,4 +548,5 @@ def presolve(
     )
 
 
+from ._check import CheckReport, check_solution  # noqa: E402
 from ._linprog import linprog, solve_with_scipy  # noqa: E402  (needs the names above)

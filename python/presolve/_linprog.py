@@ -8,6 +8,7 @@ from scipy.optimize import OptimizeResult
 from scipy.optimize import linprog as _scipy_linprog
 
 from . import DEFAULT_PASSES, LP, Status, presolve
+from ._check import check_solution
 
 __all__ = ["linprog", "solve_with_scipy"]
 
@@ -195,7 +196,11 @@ def linprog(
     `integrality` the program is a MIP: it is presolved without scaling,
     the marginals are None, and a postsolved point that is not integer
     feasible is discarded for scipy's solution of the original.
-    `x0` is ignored (HiGHS takes no starting point); `callback` is not
+    The postsolved solution is checked on the original (`check_solution`);
+    one that fails the check, such as duals of rows the sparser (0x400)
+    changed, which need the reduced program's basis that scipy does not
+    return, is replaced by scipy's solution of the original, and the
+    message says why.  `x0` is ignored (HiGHS takes no starting point); `callback` is not
     supported (NotImplementedError, as in scipy's HiGHS methods).
     """
     if method not in _METHODS:
@@ -267,6 +272,14 @@ def linprog(
                 or np.any(np.abs(activity[1] - b_eq) > tol)
                 or np.any(x < lower - tol) or np.any(x > upper + tol)):
             return without_presolve("the postsolved point was not integer feasible")
+    elif not (report := check_solution(lp, x, post.y, post.d)).optimal:
+        # Duals that do not check out (the sparser's rows without the
+        # reduced program's basis, which scipy does not return) are not
+        # handed on.
+        return without_presolve(
+            "the postsolved solution failed the check on the original: primal "
+            f"{report.primal:.1e}, dual {report.dual:.1e}, complementarity "
+            f"{report.complementarity:.1e}")
     slack = b_ub - A_ub @ x
     con = b_eq - A_eq @ x
     out = OptimizeResult(

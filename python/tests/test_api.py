@@ -330,3 +330,41 @@ def test_linprog_reads_bounds_as_scipy_does(bounds):
     if ref.status == 0:
         assert ours.fun == pytest.approx(ref.fun)
         np.testing.assert_allclose(ours.x, ref.x, atol=1e-9)
+
+
+@pytest.mark.parametrize(
+    "x, y, d, expected",
+    [
+        ([1, 3, 1], [-1.5, 0.5, 0], [0, 0, 1], (0, 0, 0)),
+        # Row cap at 4.1: 0.1 / (1 + max(|4|, largest term 3)); row link 0.1
+        # off its bound with dual 0.5: 0.05 / (1 + max |c_j x_j| = 6).
+        ([1.1, 3, 1], [-1.5, 0.5, 0], [0, 0, 1], (0.02, 0, 0.05 / 7)),
+        # y of row link at its lower bound negative: it points at the
+        # missing upper bound, 0.5 / (1 + 0.5); d = c - A.T y then gives
+        # x1 = 3 a dual -1 towards its upper bound 10: 1 * 7 / (1 + 6).
+        ([1, 3, 1], [-1.5, -0.5, 0], [1, -1, 1], (0, 1 / 3, 1)),
+        # d of the fixed column off by 0.5: / (1 + max(|c|, |a y|)).
+        ([1, 3, 1], [-1.5, 0.5, 0], [0, 0, 0.5], (0, 0.25, 0)),
+        # Row cap inactive (activity 2) with dual -1.5: 1.5 * 2 over
+        # 1 + max(|objective 2|, max |c_j x_j| = 4).
+        ([0, 2, 1], [-1.5, 0.5, 0], [0, 0, 1], (0, 0, 0.6)),
+    ],
+    ids=["optimal", "row violated", "dual sign", "reduced cost residual", "complementarity"],
+)
+def test_check_solution_measures_as_the_checker(x, y, d, expected):
+    report = presolve.check_solution(corner_lp(), x, y, d)
+    np.testing.assert_allclose(tuple(report), expected, atol=1e-15)
+    assert report.optimal == (max(expected) == 0)
+
+
+def test_linprog_does_not_hand_on_duals_that_fail_the_check(netlib_dir):
+    # With the sparser and no basis from scipy, postsolve's duals of the
+    # rows it changed are wrong: linprog solves the original instead.
+    import test_models
+
+    lp = presolve.read(netlib_dir / "adlittle.mps.gz")
+    args, rows = test_models.scipy_form(lp)
+    res = presolve.linprog(**args, passes=0x17FF, mode=1)
+    assert res.status == 0 and "failed the check on the original" in res.message
+    y, d = test_models.duals_from_marginals(lp, res, rows)
+    assert presolve.check_solution(lp, res.x, y, d).optimal
