@@ -447,7 +447,11 @@ class PresolveResult:
             when omitted.
         basis : `Basis` or (cols, rows) pair of boolean arrays, optional
             Basis of the reduced program; without one it is derived from the
-            values (nonbasic where a value sits at a bound).
+            values (nonbasic where a value sits at a bound).  With the
+            sparser (0x400) in the passes the row duals are recomputed from
+            the returned basis on the original, so they are right only when
+            the solver's optimal basis is given; check with
+            `check_solution`.
 
         Returns a `PostsolveResult` for the original program.  The GIL is
         released while the library works.  Raises ValueError on wrong
