@@ -9,7 +9,7 @@ from scipy.optimize import linprog as scipy_linprog
 import presolve
 from presolve._linprog import solve_with_scipy
 
-from conftest import (OPTIMALITY_TOLERANCE, assert_optimal, check_solution, largest_terms,
+from conftest import (NETLIB, OPTIMALITY_TOLERANCE, assert_optimal, check_solution, largest_terms,
                       netlib_models, objectives_agree, optimal_objectives)
 
 OPTIMAL = optimal_objectives()
@@ -85,3 +85,21 @@ def test_netlib_model(model, netlib_dir):
     y, d = duals_from_marginals(lp, ours, rows)
     primal, dual, comp = check_solution(lp, ours.x, y, d)
     assert max(primal, dual, comp) <= OPTIMALITY_TOLERANCE, (model, primal, dual, comp)
+
+
+INFEAS = NETLIB.parent / "infeas"
+INFEASIBLE_MODELS = sorted(p.name[: -len(".mps.gz")] for p in INFEAS.glob("*.mps.gz")) if INFEAS.is_dir() else []
+
+
+@pytest.mark.netlib
+@pytest.mark.skipif(not INFEASIBLE_MODELS, reason="infeasible Netlib models not found (set PRESOLVE_DATA_DIR)")
+@pytest.mark.skipif(not presolve.HAVE_IO, reason="built without the I/O library (reads MPS)")
+@pytest.mark.parametrize("model", INFEASIBLE_MODELS)
+def test_infeasible_model_is_never_reported_solved(model):
+    lp = presolve.read(INFEAS / f"{model}.mps.gz")
+    args, _ = scipy_form(lp)
+    ours = presolve.linprog(**args)
+    assert ours.status == 2 and not ours.success, ours.message
+    pre = ours.presolve
+    if pre.status == presolve.Status.PRIMAL_INFEASIBLE:
+        assert "infeasibility detected" in pre.reason and "stopped in" in pre.reason
