@@ -29,3 +29,4 @@ cmake --build build/sanitize -j "$jobs"
 PRESOLVE_FUZZ_RUNS=100000 PRESOLVE_FUZZ_READER_RUNS=0 ./scripts/fuzz.sh
 ./scripts/tsan.sh
 ./scripts/consumer.sh  # install, find_package, pkg-config, add_subdirectory, Debian package
+./scripts/python.sh    # pip install ./python into a fresh venv, then the Python tests
