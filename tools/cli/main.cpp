@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/postsolve_command.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
@@ -23,6 +24,7 @@ using presolve::toolkit::PresolveSettings;
 
 const char* const kUsage =
     "usage: presolve [solve] FILE... [options]\n"
+    "       presolve postsolve STATE SOLUTION -o OUT [options]   (presolve postsolve --help)\n"
     "\n"
     "  presolve FILE        presolve with the library's defaults, print the library's\n"
     "                       lines and a summary\n"
@@ -36,7 +38,9 @@ const char* const kUsage =
     "  --mask N        pass mask, decimal or 0x hex (default 383 = 0x17f)\n"
     "  --no-scale      switch scaling off\n"
     "  --big-bound X   the value standing for an infinite bound (default 1e30)\n"
-    "  -o OUT.mps      write the reduced LP as MPS (one input file only)\n"
+    "  -o OUT.mps      write the reduced LP as MPS in the original's units (one input\n"
+    "                  file only; OUT.mps.gz is compressed)\n"
+    "  --postsolve-file STATE  with -o: also write what `presolve postsolve` needs\n"
     "  --quiet         do not print the library's lines\n"
     "  --no-reference  (solve) do not solve the original directly\n"
     "  -h, --help      this text\n";
@@ -47,6 +51,7 @@ struct CommandLine {
   bool quiet = false;
   bool reference = true;
   std::string output;
+  std::string postsolveFile;
   std::vector<std::string> files;
   PresolveSettings settings;
 };
@@ -106,6 +111,8 @@ CommandLine parse(int argc, char** argv) {
       if (cl.settings.bigBound <= 0) usageError("--big-bound must be positive");
     } else if (arg == "-o") {
       cl.output = value();
+    } else if (arg == "--postsolve-file") {
+      cl.postsolveFile = value();
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
       usageError("unknown option " + arg);
     } else {
@@ -114,12 +121,17 @@ CommandLine parse(int argc, char** argv) {
   }
   if (cl.files.empty()) usageError("no input file");
   if (!cl.output.empty() && cl.files.size() != 1) usageError("-o needs exactly one input file");
+  if (!cl.postsolveFile.empty() && cl.output.empty()) usageError("--postsolve-file needs -o");
+  // A reduced LP written for another solver is in the original's units.
+  cl.settings.originalUnits = !cl.output.empty();
   return cl;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "postsolve") == 0)
+    return presolve::cli::runPostsolveCommand(argc - 1, argv + 1);
   CommandLine cl = parse(argc, argv);
   FILE* lineStream = cl.json ? stderr : stdout;
   if (!cl.quiet)
@@ -164,7 +176,7 @@ int main(int argc, char** argv) {
         continue;
       }
       try {
-        presolve::toolkit::writeMpsFile(outcome.reduced, cl.output);
+        presolve::cli::writeReducedOutput(lp, outcome, cl.output, cl.postsolveFile);
         if (!cl.json) std::printf("  reduced LP written to %s\n", cl.output.c_str());
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve: %s\n", e.what());

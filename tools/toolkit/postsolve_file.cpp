@@ -134,8 +134,8 @@ class Reader {
 // The numeric fields of the parameter block, in declaration order (the
 // message buffer and callback are the host's and not kept).
 void writeParams(Writer& w, const PresolveParams& p) {
-  for (int v : {p.numCols, p.numRows, p.numTotal, p.numNonzeros, p.numAggregated,
-                p.rowFileCapacity})
+  for (int v :
+       {p.numCols, p.numRows, p.numTotal, p.numNonzeros, p.numAggregated, p.rowFileCapacity})
     w.i32(v);
   for (double v : {p.fixTol, p.zeroTol, p.bigBound, p.infBound}) w.f64(v);
   w.i32(p.scaleIterations);
@@ -156,8 +156,8 @@ void writeParams(Writer& w, const PresolveParams& p) {
 
 PresolveParams readParams(Reader& r) {
   PresolveParams p{};
-  for (int* v : {&p.numCols, &p.numRows, &p.numTotal, &p.numNonzeros, &p.numAggregated,
-                 &p.rowFileCapacity})
+  for (int* v :
+       {&p.numCols, &p.numRows, &p.numTotal, &p.numNonzeros, &p.numAggregated, &p.rowFileCapacity})
     *v = r.i32();
   for (double* v : {&p.fixTol, &p.zeroTol, &p.bigBound, &p.infBound}) *v = r.f64();
   p.scaleIterations = r.i32();
@@ -218,6 +218,7 @@ void checkState(const PostsolveState& s, const PostsolveFileHeader& h, const Rea
       h.originalRowNames.size() != static_cast<size_t>(s.m) ||
       h.originalColLower.size() != static_cast<size_t>(s.n) ||
       h.originalColUpper.size() != static_cast<size_t>(s.n) ||
+      h.originalCost.size() != static_cast<size_t>(s.n) ||
       h.originalRowLower.size() != static_cast<size_t>(s.m) ||
       h.originalRowUpper.size() != static_cast<size_t>(s.m))
     r.corrupt("maps or names disagree with the dimensions");
@@ -279,8 +280,8 @@ std::string encodePostsolveFile(const LinearProgram& original, const PresolveOut
   p.texts(allNames(original.numRows, original.rowNames, original, false));
   p.texts(allNames(red.numCols, red.colNames, red, true));
   p.texts(allNames(red.numRows, red.rowNames, red, false));
-  for (const std::vector<double>* v :
-       {&original.colLower, &original.colUpper, &original.rowLower, &original.rowUpper})
+  for (const std::vector<double>* v : {&original.colLower, &original.colUpper, &original.rowLower,
+                                       &original.rowUpper, &original.cost})
     p.reals(*v);
   writeParams(p, s->params);
   p.i32(s->n);
@@ -289,8 +290,8 @@ std::string encodePostsolveFile(const LinearProgram& original, const PresolveOut
   p.i32(s->scaled);
   p.u8(s->originalUnits ? 1 : 0);
   p.u8(s->recomputeDuals ? 1 : 0);
-  for (const std::vector<int>* v :
-       {&s->colStart, &s->rowIndex, &s->status, &s->colRecord, &s->elimList, &s->colMap, &s->rowMap})
+  for (const std::vector<int>* v : {&s->colStart, &s->rowIndex, &s->status, &s->colRecord,
+                                    &s->elimList, &s->colMap, &s->rowMap})
     p.ints(*v);
   for (const std::vector<double>* v :
        {&s->colValue, &s->upper, &s->lower, &s->rowShift, &s->cost, &s->scaleFactor})
@@ -319,8 +320,8 @@ PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& w
     throw std::runtime_error(where + ": not a postsolve file (it does not begin with " +
                              std::string(kMagic, sizeof kMagic) + ")");
   if (bytes.size() < kHead + 8)
-    throw std::runtime_error(where + ": truncated postsolve file (" +
-                             std::to_string(bytes.size()) + " bytes)");
+    throw std::runtime_error(where + ": truncated postsolve file (" + std::to_string(bytes.size()) +
+                             " bytes)");
   Reader head(bytes, sizeof kMagic, kHead, where);
   const uint32_t version = head.u32();
   if (version != kPostsolveFileVersion)
@@ -355,8 +356,8 @@ PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& w
   h.originalRowNames = r.texts();
   h.reducedColNames = r.texts();
   h.reducedRowNames = r.texts();
-  for (std::vector<double>* v :
-       {&h.originalColLower, &h.originalColUpper, &h.originalRowLower, &h.originalRowUpper})
+  for (std::vector<double>* v : {&h.originalColLower, &h.originalColUpper, &h.originalRowLower,
+                                 &h.originalRowUpper, &h.originalCost})
     *v = r.reals();
   auto s = std::make_unique<PostsolveState>();
   s->params = readParams(r);
@@ -366,8 +367,8 @@ PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& w
   s->scaled = r.i32();
   s->originalUnits = r.u8() != 0;
   s->recomputeDuals = r.u8() != 0;
-  for (std::vector<int>* v :
-       {&s->colStart, &s->rowIndex, &s->status, &s->colRecord, &s->elimList, &s->colMap, &s->rowMap})
+  for (std::vector<int>* v : {&s->colStart, &s->rowIndex, &s->status, &s->colRecord, &s->elimList,
+                              &s->colMap, &s->rowMap})
     *v = r.ints();
   for (std::vector<double>* v :
        {&s->colValue, &s->upper, &s->lower, &s->rowShift, &s->cost, &s->scaleFactor})

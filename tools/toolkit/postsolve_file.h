@@ -33,6 +33,9 @@ struct PostsolveFileHeader {
   // The original's bounds (minimisation form), for the basis status of a
   // nonbasic item in the solution written for it.
   std::vector<double> originalColLower, originalColUpper, originalRowLower, originalRowUpper;
+  // The original's costs (minimisation form), for the objective of the
+  // postsolved solution.
+  std::vector<double> originalCost;
 };
 
 struct PostsolveFile {

@@ -334,27 +334,44 @@ void PresolveRunner::unscaleReduced(PresolveOutcome& outcome) {
   LinearProgram& red = outcome.reduced;
   const std::vector<int>& cols = outcome.reducedColToOriginal;
   const std::vector<int>& rows = outcome.reducedRowToOriginal;
+  // Where the division left a rounding error of the original's own number
+  // (an entry, cost or bound presolve did not change), the original's
+  // number is taken: the reduced LP then shows the model's own data.
+  auto snap = [](double v, double original) {
+    return std::fabs(v - original) <= 8e-16 * std::fabs(original) ? original : v;
+  };
   for (int r = 0; r < red.numRows; ++r) {
-    const double f = std::fabs(scaleFactor_[n_ + rows[r]]);
-    if (std::isfinite(red.rowLower[r])) red.rowLower[r] *= f;
-    if (std::isfinite(red.rowUpper[r])) red.rowUpper[r] *= f;
+    const int i = rows[r];
+    const double f = std::fabs(scaleFactor_[n_ + i]);
+    if (std::isfinite(red.rowLower[r]))
+      red.rowLower[r] = snap(red.rowLower[r] * f, lp_.rowLower[i]);
+    if (std::isfinite(red.rowUpper[r]))
+      red.rowUpper[r] = snap(red.rowUpper[r] * f, lp_.rowUpper[i]);
   }
+  std::vector<double> originalEntry(static_cast<size_t>(m_), 0.0);
   auto integral = [](double v) {
     const double k = std::nearbyint(v);
     return std::fabs(v - k) <= 1e-9 * (1.0 + std::fabs(v)) ? k : v;
   };
   for (int c = 0; c < red.numCols; ++c) {
-    const double f = std::fabs(scaleFactor_[cols[c]]);
-    red.cost[c] *= f;
-    for (int k = red.colStart[c]; k < red.colStart[c + 1]; ++k)
-      red.value[k] *= f * std::fabs(scaleFactor_[n_ + rows[red.rowIndex[k]]]);
+    const int j = cols[c];
+    const double f = std::fabs(scaleFactor_[j]);
+    red.cost[c] = snap(red.cost[c] * f, lp_.cost[j]);
+    for (int k = lp_.colStart[j]; k < lp_.colStart[j + 1]; ++k)
+      originalEntry[lp_.rowIndex[k]] = lp_.value[k];
+    for (int k = red.colStart[c]; k < red.colStart[c + 1]; ++k) {
+      const int r = rows[red.rowIndex[k]];
+      red.value[k] = snap(red.value[k] * f * std::fabs(scaleFactor_[n_ + r]), originalEntry[r]);
+    }
+    for (int k = lp_.colStart[j]; k < lp_.colStart[j + 1]; ++k)
+      originalEntry[lp_.rowIndex[k]] = 0.0;
     const bool isInteger = !red.isInteger.empty() && red.isInteger[c] != 0;
     if (std::isfinite(red.colLower[c])) {
-      red.colLower[c] /= f;
+      red.colLower[c] = snap(red.colLower[c] / f, lp_.colLower[j]);
       if (isInteger) red.colLower[c] = integral(red.colLower[c]);
     }
     if (std::isfinite(red.colUpper[c])) {
-      red.colUpper[c] /= f;
+      red.colUpper[c] = snap(red.colUpper[c] / f, lp_.colUpper[j]);
       if (isInteger) red.colUpper[c] = integral(red.colUpper[c]);
     }
   }

@@ -262,14 +262,14 @@ std::string writeHighs(const SolutionModel& model, const LpSolution& s, double o
   out << "Valid\n# Columns " << model.colNames.size() << "\n";
   for (size_t j = 0; j < model.colNames.size(); ++j)
     out << model.colNames[j] << ' '
-        << code(s.colBasic[j] != 0, nonbasicSide(model.colLower[j], model.colUpper[j],
-                                                 s.colValue[j], s.reducedCost[j]))
+        << code(s.colBasic[j] != 0,
+                nonbasicSide(model.colLower[j], model.colUpper[j], s.colValue[j], s.reducedCost[j]))
         << "\n";
   out << "# Rows " << model.rowNames.size() << "\n";
   for (size_t r = 0; r < model.rowNames.size(); ++r)
     out << model.rowNames[r] << ' '
-        << code(s.rowBasic[r] != 0, nonbasicSide(model.rowLower[r], model.rowUpper[r],
-                                                 s.rowActivity[r], s.rowDual[r]))
+        << code(s.rowBasic[r] != 0,
+                nonbasicSide(model.rowLower[r], model.rowUpper[r], s.rowActivity[r], s.rowDual[r]))
         << "\n";
   return out.str();
 }
@@ -298,13 +298,14 @@ SolutionRead readGlpk(const std::string& text, const std::string& where,
       kind = w[1];
       const size_t expected = kind == "bas" ? 7 : 6;
       if ((kind != "bas" && kind != "ipt" && kind != "mip") || w.size() != expected)
-        lines.fail("expected 's bas M N PST DST OBJ', 's ipt M N STATUS OBJ' or 's mip M N "
-                   "STATUS OBJ'");
+        lines.fail(
+            "expected 's bas M N PST DST OBJ', 's ipt M N STATUS OBJ' or 's mip M N "
+            "STATUS OBJ'");
       const long fileRows = lines.integer(w[2]), fileCols = lines.integer(w[3]);
       if (fileRows != m || fileCols != n)
         lines.fail("the solution has " + std::to_string(fileRows) + " rows and " +
-                   std::to_string(fileCols) + " columns, the model " + std::to_string(m) +
-                   " and " + std::to_string(n) + " (the solution is not one of this model)");
+                   std::to_string(fileCols) + " columns, the model " + std::to_string(m) + " and " +
+                   std::to_string(n) + " (the solution is not one of this model)");
       out.status = kind == "bas" ? w[4] + " " + w[5] : w[4];
       out.hasObjective = true;
       out.objective = lines.number(w.back());
@@ -350,11 +351,13 @@ SolutionRead readGlpk(const std::string& text, const std::string& where,
   if (kind.empty()) lines.fail("no 's' line: not a GLPK solution file");
   if (!ended) lines.fail("the file ends before 'e o f'");
   for (long r = 0; r < m; ++r)
-    if (!rowSeen[r]) lines.fail("row " + std::to_string(r + 1) + " (" + model.rowNames[r] +
-                                ") of the model is missing");
+    if (!rowSeen[r])
+      lines.fail("row " + std::to_string(r + 1) + " (" + model.rowNames[r] +
+                 ") of the model is missing");
   for (long j = 0; j < n; ++j)
-    if (!colSeen[j]) lines.fail("column " + std::to_string(j + 1) + " (" + model.colNames[j] +
-                                ") of the model is missing");
+    if (!colSeen[j])
+      lines.fail("column " + std::to_string(j + 1) + " (" + model.colNames[j] +
+                 ") of the model is missing");
   return out;
 }
 
@@ -364,8 +367,9 @@ std::string writeGlpk(const SolutionModel& model, const LpSolution& s, double ob
   const double sense = model.maximize ? -1.0 : 1.0;
   const size_t m = model.rowNames.size(), n = model.colNames.size();
   const bool basis = withBasis && withDuals && s.colBasic.size() == n && s.rowBasic.size() == m;
-  out << "c Rows:       " << m << "\nc Columns:    " << n << "\nc Objective:  "
-      << numberText(objective) << (model.maximize ? " (MAXimum)" : " (MINimum)") << "\nc\n";
+  out << "c Rows:       " << m << "\nc Columns:    " << n
+      << "\nc Objective:  " << numberText(objective)
+      << (model.maximize ? " (MAXimum)" : " (MINimum)") << "\nc\n";
   if (basis)
     out << "s bas " << m << ' ' << n << " f f " << numberText(objective) << "\n";
   else
@@ -537,8 +541,8 @@ std::string writeSolution(SolutionFormat format, const SolutionModel& model,
 }
 
 void writeSolutionFile(const std::string& path, SolutionFormat format, const SolutionModel& model,
-                       const LpSolution& solution, double objective, bool withDuals,
-                       bool withBasis, const std::string& status) {
+                       const LpSolution& solution, double objective, bool withDuals, bool withBasis,
+                       const std::string& status) {
   spillFile(path, writeSolution(format, model, solution, objective, withDuals, withBasis, status),
             "solution file");
 }
@@ -574,8 +578,8 @@ void readBasis(const std::string& text, const std::string& where, const Solution
   if (!ended) lines.fail("the basis file ends before ENDATA");
 }
 
-void readBasisFile(const std::string& path, const SolutionModel& model,
-                   std::vector<char>& colBasic, std::vector<char>& rowBasic) {
+void readBasisFile(const std::string& path, const SolutionModel& model, std::vector<char>& colBasic,
+                   std::vector<char>& rowBasic) {
   readBasis(slurpFile(path, "basis file"), path, model, colBasic, rowBasic);
 }
 
@@ -593,16 +597,16 @@ std::string writeBasis(const SolutionModel& model, const LpSolution& s, const st
   for (size_t r = 0; r < m; ++r)
     if (!s.rowBasic[r]) nonbasicRows.push_back(r);
   if (basicCols.size() != nonbasicRows.size())
-    throw std::runtime_error("the basis has " + std::to_string(basicCols.size() + m -
-                                                               nonbasicRows.size()) +
+    throw std::runtime_error("the basis has " +
+                             std::to_string(basicCols.size() + m - nonbasicRows.size()) +
                              " basic items for " + std::to_string(m) +
                              " rows: it cannot be written as an MPS basis file");
   std::ostringstream out;
   out << "NAME          " << (name.empty() ? "BASIS" : name) << "\n";
   for (size_t k = 0; k < basicCols.size(); ++k) {
     const size_t j = basicCols[k], r = nonbasicRows[k];
-    const char side = nonbasicSide(model.rowLower[r], model.rowUpper[r], s.rowActivity[r],
-                                   s.rowDual[r]);
+    const char side =
+        nonbasicSide(model.rowLower[r], model.rowUpper[r], s.rowActivity[r], s.rowDual[r]);
     out << ' ' << (side == 'u' ? "XU" : "XL") << ' ' << model.colNames[j] << ' '
         << model.rowNames[r] << "\n";
   }
@@ -614,8 +618,8 @@ std::string writeBasis(const SolutionModel& model, const LpSolution& s, const st
   return out.str();
 }
 
-void writeBasisFile(const std::string& path, const SolutionModel& model,
-                    const LpSolution& solution, const std::string& name) {
+void writeBasisFile(const std::string& path, const SolutionModel& model, const LpSolution& solution,
+                    const std::string& name) {
   spillFile(path, writeBasis(model, solution, name), "basis file");
 }
 

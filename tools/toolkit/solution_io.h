@@ -68,19 +68,19 @@ std::string writeSolution(SolutionFormat format, const SolutionModel& model,
                           const LpSolution& solution, double objective, bool withDuals,
                           bool withBasis, const std::string& status);
 void writeSolutionFile(const std::string& path, SolutionFormat format, const SolutionModel& model,
-                       const LpSolution& solution, double objective, bool withDuals,
-                       bool withBasis, const std::string& status);
+                       const LpSolution& solution, double objective, bool withDuals, bool withBasis,
+                       const std::string& status);
 
 // MPS basis files (XU, XL, UL, LL records; rows not named are basic,
 // columns not named nonbasic).  Reading sets colBasic and rowBasic.
 void readBasis(const std::string& text, const std::string& where, const SolutionModel& model,
                std::vector<char>& colBasic, std::vector<char>& rowBasic);
-void readBasisFile(const std::string& path, const SolutionModel& model,
-                   std::vector<char>& colBasic, std::vector<char>& rowBasic);
+void readBasisFile(const std::string& path, const SolutionModel& model, std::vector<char>& colBasic,
+                   std::vector<char>& rowBasic);
 std::string writeBasis(const SolutionModel& model, const LpSolution& solution,
                        const std::string& name);
-void writeBasisFile(const std::string& path, const SolutionModel& model,
-                    const LpSolution& solution, const std::string& name);
+void writeBasisFile(const std::string& path, const SolutionModel& model, const LpSolution& solution,
+                    const std::string& name);
 
 }  // namespace presolve::toolkit
 

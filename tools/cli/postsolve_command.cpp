@@ -1,0 +1,225 @@
+// `presolve postsolve STATE SOLUTION -o OUT [--original FILE] [--json]
+//  [--basis FILE] [--basis-out FILE]`.
+#include "tools/cli/postsolve_command.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "tools/toolkit/checker.h"
+#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/postsolve_file.h"
+#include "tools/toolkit/solution_io.h"
+
+namespace presolve::cli {
+namespace {
+
+using toolkit::LpSolution;
+using toolkit::SolutionModel;
+
+const char* const kPostsolveUsage =
+    "usage: presolve postsolve STATE SOLUTION -o OUT [--original FILE] [--json]\n"
+    "                          [--basis FILE] [--basis-out FILE]\n"
+    "\n"
+    "  Maps SOLUTION, a solution of the reduced LP written by\n"
+    "  `presolve MODEL -o REDUCED --postsolve-file STATE`, back onto MODEL and writes\n"
+    "  it to OUT in the same format: HiGHS's solution file (highs --solution_file),\n"
+    "  GLPK's (glpsol --write) or `name value` lines (primal only; an optional\n"
+    "  `objective VALUE` line).  Duals, reduced costs and the basis are written where\n"
+    "  SOLUTION had them.\n"
+    "\n"
+    "options:\n"
+    "  -o OUT            the solution of the original (required)\n"
+    "  --original FILE   check the solution on MODEL (FILE must be it) and report\n"
+    "  --json            the report as one JSON object on standard output\n"
+    "  --basis FILE      an MPS basis file of the reduced LP (replaces SOLUTION's basis)\n"
+    "  --basis-out FILE  write the original's basis as an MPS basis file\n"
+    "  -h, --help        this text\n"
+    "\n"
+    "exit: 0 done (and verified with --original), 1 checked and not verified,\n"
+    "      2 usage, 3 an error (unreadable or mismatched files)\n";
+
+struct Options {
+  std::string state, solution, output, original, basis, basisOut;
+  bool json = false;
+};
+
+[[noreturn]] void usageError(const std::string& what) {
+  std::fprintf(stderr, "presolve postsolve: %s\n%s", what.c_str(), kPostsolveUsage);
+  std::exit(2);
+}
+
+Options parse(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usageError(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "-h" || arg == "--help") {
+      std::fputs(kPostsolveUsage, stdout);
+      std::exit(0);
+    } else if (arg == "-o") {
+      o.output = value();
+    } else if (arg == "--original") {
+      o.original = value();
+    } else if (arg == "--basis") {
+      o.basis = value();
+    } else if (arg == "--basis-out") {
+      o.basisOut = value();
+    } else if (arg == "--json") {
+      o.json = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      usageError("unknown option " + arg);
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 2) usageError("needs STATE and SOLUTION");
+  if (o.output.empty()) usageError("-o OUT is required");
+  o.state = positional[0];
+  o.solution = positional[1];
+  return o;
+}
+
+SolutionModel reducedModel(const toolkit::PostsolveFileHeader& h) {
+  SolutionModel m;
+  m.colNames = h.reducedColNames;
+  m.rowNames = h.reducedRowNames;
+  m.maximize = h.maximize;
+  return m;
+}
+
+SolutionModel originalModel(const toolkit::PostsolveFileHeader& h) {
+  SolutionModel m;
+  m.colNames = h.originalColNames;
+  m.rowNames = h.originalRowNames;
+  m.colLower = h.originalColLower;
+  m.colUpper = h.originalColUpper;
+  m.rowLower = h.originalRowLower;
+  m.rowUpper = h.originalRowUpper;
+  m.maximize = h.maximize;
+  return m;
+}
+
+int run(const Options& o) {
+  const toolkit::PostsolveFile state = toolkit::readPostsolveFile(o.state);
+  const toolkit::PostsolveFileHeader& h = state.header;
+  // The original first: a wrong one is refused before anything is written.
+  toolkit::LinearProgram original;
+  if (!o.original.empty()) {
+    original = toolkit::readMpsFile(o.original);
+    if (toolkit::fingerprint(original) != h.originalFingerprint)
+      throw std::runtime_error(o.original + " is not the model " + o.state +
+                               " was written for (its fingerprint differs)");
+  }
+  toolkit::SolutionRead read = toolkit::readSolutionFile(o.solution, reducedModel(h));
+  if (!o.basis.empty()) {
+    toolkit::readBasisFile(o.basis, reducedModel(h), read.solution.colBasic,
+                           read.solution.rowBasic);
+    read.hasBasis = true;
+  }
+  const LpSolution solution = state.postsolver.recover(read.solution);
+  double objective = h.originalOffset;
+  for (size_t j = 0; j < h.originalCost.size(); ++j)
+    objective += h.originalCost[j] * solution.colValue[j];
+  const double reported = h.maximize ? -objective : objective;
+  const SolutionModel outModel = originalModel(h);
+  toolkit::writeSolutionFile(o.output, read.format, outModel, solution, reported, read.hasDuals,
+                             read.hasBasis, read.status);
+  if (!o.basisOut.empty()) toolkit::writeBasisFile(o.basisOut, outModel, solution, h.problem);
+
+  nlohmann::json report;
+  report["problem"] = h.problem;
+  report["file"] = o.original.empty() ? nlohmann::json(nullptr) : nlohmann::json(o.original);
+  report["format"] = toolkit::solutionFormatName(read.format);
+  report["rows"] = h.originalRows;
+  report["cols"] = h.originalCols;
+  report["reduced_rows"] = h.reducedRows;
+  report["reduced_cols"] = h.reducedCols;
+  report["duals"] = read.hasDuals;
+  report["basis"] = read.hasBasis;
+  report["objective"] = reported;
+  if (read.hasObjective) report["reduced_objective"] = read.objective;
+  report["output"] = o.output;
+  int exitCode = 0;
+  if (!original.name.empty() || !o.original.empty()) {
+    toolkit::LpSolution checked = solution;
+    if (!read.hasBasis) {
+      checked.colBasic.clear();
+      checked.rowBasic.clear();
+    }
+    const toolkit::CheckReport check = toolkit::checkSolution(original, checked, false);
+    // Primal-only input: only the primal side can be verified.
+    const bool verified = read.hasDuals
+                              ? toolkit::isOptimalWithinTolerance(check)
+                              : check.primalInfeasibility <= toolkit::kOptimalityTolerance;
+    report["primal_infeasibility"] = check.primalInfeasibility;
+    report["dual_infeasibility"] =
+        read.hasDuals ? nlohmann::json(check.dualInfeasibility) : nlohmann::json(nullptr);
+    report["complementarity"] =
+        read.hasDuals ? nlohmann::json(check.complementarity) : nlohmann::json(nullptr);
+    report["basic_count"] =
+        read.hasBasis ? nlohmann::json(check.basicCount) : nlohmann::json(nullptr);
+    report["verified"] = verified;
+    exitCode = verified ? 0 : 1;
+  }
+  if (o.json) {
+    std::printf("%s\n", report.dump().c_str());
+  } else {
+    std::printf("Problem %s\n", h.problem.c_str());
+    std::printf("  %s solution of the reduced LP (%d rows, %d columns)%s\n",
+                toolkit::solutionFormatName(read.format), h.reducedRows, h.reducedCols,
+                read.hasDuals ? (read.hasBasis ? " with duals and basis" : " with duals")
+                              : ", primal only");
+    std::printf("  objective           %.12g\n", reported);
+    std::printf("  solution of the original (%d rows, %d columns) written to %s\n", h.originalRows,
+                h.originalCols, o.output.c_str());
+    if (!o.basisOut.empty()) std::printf("  basis written to %s\n", o.basisOut.c_str());
+    if (report.contains("verified")) {
+      if (read.hasDuals)
+        std::printf(
+            "  on the original: primal infeasibility %.2e, dual infeasibility %.2e, "
+            "complementarity %.2e (relative)\n",
+            report["primal_infeasibility"].get<double>(),
+            report["dual_infeasibility"].get<double>(), report["complementarity"].get<double>());
+      else
+        std::printf("  on the original: primal infeasibility %.2e (relative; no duals given)\n",
+                    report["primal_infeasibility"].get<double>());
+      std::printf("  verified: %s\n", report["verified"].get<bool>() ? "yes" : "no");
+    }
+  }
+  return exitCode;
+}
+
+}  // namespace
+
+int runPostsolveCommand(int argc, char** argv) {
+  const Options o = parse(argc, argv);
+  try {
+    return run(o);
+  } catch (const std::exception& e) {
+    if (o.json) {
+      nlohmann::json error;
+      error["file"] = o.solution;
+      error["error"] = e.what();
+      std::printf("%s\n", error.dump().c_str());
+    }
+    std::fprintf(stderr, "presolve postsolve: %s\n", e.what());
+    return 3;
+  }
+}
+
+void writeReducedOutput(const toolkit::LinearProgram& original,
+                        const toolkit::PresolveOutcome& outcome, const std::string& output,
+                        const std::string& stateFile) {
+  toolkit::writeMpsFile(outcome.reduced, output);
+  if (!stateFile.empty()) toolkit::writePostsolveFile(stateFile, original, outcome);
+}
+
+}  // namespace presolve::cli
