@@ -338,7 +338,9 @@ void PresolveRunner::unscaleReduced(PresolveOutcome& outcome) {
   // (an entry, cost or bound presolve did not change), the original's
   // number is taken: the reduced LP then shows the model's own data.
   auto snap = [](double v, double original) {
-    return std::fabs(v - original) <= 8e-16 * std::fabs(original) ? original : v;
+    return std::isfinite(original) && std::fabs(v - original) <= 8e-16 * std::fabs(original)
+               ? original
+               : v;
   };
   for (int r = 0; r < red.numRows; ++r) {
     const int i = rows[r];
