@@ -124,6 +124,9 @@ int run(const Options& o) {
                            read.solution.rowBasic);
     read.hasBasis = true;
   }
+  if (!o.basisOut.empty() && !read.hasBasis)
+    throw std::runtime_error("--basis-out needs a basis: " + o.solution +
+                             " has none and no --basis was given");
   const LpSolution solution = state.postsolver.recover(read.solution);
   double objective = h.originalOffset;
   for (size_t j = 0; j < h.originalCost.size(); ++j)

@@ -241,22 +241,30 @@ void checkState(const PostsolveState& s, const PostsolveFileHeader& h, const Rea
 
 uint64_t fingerprint(const LinearProgram& lp) {
   Writer w;
+  // -0 and +0 are the same number here (a file without an objective
+  // constant reads back as -0).
+  auto reals = [&w](const std::vector<double>& v) {
+    w.u64(v.size());
+    for (double x : v) w.f64(x == 0.0 ? 0.0 : x);
+  };
   w.i32(lp.numRows);
   w.i32(lp.numCols);
   w.ints(lp.colStart);
   w.ints(lp.rowIndex);
-  w.reals(lp.value);
-  w.reals(lp.colLower);
-  w.reals(lp.colUpper);
-  w.reals(lp.cost);
-  w.reals(lp.rowLower);
-  w.reals(lp.rowUpper);
-  w.f64(lp.objOffset);
+  reals(lp.value);
+  reals(lp.colLower);
+  reals(lp.colUpper);
+  reals(lp.cost);
+  reals(lp.rowLower);
+  reals(lp.rowUpper);
+  w.f64(lp.objOffset == 0.0 ? 0.0 : lp.objOffset);
   w.u8(lp.maximize ? 1 : 0);
-  w.u64(lp.isInteger.size());
-  for (char c : lp.isInteger) w.u8(c != 0 ? 1 : 0);
-  w.texts(lp.colNames);
-  w.texts(lp.rowNames);
+  // No marks and all-zero marks, absent names and the default ones, are the
+  // same program (a program read back from a file has both).
+  for (int j = 0; j < lp.numCols; ++j)
+    w.u8(static_cast<size_t>(j) < lp.isInteger.size() && lp.isInteger[j] != 0 ? 1 : 0);
+  for (int j = 0; j < lp.numCols; ++j) w.text(lp.colName(j));
+  for (int r = 0; r < lp.numRows; ++r) w.text(lp.rowName(r));
   return fnv(w.bytes().data(), w.bytes().size());
 }
 
