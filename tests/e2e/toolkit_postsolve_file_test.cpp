@@ -14,6 +14,7 @@
 
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
+#include "tools/toolkit/model_io.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/postsolve_file.h"
 #include "tools/toolkit/presolve_api.h"
@@ -568,6 +569,100 @@ TEST(PostsolveCommandErrors, MismatchedFilesAreRefused) {
   EXPECT_NE(damaged.err.find("checksum mismatch"), std::string::npos) << damaged.err;
   // Usage.
   EXPECT_EQ(runCli("postsolve " + quoted(dir / "state"), dir).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// ---- LP format ----
+
+// max 3x + 2y - z + 5  s.t.  r1: x + y <= 4,  r2: x - z >= -2,  r3: y + z = 3;
+// x integer in [0, 3], y free, z in [-inf, 10].
+LinearProgram tinyLp() {
+  LinearProgram lp;
+  lp.name = "TINY";
+  lp.numRows = 3;
+  lp.numCols = 3;
+  lp.colStart = {0, 2, 4, 6};
+  lp.rowIndex = {0, 1, 0, 2, 1, 2};
+  lp.value = {1, 1, 1, 1, -1, 1};
+  lp.cost = {-3, -2, 1};  // minimisation form
+  lp.objOffset = -5;
+  lp.maximize = true;
+  lp.colLower = {0, -kInfinity, -kInfinity};
+  lp.colUpper = {3, kInfinity, 10};
+  lp.rowLower = {-kInfinity, -2, 3};
+  lp.rowUpper = {4, kInfinity, 3};
+  lp.isInteger = {1, 0, 0};
+  lp.colNames = {"x", "y", "z"};
+  lp.rowNames = {"r1", "r2", "r3"};
+  return lp;
+}
+
+TEST(LpFormat, WriteThenReadGivesTheSameProgram) {
+  TempDir dir;
+  const LinearProgram lp = tinyLp();
+  for (const char* name : {"t.lp", "t.lp.gz"}) {
+    writeModelFile(lp, dir / name);
+    const LinearProgram back = readModelFile(dir / name);
+    EXPECT_EQ(fingerprint(back), fingerprint(lp)) << name;
+    EXPECT_TRUE(back.maximize);
+    EXPECT_EQ(back.objOffset, -5);
+    EXPECT_EQ(back.cost, lp.cost);
+    EXPECT_EQ(back.colLower, lp.colLower);
+    EXPECT_EQ(back.colUpper, lp.colUpper);
+    EXPECT_EQ(back.rowLower, lp.rowLower);
+    EXPECT_EQ(back.rowUpper, lp.rowUpper);
+  }
+  const std::string gz = slurp(dir / "t.lp.gz");
+  EXPECT_EQ(static_cast<unsigned char>(gz[0]), 0x1f);
+}
+
+TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
+  TempDir dir;
+  LinearProgram ranged = tinyLp();
+  ranged.rowLower[0] = 1;
+  try {
+    writeLpFile(ranged, dir / "r.lp");
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("row r1 has two different finite sides"),
+              std::string::npos)
+        << e.what();
+  }
+  LinearProgram named = tinyLp();
+  named.colNames[1] = "2y";
+  EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error);
+  spill(dir / "bad.lp", "this is not\nan LP file\n");
+  EXPECT_THROW(readLpFile(dir / "bad.lp"), std::runtime_error);
+}
+
+// The reduced model written as LP and solved: the same optimum as the MPS
+// route, postsolved to a verified solution.
+TEST(LpFormat, ReducedModelAsLpPostsolvesToAVerifiedSolution) {
+  const std::string model = kNetlib + "afiro.mps.gz";
+  LinearProgram lp;
+  if (!loadModel(model, lp)) GTEST_SKIP() << "no model " << model;
+  TempDir dir;
+  ASSERT_EQ(runCli(quoted(model) + " --quiet -o " + quoted(dir / "red.lp") + " --postsolve-file " +
+                       quoted(dir / "state"),
+                   dir)
+                .exitCode,
+            0);
+  const LinearProgram reduced = readLpFile(dir / "red.lp");
+  const SolveResult r = solveWithClp(reduced);
+  ASSERT_EQ(r.status, SolveStatus::kOptimal);
+  EXPECT_NEAR(r.objective, -4.6475314286e2, 1e-7);
+  writeSolutionFile(dir / "red.sol", SolutionFormat::Glpk, solutionModelOf(reduced), r.solution,
+                    r.objective, true, true, "");
+  const CliRun post = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                 " -o " + quoted(dir / "orig.sol") + " --original " + quoted(model),
+                             dir);
+  EXPECT_EQ(post.exitCode, 0) << post.out << post.err;
+  EXPECT_NE(post.out.find("verified: yes"), std::string::npos) << post.out;
 }
 
 }  // namespace

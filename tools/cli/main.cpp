@@ -11,7 +11,7 @@
 
 #include "tools/cli/postsolve_command.h"
 #include "tools/toolkit/command_line.h"
-#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/model_io.h"
 #include "tools/toolkit/pipeline.h"
 
 namespace {
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     if (count > 1) std::fprintf(stderr, "[%zu/%zu] %s\n", f + 1, count, file.c_str());
     LinearProgram lp;
     try {
-      lp = presolve::toolkit::readMpsFile(file);
+      lp = presolve::toolkit::readModelFile(file);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "presolve: %s\n", e.what());
       ++failures;

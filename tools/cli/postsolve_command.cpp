@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tools/toolkit/checker.h"
-#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/model_io.h"
 #include "tools/toolkit/postsolve_file.h"
 #include "tools/toolkit/solution_io.h"
 
@@ -113,7 +113,7 @@ int run(const Options& o) {
   // The original first: a wrong one is refused before anything is written.
   toolkit::LinearProgram original;
   if (!o.original.empty()) {
-    original = toolkit::readMpsFile(o.original);
+    original = toolkit::readModelFile(o.original);
     if (toolkit::fingerprint(original) != h.originalFingerprint)
       throw std::runtime_error(o.original + " is not the model " + o.state +
                                " was written for (its fingerprint differs)");
@@ -221,7 +221,7 @@ int runPostsolveCommand(int argc, char** argv) {
 void writeReducedOutput(const toolkit::LinearProgram& original,
                         const toolkit::PresolveOutcome& outcome, const std::string& output,
                         const std::string& stateFile) {
-  toolkit::writeMpsFile(outcome.reduced, output);
+  toolkit::writeModelFile(outcome.reduced, output);
   if (!stateFile.empty()) toolkit::writePostsolveFile(stateFile, original, outcome);
 }
 
