@@ -1,11 +1,7 @@
 #!/bin/bash
 # One model through an external solver as a separate process:
 #   presolve MODEL -o REDUCED --postsolve-file STATE
-#   highs REDUCED --solution_file SOL
-#     or glpsol --freemps REDUCED --xcheck --write SOL
-#     (--xcheck: glpsol checks its final basis in exact arithmetic; without
-#     it glpsol leaves a column of ganges's reduced model 6.6e-5 below its
-#     bound, a point the checker rightly refuses)
+#   highs REDUCED --solution_file SOL   (or: glpsol --freemps REDUCED --write SOL)
 #   presolve postsolve STATE SOL -o OUT --original MODEL --json
 # Passes when the postsolved solution is verified on the original (duals
 # included) and its objective is the model's optimum from optimal.tsv.
@@ -45,8 +41,7 @@ case $solver in
     grep -q '^Optimal$' "$dir/reduced.sol" 2>/dev/null
     ;;
   glpsol)
-    "$solver_path" --freemps "$dir/reduced.mps" --xcheck --write "$dir/reduced.sol" \
-      >"$dir/solver.out" 2>&1
+    "$solver_path" --freemps "$dir/reduced.mps" --write "$dir/reduced.sol" >"$dir/solver.out" 2>&1
     grep -q '^s bas .* f f ' "$dir/reduced.sol" 2>/dev/null
     ;;
 esac
