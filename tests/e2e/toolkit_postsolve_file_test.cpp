@@ -330,6 +330,7 @@ const BadSolution kBadSolutions[] = {
      "column 2 (y) of the model is missing"},
     {"glpk_unended", "s bas 2 2 f f 3\ni 1 u 4 1\n", "ends before 'e o f'"},
     {"not_a_solution", "hello there my friend\n", "not a solution file"},
+    {"empty_for_columns", "\n", "column x of the model is missing"},
 };
 
 class SolutionFileErrors : public ::testing::TestWithParam<BadSolution> {};
@@ -530,6 +531,32 @@ TEST(PostsolveCommandPrimalOnly, GivesTheRightPrimalValuesAndObjective) {
         << lp.colName(j);
   EXPECT_NEAR(primal.objective, -4.6475314286e2, 1e-8);
   EXPECT_NEAR(objectiveValue(lp, primal.solution.colValue), -4.6475314286e2, 1e-8);
+}
+
+// Presolve removes everything: the solvers' answers to the empty reduced
+// model (HiGHS writes no values for it) postsolve to the original's optimum.
+TEST(PostsolveCommandEmpty, NothingLeftToSolve) {
+  TempDir dir;
+  spill(dir / "tiny.mps",
+        "NAME TINY\nROWS\n N obj\n G r1\nCOLUMNS\n x obj 1 r1 1\nRHS\n RHS r1 1\nENDATA\n");
+  ASSERT_EQ(runCli(quoted(dir / "tiny.mps") + " --quiet -o " + quoted(dir / "red.mps") +
+                       " --postsolve-file " + quoted(dir / "state"),
+                   dir)
+                .exitCode,
+            0);
+  spill(dir / "highs.sol",
+        "Model status\nEmpty\n\n# Primal solution values\nNone\n\n# Dual solution values\nNone\n"
+        "\n# Basis\nHiGHS_basis_file v2\nNone\n");
+  spill(dir / "empty.txt", "");
+  for (const char* in : {"highs.sol", "empty.txt"}) {
+    const CliRun run =
+        runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / in) + " -o " +
+                   quoted(dir / "out") + " --original " + quoted(dir / "tiny.mps") + " --json",
+               dir);
+    EXPECT_EQ(run.exitCode, 0) << in << ": " << run.err;
+    EXPECT_NE(run.out.find("\"objective\":1"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"verified\":true"), std::string::npos) << run.out;
+  }
 }
 
 // Files that do not belong together are refused with a message and exit 3.

@@ -220,7 +220,11 @@ SolutionRead readHighs(const std::string& text, const std::string& where,
       lines.fail("unexpected line in a HiGHS solution file: " + line);
     }
   }
-  if (!out.hasPrimal) lines.fail("the HiGHS solution file holds no primal solution");
+  // HiGHS writes no values for a model without rows and columns (status
+  // Empty): the empty solution is the whole answer.
+  if (!out.hasPrimal && !model.colNames.empty())
+    lines.fail("the HiGHS solution file holds no primal solution");
+  out.hasPrimal = true;
   return out;
 }
 
@@ -475,6 +479,9 @@ SolutionModel solutionModelOf(const LinearProgram& lp) {
 }
 
 SolutionFormat detectSolutionFormat(const std::string& text, const std::string& where) {
+  // A file of nothing but blanks: the name-value solution of a model
+  // without columns (for any other it misses every column).
+  if (words(text).empty()) return SolutionFormat::NameValue;
   std::istringstream in(text);
   std::string line;
   while (std::getline(in, line)) {
