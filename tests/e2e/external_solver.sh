@@ -4,7 +4,9 @@
 #   highs REDUCED --solution_file SOL   (or: glpsol --freemps REDUCED --write SOL)
 #   presolve postsolve STATE SOL -o OUT --original MODEL --json
 # Passes when the postsolved solution is verified on the original (duals
-# included) and its objective is the model's optimum from optimal.tsv.
+# included) and its objective is the model's optimum from optimal.tsv; for
+# HiGHS also when its primal values alone, as `name value` lines, postsolve
+# to a verified point at that objective.
 # Exit 77 (skip) when the solver is absent or does not run.
 # usage: external_solver.sh highs|glpsol PRESOLVE SOLVER MODEL OPTIMAL_TSV
 set -u
@@ -65,6 +67,24 @@ if [ -n "$expected" ]; then
   if ! awk -v a="$objective" -v b="$expected" \
       'BEGIN { d = a - b; if (d < 0) d = -d; m = b < 0 ? -b : b; exit !(d <= 1e-6 * (1 + m)) }'; then
     echo "FAIL: objective $objective of $name, optimum $expected"
+    exit 1
+  fi
+fi
+# The same answer as primal values alone (`name value` lines): the primal
+# side must verify at the same objective.
+if [ "$solver" = highs ]; then
+  awk '/^# Primal solution values/ { p = 1 } /^# Dual solution values/ { p = 0 }
+       p && /^# Columns/ { c = 1; next } p && /^# Rows/ { c = 0 }
+       c && NF == 2 { print }' "$dir/reduced.sol" >"$dir/primal.txt"
+  "$presolve" postsolve "$dir/state" "$dir/primal.txt" -o "$dir/primal.out" \
+    --original "$model" --json >"$dir/primal.json" 2>&1
+  code=$?
+  primal=$(sed -n 's/.*"objective":\([^,}]*\).*/\1/p' "$dir/primal.json")
+  if [ $code -ne 0 ] || ! grep -q '"verified":true' "$dir/primal.json" ||
+     ! awk -v a="$primal" -v b="$objective" \
+       'BEGIN { d = a - b; if (d < 0) d = -d; m = b < 0 ? -b : b; exit !(d <= 1e-6 * (1 + m)) }'; then
+    cat "$dir/primal.json"
+    echo "FAIL: the primal values alone of $name do not postsolve to the same verified point"
     exit 1
   fi
 fi
