@@ -660,11 +660,51 @@ TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
               std::string::npos)
         << e.what();
   }
+  // Asked to, the writer splits the ranged row instead and says so.
+  std::vector<LpSplitRow> split;
+  writeLpFile(ranged, dir / "s.lp", &split);
+  ASSERT_EQ(split.size(), 1u);
+  EXPECT_EQ(split[0].row, 0);
+  EXPECT_EQ(split[0].upperName, "r1_up");
+  const LinearProgram back = readLpFile(dir / "s.lp");
+  ASSERT_EQ(back.numRows, 4);
+  EXPECT_EQ(back.rowName(3), "r1_up");
+  EXPECT_EQ(back.rowLower[0], 1);
+  EXPECT_EQ(back.rowUpper[3], 4);
   LinearProgram named = tinyLp();
   named.colNames[1] = "2y";
   EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error);
   spill(dir / "bad.lp", "this is not\nan LP file\n");
   EXPECT_THROW(readLpFile(dir / "bad.lp"), std::runtime_error);
+}
+
+// The workshop's reduced model has a ranged row (LABOUR), which LP format
+// holds as two rows: a solution of the LP file, with its extra row,
+// postsolves to a verified solution of the original, duals and basis too.
+TEST(LpFormat, SplitRangedRowsFoldBackInPostsolve) {
+  TempDir dir;
+  ASSERT_EQ(runCli(quoted(kExample) + " --quiet -o " + quoted(dir / "red.lp") +
+                       " --postsolve-file " + quoted(dir / "state"),
+                   dir)
+                .exitCode,
+            0);
+  EXPECT_EQ(readPostsolveFile(dir / "state").header.splitRowNames,
+            std::vector<std::string>{"LABOUR_up"});
+  const LinearProgram reduced = readLpFile(dir / "red.lp");
+  const SolveResult r = solveWithClp(reduced);
+  ASSERT_EQ(r.status, SolveStatus::kOptimal);
+  EXPECT_NEAR(-r.objective, 2693.3333333333, 1e-8);
+  for (SolutionFormat format : {SolutionFormat::Highs, SolutionFormat::Glpk}) {
+    writeSolutionFile(dir / "red.sol", format, solutionModelOf(reduced), r.solution, -r.objective,
+                      true, true, "Optimal");
+    const CliRun post =
+        runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") + " -o " +
+                   quoted(dir / "orig.sol") + " --original " + quoted(kExample) + " --json",
+               dir);
+    EXPECT_EQ(post.exitCode, 0) << post.out << post.err;
+    EXPECT_NE(post.out.find("\"verified\":true"), std::string::npos) << post.out;
+    EXPECT_NE(post.out.find("\"basic_count\":7"), std::string::npos) << post.out;
+  }
 }
 
 // The reduced model written as LP and solved: the same optimum as the MPS

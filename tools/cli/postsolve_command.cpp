@@ -11,6 +11,7 @@
 
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/model_io.h"
+#include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/postsolve_file.h"
 #include "tools/toolkit/solution_io.h"
 
@@ -87,12 +88,29 @@ Options parse(int argc, char** argv) {
   return o;
 }
 
+// The reduced model as its file has it: with the rows LP format split off.
 SolutionModel reducedModel(const toolkit::PostsolveFileHeader& h) {
   SolutionModel m;
   m.colNames = h.reducedColNames;
   m.rowNames = h.reducedRowNames;
+  m.rowNames.insert(m.rowNames.end(), h.splitRowNames.begin(), h.splitRowNames.end());
   m.maximize = h.maximize;
   return m;
+}
+
+// Folds the split-off rows back into their ranged rows: the dual is the sum
+// of the two parts' (at most one is nonzero), and the row is basic when
+// both parts are.
+void foldSplitRows(const toolkit::PostsolveFileHeader& h, LpSolution& s) {
+  const size_t m = h.reducedRowNames.size();
+  for (size_t k = 0; k < h.splitRows.size(); ++k) {
+    const size_t r = static_cast<size_t>(h.splitRows[k]);
+    s.rowDual[r] += s.rowDual[m + k];
+    if (!s.rowBasic.empty()) s.rowBasic[r] = s.rowBasic[r] && s.rowBasic[m + k] ? 1 : 0;
+  }
+  s.rowDual.resize(m);
+  s.rowActivity.resize(m);
+  if (!s.rowBasic.empty()) s.rowBasic.resize(m);
 }
 
 SolutionModel originalModel(const toolkit::PostsolveFileHeader& h) {
@@ -124,6 +142,7 @@ int run(const Options& o) {
                            read.solution.rowBasic);
     read.hasBasis = true;
   }
+  foldSplitRows(h, read.solution);
   if (!o.basisOut.empty() && !read.hasBasis)
     throw std::runtime_error("--basis-out needs a basis: " + o.solution +
                              " has none and no --basis was given");
@@ -221,8 +240,19 @@ int runPostsolveCommand(int argc, char** argv) {
 void writeReducedOutput(const toolkit::LinearProgram& original,
                         const toolkit::PresolveOutcome& outcome, const std::string& output,
                         const std::string& stateFile) {
-  toolkit::writeModelFile(outcome.reduced, output);
-  if (!stateFile.empty()) toolkit::writePostsolveFile(stateFile, original, outcome);
+  // LP format writes a ranged row as two; the postsolve file says which.
+  toolkit::SplitRows split;
+  if (toolkit::isLpFormatPath(output)) {
+    std::vector<toolkit::LpSplitRow> rows;
+    toolkit::writeLpFile(outcome.reduced, output, &rows);
+    for (const toolkit::LpSplitRow& row : rows) {
+      split.rows.push_back(row.row);
+      split.names.push_back(row.upperName);
+    }
+  } else {
+    toolkit::writeMpsFile(outcome.reduced, output);
+  }
+  if (!stateFile.empty()) toolkit::writePostsolveFile(stateFile, original, outcome, split);
 }
 
 }  // namespace presolve::cli

@@ -248,7 +248,8 @@ LinearProgram readLpFile(const std::string& path) {
   return lp;
 }
 
-void writeLpFile(const LinearProgram& lp, const std::string& path) {
+void writeLpFile(const LinearProgram& lp, const std::string& path,
+                 std::vector<LpSplitRow>* splitRows) {
   validateLinearProgram(lp);
   std::vector<std::string> colNames(lp.numCols), rowNames(lp.numRows);
   for (int j = 0; j < lp.numCols; ++j) colNames[j] = lpName(lp.colName(j), "column", j, path);
@@ -269,16 +270,32 @@ void writeLpFile(const LinearProgram& lp, const std::string& path) {
   for (int j = 0; j < lp.numCols; ++j)
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
       rows[lp.rowIndex[k]].emplace_back(j, lp.value[k]);
-  for (int r = 0; r < lp.numRows; ++r) {
-    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
-    if (lo != up && lo > -kInfinity && up < kInfinity)
-      throw std::runtime_error(path + ": cannot write LP file: row " + rowNames[r] +
-                               " has two different finite sides, which LP format cannot hold; "
-                               "write MPS instead");
-    out << ' ' << rowNames[r] << ':';
+  auto writeRow = [&](const std::string& name, int r) {
+    out << ' ' << name << ':';
     onLine = 0;
     for (const auto& [j, a] : rows[r]) writeTerm(out, a, colNames[j], onLine);
     if (rows[r].empty() && lp.numCols > 0) out << " 0 " << colNames[0];
+  };
+  std::vector<LpSplitRow> split;
+  std::vector<std::string> taken = rowNames;
+  std::sort(taken.begin(), taken.end());
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double lo = lp.rowLower[r], up = lp.rowUpper[r];
+    if (lo != up && lo > -kInfinity && up < kInfinity) {
+      if (splitRows == nullptr)
+        throw std::runtime_error(path + ": cannot write LP file: row " + rowNames[r] +
+                                 " has two different finite sides, which LP format cannot "
+                                 "hold; write MPS instead");
+      std::string upper = rowNames[r] + "_up";
+      while (std::binary_search(taken.begin(), taken.end(), upper))
+        upper.insert(upper.size() - 2, "_");
+      taken.insert(std::upper_bound(taken.begin(), taken.end(), upper), upper);
+      split.push_back({r, upper});
+      writeRow(rowNames[r], r);
+      out << " >= " << numberText(lo) << "\n";
+      continue;
+    }
+    writeRow(rowNames[r], r);
     if (lo == up)
       out << " = " << numberText(lo) << "\n";
     else if (lo > -kInfinity)
@@ -287,6 +304,10 @@ void writeLpFile(const LinearProgram& lp, const std::string& path) {
       out << " <= " << numberText(up) << "\n";
     else
       out << " >= -1e+30\n";  // a free row: no side a reader takes as finite
+  }
+  for (const LpSplitRow& part : split) {
+    writeRow(part.upperName, part.row);
+    out << " <= " << numberText(lp.rowUpper[part.row]) << "\n";
   }
   out << "Bounds\n";
   for (int j = 0; j < lp.numCols; ++j) {
@@ -308,6 +329,7 @@ void writeLpFile(const LinearProgram& lp, const std::string& path) {
     }
   out << "End\n";
   writeText(path, out.str(), "LP file");
+  if (splitRows != nullptr) *splitRows = std::move(split);
 }
 
 LinearProgram readModelFile(const std::string& path) {

@@ -222,6 +222,9 @@ void checkState(const PostsolveState& s, const PostsolveFileHeader& h, const Rea
       h.originalRowLower.size() != static_cast<size_t>(s.m) ||
       h.originalRowUpper.size() != static_cast<size_t>(s.m))
     r.corrupt("maps or names disagree with the dimensions");
+  if (h.splitRows.size() != h.splitRowNames.size()) r.corrupt("split rows");
+  for (int i : h.splitRows)
+    if (i < 0 || i >= h.reducedRows) r.corrupt("split row out of range");
   for (int j : s.colMap)
     if (j < 0 || j >= s.n) r.corrupt("column map out of range");
   for (int i : s.rowMap)
@@ -268,7 +271,8 @@ uint64_t fingerprint(const LinearProgram& lp) {
   return fnv(w.bytes().data(), w.bytes().size());
 }
 
-std::string encodePostsolveFile(const LinearProgram& original, const PresolveOutcome& outcome) {
+std::string encodePostsolveFile(const LinearProgram& original, const PresolveOutcome& outcome,
+                                const SplitRows& split) {
   const PostsolveState* s = PostsolveStateAccess::state(outcome.postsolver);
   if (s == nullptr || !outcome.hasReducedProblem())
     throw std::logic_error("no reduced problem to write a postsolve file for");
@@ -291,6 +295,8 @@ std::string encodePostsolveFile(const LinearProgram& original, const PresolveOut
   for (const std::vector<double>* v : {&original.colLower, &original.colUpper, &original.rowLower,
                                        &original.rowUpper, &original.cost})
     p.reals(*v);
+  p.ints(split.rows);
+  p.texts(split.names);
   writeParams(p, s->params);
   p.i32(s->n);
   p.i32(s->m);
@@ -367,6 +373,8 @@ PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& w
   for (std::vector<double>* v : {&h.originalColLower, &h.originalColUpper, &h.originalRowLower,
                                  &h.originalRowUpper, &h.originalCost})
     *v = r.reals();
+  h.splitRows = r.ints();
+  h.splitRowNames = r.texts();
   auto s = std::make_unique<PostsolveState>();
   s->params = readParams(r);
   s->n = r.i32();
@@ -396,8 +404,8 @@ PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& w
 }
 
 void writePostsolveFile(const std::string& path, const LinearProgram& original,
-                        const PresolveOutcome& outcome) {
-  const std::string bytes = encodePostsolveFile(original, outcome);
+                        const PresolveOutcome& outcome, const SplitRows& split) {
+  const std::string bytes = encodePostsolveFile(original, outcome, split);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();

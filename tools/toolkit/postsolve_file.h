@@ -36,6 +36,17 @@ struct PostsolveFileHeader {
   // The original's costs (minimisation form), for the objective of the
   // postsolved solution.
   std::vector<double> originalCost;
+  // Rows the reduced model's file has beyond the reduced LP's own (LP format
+  // writes a ranged row as two): reduced row splitRows[k] has its upper
+  // side in the file's row splitRowNames[k], after every other row.
+  std::vector<int> splitRows;
+  std::vector<std::string> splitRowNames;
+};
+
+// The rows a written reduced model added (see PostsolveFileHeader).
+struct SplitRows {
+  std::vector<int> rows;
+  std::vector<std::string> names;
 };
 
 struct PostsolveFile {
@@ -47,7 +58,7 @@ struct PostsolveFile {
 // Throws std::runtime_error when the file cannot be written,
 // std::logic_error when the outcome holds no reduced problem.
 void writePostsolveFile(const std::string& path, const LinearProgram& original,
-                        const PresolveOutcome& outcome);
+                        const PresolveOutcome& outcome, const SplitRows& split = SplitRows());
 
 // Reads a postsolve file back.  Throws std::runtime_error naming the file
 // and what is wrong: not a postsolve file, another version, truncated, or
@@ -55,7 +66,8 @@ void writePostsolveFile(const std::string& path, const LinearProgram& original,
 PostsolveFile readPostsolveFile(const std::string& path);
 
 // The same in memory (the bytes of a file).
-std::string encodePostsolveFile(const LinearProgram& original, const PresolveOutcome& outcome);
+std::string encodePostsolveFile(const LinearProgram& original, const PresolveOutcome& outcome,
+                                const SplitRows& split = SplitRows());
 PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& where);
 
 }  // namespace presolve::toolkit
