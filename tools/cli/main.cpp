@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "tools/cli/model_input.h"
+#include "tools/cli/postsolve_command.h"
 #include "tools/cli/progress.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/json_report.h"
-#include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
 
 namespace {
@@ -41,6 +41,7 @@ struct CommandLine {
   bool version = false;
   std::string output;
   std::string bigBoundText;  // --big-bound as given, empty when not given
+  std::string postsolveFile;
   std::vector<std::string> files;
   PresolveSettings settings;
 };
@@ -52,7 +53,7 @@ CommandLine parse(int argc, char** argv) {
   presolve::toolkit::PresolveOptionValues values;
   std::vector<std::string> solveFiles;
   CLI::App app(
-      "Presolves linear programs (MPS files, plain or gzip; - reads standard input) with the "
+      "Presolves linear programs (MPS or LP files, plain or gzip; - reads standard input) with the "
       "library and prints its lines and a summary.",
       "presolve");
   app.add_option("files", cl.files, "models to presolve")->type_name("FILE");
@@ -68,8 +69,13 @@ CommandLine parse(int argc, char** argv) {
                "error)");
   app.add_flag("--quiet", cl.quiet, "do not print the library's lines nor progress");
   app.add_flag("--no-reference", cl.noReference, "(solve) do not solve the original directly");
-  app.add_option("-o", cl.output, "write the reduced LP as MPS (one input file only)")
+  app.add_option("-o", cl.output,
+                 "write the reduced LP in the original's units, as MPS or as LP by the name "
+                 "(one input file only; OUT.mps.gz is compressed)")
       ->type_name("OUT.mps");
+  app.add_option("--postsolve-file", cl.postsolveFile,
+                 "with -o: also write what `presolve postsolve` needs")
+      ->type_name("STATE");
   app.add_flag("--version", cl.version, "print the library's version and build date");
   presolve::toolkit::addPresolveOptions(app, values);
   app.footer(presolve::toolkit::passHelp() +
@@ -89,6 +95,10 @@ CommandLine parse(int argc, char** argv) {
     if (cl.files.empty()) throw UsageError("no input file");
     if (!cl.output.empty() && cl.files.size() != 1)
       throw UsageError("-o needs exactly one input file");
+    if (!cl.postsolveFile.empty() && cl.output.empty())
+      throw UsageError("--postsolve-file needs -o");
+    // A reduced LP written for another solver is in the original's units.
+    cl.settings.originalUnits = !cl.output.empty();
     if (cl.noReference && !cl.solve) throw UsageError("--no-reference applies to solve only");
     size_t fromStandardInput = 0;
     for (const std::string& file : cl.files)
@@ -133,6 +143,8 @@ void warnOfBoundsTakenAsInfinite(const LinearProgram& lp, const CommandLine& cl,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "postsolve") == 0)
+    return presolve::cli::runPostsolveCommand(argc - 1, argv + 1);
   CommandLine cl = parse(argc, argv);
   FILE* lineStream = cl.json ? stderr : stdout;
   presolve::toolkit::LineClock clock;
@@ -203,7 +215,7 @@ int main(int argc, char** argv) {
         continue;
       }
       try {
-        presolve::toolkit::writeMpsFile(outcome.reduced, cl.output);
+        presolve::cli::writeReducedOutput(lp, outcome, cl.output, cl.postsolveFile);
         if (!cl.json) std::printf("  reduced LP written to %s\n", cl.output.c_str());
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve: %s\n", e.what());

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/model_io.h"
 
 namespace presolve::cli {
 namespace {
@@ -64,7 +64,7 @@ toolkit::LinearProgram readModel(const std::string& file) {
   if (file == kStandardInput) {
     const StandardInputCopy copy;
     try {
-      lp = toolkit::readMpsFile(copy.path());
+      lp = toolkit::readModelFile(copy.path());
     } catch (const std::exception& e) {
       // Messages name the file they read: name standard input instead.
       throw std::runtime_error(replaced(e.what(), copy.path(), "standard input"));
@@ -72,7 +72,7 @@ toolkit::LinearProgram readModel(const std::string& file) {
     if (lp.name.empty()) lp.name = "stdin";
     return lp;
   }
-  lp = toolkit::readMpsFile(file);
+  lp = toolkit::readModelFile(file);
   if (lp.name.empty()) lp.name = file;
   return lp;
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <CoinFileIO.hpp>
 #include <CoinFinite.hpp>
@@ -907,8 +908,19 @@ void writeMpsFile(const LinearProgram& lp, const std::string& path) {
     }
   }
   out << "ENDATA\n";
+  const std::string text = out.str();
+  if (path.size() > 3 && path.compare(path.size() - 3, 3, ".gz") == 0) {
+    gzFile file = gzopen(path.c_str(), "wb");
+    if (file == nullptr) throw std::runtime_error(path + ": cannot write MPS file");
+    const bool written =
+        text.empty() || gzwrite(file, text.data(), static_cast<unsigned>(text.size())) ==
+                            static_cast<int>(text.size());
+    if (gzclose(file) != Z_OK || !written)
+      throw std::runtime_error(path + ": cannot write MPS file");
+    return;
+  }
   std::ofstream file(path, std::ios::trunc);
-  file << out.str();
+  file << text;
   file.close();
   if (!file) throw std::runtime_error(path + ": cannot write MPS file");
 }

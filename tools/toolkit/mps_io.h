@@ -32,8 +32,8 @@ LinearProgram readMpsFile(const std::string& path);
 // readMpsFile gives back the same program bit for bit (up to the limits
 // above).  Names must be non-empty and free of blanks (std::runtime_error
 // otherwise).  The objective is written in the file's sense (negated back when
-// `maximize` is set, with OBJSENSE MAX).  Throws std::runtime_error when the
-// file cannot be written.
+// `maximize` is set, with OBJSENSE MAX).  A path ending in ".gz" is written
+// gzip-compressed.  Throws std::runtime_error when the file cannot be written.
 void writeMpsFile(const LinearProgram& lp, const std::string& path);
 
 }  // namespace presolve::toolkit

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tools/toolkit/basis_duals.h"
+#include "tools/toolkit/postsolve_state.h"
 
 namespace presolve::toolkit {
 
@@ -63,34 +64,6 @@ const char* presolveStatusText(int status) {
   }
 }
 
-// What postsolve needs of one presolve: the column storage, statuses, record
-// slots, scale factors and the stack, plus the maps of the reduced LP.
-class PostsolveState {
- public:
-  PresolveParams params{};
-  int n = 0, m = 0;
-  int elimCount = 0;
-  int scaled = 0;
-  std::vector<int> colStart, rowIndex, status, colRecord, elimList;
-  std::vector<double> colValue, upper, lower, rowShift, cost, scaleFactor;
-  std::vector<int> colMap, rowMap;  // reduced -> original, 0-based
-  // The original's matrix and costs, kept when the row duals are recomputed
-  // from the basis (the sparser was in the mask); empty otherwise.
-  bool recomputeDuals = false;
-  LinearProgram original;
-
-  size_t bytes() const {
-    return sizeof(*this) +
-           sizeof(int) * (original.colStart.capacity() + original.rowIndex.capacity()) +
-           sizeof(double) * (original.value.capacity() + original.cost.capacity()) +
-           sizeof(int) * (colStart.capacity() + rowIndex.capacity() + status.capacity() +
-                          colRecord.capacity() + elimList.capacity() + colMap.capacity() +
-                          rowMap.capacity()) +
-           sizeof(double) * (colValue.capacity() + upper.capacity() + lower.capacity() +
-                             rowShift.capacity() + cost.capacity() + scaleFactor.capacity());
-  }
-};
-
 Postsolver::Postsolver() = default;
 Postsolver::~Postsolver() = default;
 Postsolver::Postsolver(Postsolver&&) noexcept = default;
@@ -99,6 +72,8 @@ Postsolver& Postsolver::operator=(Postsolver&&) noexcept = default;
 size_t Postsolver::memoryBytes() const { return state_ ? state_->bytes() : 0; }
 
 bool Postsolver::recomputesDuals() const { return state_ && state_->recomputeDuals; }
+
+bool Postsolver::takesOriginalUnits() const { return state_ && state_->originalUnits; }
 
 namespace {
 
@@ -154,6 +129,7 @@ class PresolveRunner {
  private:
   void allocate();
   void extractReduced(PresolveOutcome& outcome);
+  void unscaleReduced(PresolveOutcome& outcome);
   void keepForPostsolve(PresolveOutcome& outcome);
 
   const LinearProgram& lp_;
@@ -345,6 +321,62 @@ void PresolveRunner::extractReduced(PresolveOutcome& outcome) {
   }
   red.numRows = static_cast<int>(outcome.reducedRowToOriginal.size());
   red.numCols = static_cast<int>(outcome.reducedColToOriginal.size());
+  if (settings_.originalUnits) unscaleReduced(outcome);
+}
+
+// Takes the scale factors back out of the reduced LP: column j's variable
+// was multiplied by F_j and row r divided by F_r, so an entry becomes
+// a' F_j F_r, a cost c' F_j, a column bound l' / F_j, a row side b' F_r.
+// The objective constant does not change.  An integer column's bounds were
+// integral before the library scaled the column at the end: they are
+// rounded back where the division left a last-digit error.
+void PresolveRunner::unscaleReduced(PresolveOutcome& outcome) {
+  LinearProgram& red = outcome.reduced;
+  const std::vector<int>& cols = outcome.reducedColToOriginal;
+  const std::vector<int>& rows = outcome.reducedRowToOriginal;
+  // Where the division left a rounding error of the original's own number
+  // (an entry, cost or bound presolve did not change), the original's
+  // number is taken: the reduced LP then shows the model's own data.
+  auto snap = [](double v, double original) {
+    return std::isfinite(original) && std::fabs(v - original) <= 8e-16 * std::fabs(original)
+               ? original
+               : v;
+  };
+  for (int r = 0; r < red.numRows; ++r) {
+    const int i = rows[r];
+    const double f = std::fabs(scaleFactor_[n_ + i]);
+    if (std::isfinite(red.rowLower[r]))
+      red.rowLower[r] = snap(red.rowLower[r] * f, lp_.rowLower[i]);
+    if (std::isfinite(red.rowUpper[r]))
+      red.rowUpper[r] = snap(red.rowUpper[r] * f, lp_.rowUpper[i]);
+  }
+  std::vector<double> originalEntry(static_cast<size_t>(m_), 0.0);
+  auto integral = [](double v) {
+    const double k = std::nearbyint(v);
+    return std::fabs(v - k) <= 1e-9 * (1.0 + std::fabs(v)) ? k : v;
+  };
+  for (int c = 0; c < red.numCols; ++c) {
+    const int j = cols[c];
+    const double f = std::fabs(scaleFactor_[j]);
+    red.cost[c] = snap(red.cost[c] * f, lp_.cost[j]);
+    for (int k = lp_.colStart[j]; k < lp_.colStart[j + 1]; ++k)
+      originalEntry[lp_.rowIndex[k]] = lp_.value[k];
+    for (int k = red.colStart[c]; k < red.colStart[c + 1]; ++k) {
+      const int r = rows[red.rowIndex[k]];
+      red.value[k] = snap(red.value[k] * f * std::fabs(scaleFactor_[n_ + r]), originalEntry[r]);
+    }
+    for (int k = lp_.colStart[j]; k < lp_.colStart[j + 1]; ++k)
+      originalEntry[lp_.rowIndex[k]] = 0.0;
+    const bool isInteger = !red.isInteger.empty() && red.isInteger[c] != 0;
+    if (std::isfinite(red.colLower[c])) {
+      red.colLower[c] = snap(red.colLower[c] / f, lp_.colLower[j]);
+      if (isInteger) red.colLower[c] = integral(red.colLower[c]);
+    }
+    if (std::isfinite(red.colUpper[c])) {
+      red.colUpper[c] = snap(red.colUpper[c] / f, lp_.colUpper[j]);
+      if (isInteger) red.colUpper[c] = integral(red.colUpper[c]);
+    }
+  }
 }
 
 void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
@@ -354,6 +386,7 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   state->m = m_;
   state->elimCount = elimCount_;
   state->scaled = settings_.scaling ? 1 : 0;
+  state->originalUnits = settings_.originalUnits;
   // Postsolve reads the column storage only: positions 1..colStart[n+1]-1.
   const size_t stored = static_cast<size_t>(colStart_[n_] - 1);
   rowIndex_.resize(stored);
@@ -428,10 +461,18 @@ LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) 
   std::vector<double> rowActivity(rowShift.size(), 0.0);
   std::vector<double> workValues(static_cast<size_t>(s.elimCount > 0 ? s.elimCount : 1), 0.0);
 
+  // A solution in the original's units goes back into the library's:
+  // x' = x F_j, d' = d / F_j, y' = y F_r.
+  auto colScale = [&](size_t c) {
+    return s.originalUnits ? std::fabs(s.scaleFactor[s.colMap[c]]) : 1.0;
+  };
+  auto rowScale = [&](size_t c) {
+    return s.originalUnits ? std::fabs(s.scaleFactor[n + s.rowMap[c]]) : 1.0;
+  };
   for (size_t c = 0; c < cols; ++c) {
     const int j = s.colMap[c];
-    primal[j] = reduced.colValue[c];
-    reducedCost[j] = reduced.reducedCost[c];
+    primal[j] = reduced.colValue[c] * colScale(c);
+    reducedCost[j] = reduced.reducedCost[c] / colScale(c);
     bool basic;
     if (haveBasis) {
       basic = reduced.colBasic[c] != 0;
@@ -445,7 +486,7 @@ LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) 
   }
   for (size_t c = 0; c < rows; ++c) {
     const int r = s.rowMap[c];
-    rowDual[r] = reduced.rowDual[c];
+    rowDual[r] = reduced.rowDual[c] * rowScale(c);
     const bool basic = haveBasis ? reduced.rowBasic[c] != 0 : std::fabs(rowDual[r]) <= 1e-9;
     status[n + r] = basic ? 1 : 0;
     // kt_pstsol takes the shift of a surviving row to include its finite lower bound.

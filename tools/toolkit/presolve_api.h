@@ -39,6 +39,15 @@ struct PresolveSettings {
   int mode = 0;                          // presolve mode 0, 1 or 2
   bool scaling = true;
   double bigBound = 1e30;
+  // Units of PresolveOutcome::reduced.  false (the default): the library's
+  // scaled units, in which Postsolver::recover takes the solution.  true: the
+  // original's units, the scale factors taken back out (a column's values,
+  // bounds and reduced costs as in the original, a row's activity, sides and
+  // dual too), so that any solver's answer to the reduced LP is an answer in
+  // the original's units; recover() then takes the solution in those units
+  // and rescales it before postsolve.  Integer columns keep integral bounds
+  // (rounded where taking the factor out left a last-digit error).
+  bool originalUnits = false;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -75,7 +84,8 @@ class Postsolver {
 
   bool valid() const { return state_ != nullptr; }
 
-  // `reduced` is a solution of the reduced LP in its own (scaled) units and
+  // `reduced` is a solution of the reduced LP in its units (scaled, or the
+  // original's when PresolveSettings::originalUnits was set) and
   // the toolkit's sign conventions: colValue and reducedCost per reduced
   // column, rowDual per reduced row (rowActivity is not read), and
   // optionally colBasic/rowBasic (1 basic, 0 nonbasic).  Without a basis one
@@ -99,11 +109,16 @@ class Postsolver {
   // Whether recover() recomputes the row duals from the basis.
   bool recomputesDuals() const;
 
+  // Whether recover() takes solutions in the original's units
+  // (PresolveSettings::originalUnits).
+  bool takesOriginalUnits() const;
+
   // Bytes held for postsolve.
   size_t memoryBytes() const;
 
  private:
   friend class PresolveRunner;
+  friend struct PostsolveStateAccess;  // the postsolve file (postsolve_file.h)
   std::unique_ptr<PostsolveState> state_;
 };
 
