@@ -155,6 +155,7 @@ class PresolveRunner {
   void allocate();
   void extractReduced(PresolveOutcome& outcome);
   void keepForPostsolve(PresolveOutcome& outcome);
+  void keepRecord(PresolveOutcome& outcome) const;
 
   const LinearProgram& lp_;
   const PresolveSettings& settings_;
@@ -297,6 +298,7 @@ PresolveOutcome PresolveRunner::run() {
   intPool_ = std::vector<int>();
 
   outcome.status = statusCode_;
+  keepRecord(outcome);
   if (outcome.hasReducedProblem()) {
     extractReduced(outcome);
     keepForPostsolve(outcome);
@@ -345,6 +347,25 @@ void PresolveRunner::extractReduced(PresolveOutcome& outcome) {
   }
   red.numRows = static_cast<int>(outcome.reducedRowToOriginal.size());
   red.numCols = static_cast<int>(outcome.reducedColToOriginal.size());
+}
+
+void PresolveRunner::keepRecord(PresolveOutcome& outcome) const {
+  auto record = std::make_shared<PresolveRecord>();
+  record->n = n_;
+  record->m = m_;
+  record->passMask = settings_.passMask;
+  record->status = statusCode_;
+  const size_t items = static_cast<size_t>(n_) + static_cast<size_t>(m_);
+  record->itemStatus.assign(status_.begin(), status_.begin() + static_cast<long>(items));
+  for (int k = 0; k < elimCount_; ++k) record->elimList.push_back(elimList_[k] - 1);
+  record->lower.assign(lower_.begin(), lower_.begin() + static_cast<long>(items));
+  record->upper.assign(upper_.begin(), upper_.begin() + static_cast<long>(items));
+  record->rowShift.assign(rowShift_.begin(), rowShift_.begin() + m_);
+  record->cost.assign(cost_.begin(), cost_.begin() + n_);
+  record->colRecord.assign(colRecord_.begin(), colRecord_.begin() + n_);
+  record->scaleFactor.assign(scaleFactor_.begin(), scaleFactor_.begin() + static_cast<long>(items));
+  record->messages = outcome.messages;
+  outcome.record = std::move(record);
 }
 
 void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {

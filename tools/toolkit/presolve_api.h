@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "linear_program.h"  // beside this header, in the source tree and installed
+#include "reduction_report.h"
 #include "presolve/presolve.h"
 
 namespace presolve::toolkit {
@@ -116,6 +117,14 @@ struct PresolveOutcome {
   double presolveSeconds = 0.0;           // the library call alone
   size_t arrayBytes = 0;                  // bytes of every array handed to presolveDriver
   Postsolver postsolver;
+  // The record the library left (statuses, stack, slots), whatever the
+  // status; report() turns it into words by the original's names.
+  std::shared_ptr<const PresolveRecord> record;
+
+  // The reduction report; `original` is the LP that was presolved.
+  ReductionReport report(const LinearProgram& original) const {
+    return makeReductionReport(original, *this);
+  }
 
   bool hasReducedProblem() const {
     return status == PRESOLVE_STATUS_DONE || status == PRESOLVE_STATUS_EMPTY;
