@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/report_command.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/pipeline.h"
@@ -39,6 +40,9 @@ const char* const kUsage =
     "  -o OUT.mps      write the reduced LP as MPS (one input file only)\n"
     "  --quiet         do not print the library's lines\n"
     "  --no-reference  (solve) do not solve the original directly\n"
+    "  --report OUT    the reduction report: OUT.json as JSON, other names as CSV,\n"
+    "                  - as a table on standard output\n"
+    "  --explain NAME  what presolve did to the row or column NAME\n"
     "  -h, --help      this text\n";
 
 struct CommandLine {
@@ -49,6 +53,7 @@ struct CommandLine {
   std::string output;
   std::vector<std::string> files;
   PresolveSettings settings;
+  presolve::cli::ReportOptions report;
 };
 
 [[noreturn]] void usageError(const std::string& what) {
@@ -104,6 +109,10 @@ CommandLine parse(int argc, char** argv) {
     } else if (arg == "--big-bound") {
       cl.settings.bigBound = parseReal(arg, value());
       if (cl.settings.bigBound <= 0) usageError("--big-bound must be positive");
+    } else if (arg == "--report") {
+      cl.report.reportPath = value();
+    } else if (arg == "--explain") {
+      cl.report.explainName = value();
     } else if (arg == "-o") {
       cl.output = value();
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -113,6 +122,9 @@ CommandLine parse(int argc, char** argv) {
     }
   }
   if (cl.files.empty()) usageError("no input file");
+  if (!cl.report.reportPath.empty() && cl.report.reportPath != "-" && cl.files.size() != 1)
+    usageError("--report needs exactly one input file");
+  cl.report.json = cl.json;
   if (!cl.output.empty() && cl.files.size() != 1) usageError("-o needs exactly one input file");
   return cl;
 }
@@ -151,6 +163,7 @@ int main(int argc, char** argv) {
     } else {
       std::printf("\n%s", presolve::toolkit::toText(report, cl.solve).c_str());
     }
+    failures += presolve::cli::writeReductionOutputs(lp, outcome, cl.report);
     std::fflush(stdout);
     if (!report.error.empty()) {
       std::fprintf(stderr, "presolve: %s: %s\n", file.c_str(), report.error.c_str());

@@ -355,6 +355,7 @@ void PresolveRunner::keepRecord(PresolveOutcome& outcome) const {
   record->m = m_;
   record->passMask = settings_.passMask;
   record->status = statusCode_;
+  record->infBound = 0.9 * settings_.bigBound;
   const size_t items = static_cast<size_t>(n_) + static_cast<size_t>(m_);
   record->itemStatus.assign(status_.begin(), status_.begin() + static_cast<long>(items));
   for (int k = 0; k < elimCount_; ++k) record->elimList.push_back(elimList_[k] - 1);

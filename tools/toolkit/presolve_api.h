@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "linear_program.h"  // beside this header, in the source tree and installed
-#include "reduction_report.h"
 #include "presolve/presolve.h"
+#include "reduction_report.h"
 
 namespace presolve::toolkit {
 

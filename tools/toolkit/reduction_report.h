@@ -19,26 +19,27 @@ struct PresolveOutcome;
 struct PresolveRecord {
   int n = 0, m = 0;
   int passMask = 0;
-  int status = 0;  // statusCode of the call
-  std::vector<int> itemStatus;                 // n + m
-  std::vector<int> elimList;                   // items (0-based) in the order of removal
-  std::vector<double> lower, upper;            // n + m, record slots of removed items
-  std::vector<double> rowShift, cost;          // m, n
-  std::vector<int> colRecord;                  // n
-  std::vector<double> scaleFactor;             // n + m
-  std::vector<std::string> messages;           // the library's lines
+  int status = 0;                      // statusCode of the call
+  double infBound = 0.9e30;            // bounds at or beyond it are infinite
+  std::vector<int> itemStatus;         // n + m
+  std::vector<int> elimList;           // items (0-based) in the order of removal
+  std::vector<double> lower, upper;    // n + m, record slots of removed items
+  std::vector<double> rowShift, cost;  // m, n
+  std::vector<int> colRecord;          // n
+  std::vector<double> scaleFactor;     // n + m
+  std::vector<std::string> messages;   // the library's lines
 };
 
 // One removed row or column.
 struct ReductionEntry {
-  int order = 0;          // 1.. in the order of removal; 0 for items removed at the start
+  int order = 0;  // 1.. in the order of removal; 0 for items removed at the start
   bool isRow = false;
-  int index = 0;          // 0-based original row or column
+  int index = 0;  // 0-based original row or column
   std::string name;
-  std::string pass;       // "driver", "ROWSNG", "COLSNG", ..., "aggregator", "dependent rows"
-  std::string kind;       // short machine word: "fixed", "forcing", "redundant", ...
-  std::string action;     // plain words
-  std::string partner;    // name of the partner item, or empty
+  std::string pass;     // "driver", "ROWSNG", "COLSNG", ..., "aggregator", "dependent rows"
+  std::string kind;     // short machine word: "fixed", "forcing", "redundant", ...
+  std::string action;   // plain words
+  std::string partner;  // name of the partner item, or empty
   bool partnerIsRow = false;
   bool hasValue = false;  // a fixed column's value, or a ratio
   double value = 0.0;
@@ -85,14 +86,14 @@ struct ProofStep {
 // a column whose derived bounds cross (kind "column").
 struct StopExplanation {
   bool stopped = false;
-  int status = 0;           // 3 dual infeasible, 4 primal infeasible
-  std::string pass;         // the pass that stopped ("ROWACT", ...)
+  int status = 0;    // 3 dual infeasible, 4 primal infeasible
+  std::string pass;  // the pass that stopped ("ROWACT", ...)
   bool itemIsRow = false;
-  int item = -1;            // 0-based row or column
+  int item = -1;  // 0-based row or column
   std::string itemName;
   std::string libraryText;  // the library's numbers at the stop
   bool proven = false;
-  std::string kind;         // "row", "column" or "unbounded"
+  std::string kind;  // "row", "column" or "unbounded"
   // kind "row": the row's original bounds and the column bounds that give
   // its activity range (terms: coefficient and bound used).
   int row = -1;
@@ -124,8 +125,7 @@ struct ReductionReport {
 
 // Builds the report of `outcome`, which must come from presolving
 // `original`.  Throws std::invalid_argument when they do not match.
-ReductionReport makeReductionReport(const LinearProgram& original,
-                                    const PresolveOutcome& outcome);
+ReductionReport makeReductionReport(const LinearProgram& original, const PresolveOutcome& outcome);
 
 // Searches a proof that `original` is infeasible by bound propagation from
 // its own bounds, aiming at the row or column named (0-based, row or column
