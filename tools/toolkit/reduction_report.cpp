@@ -431,10 +431,16 @@ bool proveInfeasible(const LinearProgram& lp, bool isRow, int item, StopExplanat
     double activity = 0;
   } conflict;
 
+  // Short rows first: their bounds are the ones a modeller recognises
+  // (singleton rows), and they are cheap.
+  // Among rows of one length the row named by the stop comes first.
   std::vector<int> rowOrder;
   if (isRow && item >= 0 && item < m) rowOrder.push_back(item);
   for (int r = 0; r < m; ++r)
     if (!(isRow && r == item)) rowOrder.push_back(r);
+  std::stable_sort(rowOrder.begin(), rowOrder.end(), [&rf](int a, int b) {
+    return rf.start[a + 1] - rf.start[a] < rf.start[b + 1] - rf.start[b];
+  });
   for (int j = 0; j < n && !conflict.found; ++j)
     if (lo[j] > up[j] + tol(up[j])) conflict = {true, false, false, j, 0};
 
@@ -494,7 +500,8 @@ bool proveInfeasible(const LinearProgram& lp, bool isRow, int item, StopExplanat
           const bool upper = (side == 0) == (a > 0);
           if (!(std::fabs(v) < kHuge)) continue;
           const double current = upper ? up[j] : lo[j];
-          const bool better = upper ? v < current - tol(current) : v > current + tol(current);
+          const bool better = std::isinf(current) ||
+                              (upper ? v < current - tol(current) : v > current + tol(current));
           if (!better) continue;
           if (premiseCount + static_cast<size_t>(e - b) > kPremiseLimit) break;
           ProofStep st;
