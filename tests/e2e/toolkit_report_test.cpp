@@ -300,6 +300,7 @@ TEST(ReductionReport, EachKindOfReductionIsNamed) {
     PresolveSettings settings;
     settings.passMask = c.mask;
     settings.scaling = false;
+    settings.mode = 1;  // singleton rows that tighten a bound go in mode 1
     const PresolveOutcome out = presolveProblem(c.lp, settings);
     ASSERT_TRUE(out.hasReducedProblem());
     const ReductionReport report = out.report(c.lp);
