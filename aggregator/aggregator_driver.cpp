@@ -7,6 +7,7 @@
 #include "aggregator/aggregator_stages.h"
 #include "aggregator/elimination_core.h"
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "interface/stages.h"
 
 namespace presolve {
@@ -129,6 +130,7 @@ void runElimination(ProblemArrays& p, int workingCapacity) {
   PresolveParams& params = *p.params;
   const int parkedEnd = relayOutColumnFile(p, params.numNonzeros);
   EliminationCore core = makeEliminationCore(p, parkedEnd, workingCapacity);
+  if (reductionLimit() >= 0) core.pairLimit = std::max(0, (reductionLimit() - *p.elimCount) / 2);
   eliminateVariables(core);
   if (*p.statusCode != 0) {
     // The compression lines show only at higher print levels; the host must

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/bisect_command.h"
 #include "tools/cli/report_command.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/mps_io.h"
@@ -24,6 +25,7 @@ using presolve::toolkit::PresolveSettings;
 
 const char* const kUsage =
     "usage: presolve [solve] FILE... [options]\n"
+    "       presolve bisect FILE [options]  (presolve bisect --help)\n"
     "\n"
     "  presolve FILE        presolve with the library's defaults, print the library's\n"
     "                       lines and a summary\n"
@@ -43,6 +45,7 @@ const char* const kUsage =
     "  --report OUT    the reduction report: OUT.json as JSON, other names as CSV,\n"
     "                  - as a table on standard output\n"
     "  --explain NAME  what presolve did to the row or column NAME\n"
+    "  --max-reductions K  stop presolve after K reductions (stack entries)\n"
     "  -h, --help      this text\n";
 
 struct CommandLine {
@@ -111,6 +114,9 @@ CommandLine parse(int argc, char** argv) {
       if (cl.settings.bigBound <= 0) usageError("--big-bound must be positive");
     } else if (arg == "--report") {
       cl.report.reportPath = value();
+    } else if (arg == "--max-reductions") {
+      cl.settings.maxReductions = static_cast<int>(parseInteger(arg, value()));
+      if (cl.settings.maxReductions < 0) usageError("--max-reductions must be 0 or more");
     } else if (arg == "--explain") {
       cl.report.explainName = value();
     } else if (arg == "-o") {
@@ -132,6 +138,7 @@ CommandLine parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "bisect") == 0) return presolve::cli::runBisect(argc, argv);
   CommandLine cl = parse(argc, argv);
   FILE* lineStream = cl.json ? stderr : stdout;
   if (!cl.quiet)

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "interface/reduction_limit.h"
 #include "tools/toolkit/basis_duals.h"
 
 namespace presolve::toolkit {
@@ -129,6 +130,9 @@ void validateSettings(const PresolveSettings& settings) {
   if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
     throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
                                 std::to_string(settings.bigBound));
+  if (settings.maxReductions < -1)
+    throw std::invalid_argument("the reduction limit must be -1 (none) or at least 0, got " +
+                                std::to_string(settings.maxReductions));
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));
@@ -281,6 +285,7 @@ PresolveOutcome PresolveRunner::run() {
   const MessageSink saved = currentSink;
   currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
   const auto start = std::chrono::steady_clock::now();
+  setReductionLimit(settings_.maxReductions);
   presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
                  rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
                  dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
@@ -290,6 +295,7 @@ PresolveOutcome PresolveRunner::run() {
                  colType, colCount_.data(), rowIndex_.data(), colIndex, &elimCount_, &statusCode_,
                  &objConst_, settings_.bigBound, &removedRows_, settings_.passMask, settings_.mode,
                  settings_.scaling ? 1 : 0, &params_);
+  setReductionLimit(-1);
   outcome.presolveSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   currentSink = saved;

@@ -40,6 +40,12 @@ struct PresolveSettings {
   int mode = 0;                          // presolve mode 0, 1 or 2
   bool scaling = true;
   double bigBound = 1e30;
+  // Stop after this many entries of the elimination stack (-1: no limit).
+  // Passes look at it only before a reduction, so a reduction that starts
+  // below the limit completes (a forcing row with its columns may pass it)
+  // and postsolve stays exact.  For finding the first reduction after
+  // which a result is wrong (`presolve bisect`).
+  int maxReductions = -1;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;

@@ -838,4 +838,76 @@ std::string explainItem(const ReductionReport& r, const LinearProgram& lp, const
   return (row ? "row " : "column ") + name + ": survives into the reduced LP unchanged";
 }
 
+BisectResult bisectReductions(const LinearProgram& lp, const PresolveSettings& settings,
+                              const std::function<bool(const PresolveSettings&)>& check) {
+  BisectResult result;
+  auto withLimit = [&settings](int limit) {
+    PresolveSettings s = settings;
+    s.maxReductions = limit;
+    return s;
+  };
+  auto passes = [&](int limit) {
+    ++result.runs;
+    return check(withLimit(limit));
+  };
+  PresolveSettings full = settings;
+  full.maxReductions = -1;
+  ++result.runs;
+  if (check(full)) {
+    result.fullRunPasses = true;
+    result.text = "the full presolve gives a right result: nothing to bisect";
+    return result;
+  }
+  const PresolveOutcome fullOutcome = presolveProblem(lp, full);
+  int bad = fullOutcome.record ? static_cast<int>(fullOutcome.record->elimList.size()) : 0;
+  int good = -1;
+  if (passes(0)) {
+    good = 0;
+  } else {
+    result.failsWithoutReductions = true;
+    result.firstBad = 0;
+    result.text =
+        "wrong even with no reduction on the stack: the fault lies in what the driver does "
+        "at the start (fixed columns, free rows), in scaling or outside presolve";
+    return result;
+  }
+  // The full run may pass its stack size as a limit only by the tail of its
+  // last reduction; K = bad reproduces it.
+  while (bad - good > 1) {
+    const int mid = good + (bad - good) / 2;
+    if (passes(mid))
+      good = mid;
+    else
+      bad = mid;
+  }
+  result.lastGood = good;
+  result.firstBad = bad;
+  const PresolveOutcome goodRun = presolveProblem(lp, withLimit(good));
+  const PresolveOutcome badRun = presolveProblem(lp, withLimit(bad));
+  const int goodCount = goodRun.record ? static_cast<int>(goodRun.record->elimList.size()) : 0;
+  const ReductionReport report = badRun.report(lp);
+  for (const ReductionEntry& e : report.entries)
+    if (e.order > goodCount) result.culprits.push_back(e);
+  std::ostringstream text;
+  text << "right with " << good << " reductions, wrong with " << bad << " (" << result.runs
+       << " runs); the reduction that breaks it:";
+  if (result.culprits.empty()) text << " none on the stack (a change without a record)";
+  for (const ReductionEntry& e : result.culprits)
+    text << "\n  " << e.order << ": " << (e.isRow ? "row " : "column ") << e.name << ": "
+         << e.action << " [" << e.pass << "]";
+  result.text = text.str();
+  return result;
+}
+
+std::string bisectToJson(const BisectResult& r) {
+  std::ostringstream o;
+  o << "{\"fullRunPasses\":" << (r.fullRunPasses ? "true" : "false")
+    << ",\"failsWithoutReductions\":" << (r.failsWithoutReductions ? "true" : "false")
+    << ",\"lastGood\":" << r.lastGood << ",\"firstBad\":" << r.firstBad << ",\"runs\":" << r.runs
+    << ",\"culprits\":[";
+  for (size_t k = 0; k < r.culprits.size(); ++k) o << (k ? "," : "") << jsonEntry(r.culprits[k]);
+  o << "],\"text\":" << jsonString(r.text) << "}";
+  return o.str();
+}
+
 }  // namespace presolve::toolkit

@@ -5,6 +5,7 @@
 #ifndef PRESOLVE_TOOLS_REDUCTION_REPORT_H
 #define PRESOLVE_TOOLS_REDUCTION_REPORT_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace presolve::toolkit {
 
 struct PresolveOutcome;
+struct PresolveSettings;
 
 // The record of one presolve call as the library left it (0-based copies of
 // the library's arrays; items are columns 0..n-1 and rows n..n+m-1).
@@ -140,6 +142,26 @@ std::string reportToText(const ReductionReport& report);
 // Empty when no row or column has that name.
 std::string explainItem(const ReductionReport& report, const LinearProgram& original,
                         const std::string& name, bool json);
+
+// The search for the first reduction after which a result is wrong.
+struct BisectResult {
+  bool fullRunPasses = false;           // nothing to find: no limit gives a right result
+  bool failsWithoutReductions = false;  // wrong already with a limit of 0
+  int lastGood = -1;                    // the largest limit found right
+  int firstBad = -1;                    // the smallest limit found wrong
+  int runs = 0;                         // calls of the check
+  // The reductions that the wrong run made beyond the right one (usually
+  // one; a reduction that removes several items lists them all).
+  std::vector<ReductionEntry> culprits;
+  std::string text;
+};
+
+// Runs check(settings with maxReductions = K) (true: the result is right)
+// for K halving between a right and a wrong limit, starting from the full
+// presolve, and names the first reduction after which it fails.
+BisectResult bisectReductions(const LinearProgram& lp, const PresolveSettings& settings,
+                              const std::function<bool(const PresolveSettings&)>& check);
+std::string bisectToJson(const BisectResult& result);
 
 }  // namespace presolve::toolkit
 
