@@ -130,7 +130,9 @@ void runElimination(ProblemArrays& p, int workingCapacity) {
   PresolveParams& params = *p.params;
   const int parkedEnd = relayOutColumnFile(p, params.numNonzeros);
   EliminationCore core = makeEliminationCore(p, parkedEnd, workingCapacity);
-  if (reductionLimit() >= 0) core.pairLimit = std::max(0, (reductionLimit() - *p.elimCount) / 2);
+  // An elimination that starts below the limit completes, as in the passes.
+  if (reductionLimit() >= 0)
+    core.pairLimit = std::max(0, (reductionLimit() - *p.elimCount + 1) / 2);
   eliminateVariables(core);
   if (*p.statusCode != 0) {
     // The compression lines show only at higher print levels; the host must

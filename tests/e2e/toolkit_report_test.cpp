@@ -6,12 +6,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/dense_lp.h"
+#include "tools/toolkit/checker.h"
+#include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/pipeline.h"
 #include "tools/toolkit/presolve_api.h"
 
 namespace presolve::toolkit {
@@ -192,7 +197,8 @@ TEST(ReductionReport, NetlibReportListsExactlyTheRemovedItemsByName) {
     long leaving = 0;
     for (int j = 0; j < lp.numCols; ++j)
       for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
-        leaving += removedCols.count(lp.colName(j)) || removedRows.count(lp.rowName(lp.rowIndex[k]));
+        leaving +=
+            removedCols.count(lp.colName(j)) || removedRows.count(lp.rowName(lp.rowIndex[k]));
     EXPECT_EQ(nonzeros, leaving);
   }
   EXPECT_GT(models, 50);
@@ -336,6 +342,136 @@ TEST(ReductionReport, MismatchedProgramIsRejected) {
   LinearProgram other = denseLp({{1}}, {0}, {1}, {1}, {0}, {1});
   EXPECT_THROW(out.report(other), std::invalid_argument);
   EXPECT_EQ(explainItem(out.report(lp), lp, "NO_SUCH_ITEM", false), "");
+}
+
+std::string netlibFile(const std::string& model) {
+  return std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/" + model + ".mps.gz";
+}
+
+bool haveFile(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f != nullptr) std::fclose(f);
+  return f != nullptr;
+}
+
+// Presolve with the settings, Clp on the reduced LP, postsolve; `corrupt`
+// may change the recovered solution (a planted fault), then the checker on
+// the original decides.
+bool solvesRight(const LinearProgram& lp, const PresolveSettings& settings,
+                 const std::function<void(const PresolveOutcome&, LpSolution&)>& corrupt = {}) {
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  if (!out.hasReducedProblem()) return false;
+  LpSolution reduced;
+  if (out.reduced.numCols > 0 || out.reduced.numRows > 0) {
+    const SolveResult solved = solveWithClp(out.reduced);
+    if (solved.status != SolveStatus::kOptimal) return false;
+    reduced = solved.solution;
+  }
+  LpSolution original = out.postsolver.recover(reduced);
+  if (corrupt) corrupt(out, original);
+  return isOptimalWithinTolerance(checkSolution(lp, original, false));
+}
+
+TEST(ReductionLimit, APrefixOfTheFullStackThatPostsolvesExactly) {
+  for (const char* model : {"afiro", "sc50a", "adlittle", "blend"}) {
+    const std::string file = netlibFile(model);
+    if (!haveFile(file)) GTEST_SKIP() << "no " << file;
+    SCOPED_TRACE(model);
+    const LinearProgram lp = readMpsFile(file);
+    PresolveSettings settings;
+    settings.passMask = 0x17ff;  // every stage, the sparser too
+    settings.mode = 1;
+    const PresolveOutcome full = presolveProblem(lp, settings);
+    ASSERT_TRUE(full.hasReducedProblem());
+    const std::vector<int>& stack = full.record->elimList;
+    ASSERT_GT(stack.size(), 4u);
+    // No limit is the default: the same record.
+    PresolveSettings unlimited = settings;
+    unlimited.maxReductions = -1;
+    EXPECT_EQ(presolveProblem(lp, unlimited).record->elimList, stack);
+    const int size = static_cast<int>(stack.size());
+    for (int k : {0, 1, 2, size / 3, size / 2, size - 1, size}) {
+      SCOPED_TRACE(k);
+      PresolveSettings limited = settings;
+      limited.maxReductions = k;
+      const PresolveOutcome out = presolveProblem(lp, limited);
+      ASSERT_TRUE(out.hasReducedProblem());
+      const std::vector<int>& part = out.record->elimList;
+      // At least k entries (a reduction that starts below the limit
+      // finishes) unless the full run has fewer, and the same first k.
+      ASSERT_GE(part.size(), static_cast<size_t>(std::min(k, size)));
+      if (k == 0) {
+        EXPECT_TRUE(part.empty());
+      }
+      EXPECT_TRUE(std::equal(part.begin(), part.begin() + std::min(k, size), stack.begin()));
+      EXPECT_EQ(static_cast<int>(out.reduced.numRows + out.reduced.numCols +
+                                 out.report(lp).entries.size()),
+                lp.numRows + lp.numCols);
+      PipelineOptions options;
+      options.referenceSolve = false;
+      options.measureWarmStart = false;
+      EXPECT_TRUE(runPipeline(lp, limited, options).verified) << "limit " << k;
+    }
+  }
+}
+
+TEST(ReductionLimit, NegativeLimitsOtherThanNoneAreRejected) {
+  const LinearProgram lp = capacityLp();
+  PresolveSettings settings;
+  settings.maxReductions = -2;
+  EXPECT_THROW(presolveProblem(lp, settings), std::invalid_argument);
+}
+
+// A postsolve rule broken on purpose: the value of every column that one
+// pass fixed comes back off by one.  Bisection must name the first
+// reduction of that pass.
+TEST(ReductionBisect, FindsAPlantedFaultInOnePassesPostsolve) {
+  struct Planted {
+    const char* model;
+    const char* pass;
+  };
+  for (const Planted& planted :
+       {Planted{"afiro", "DUCHEK"}, Planted{"blend", "COLSNG"}, Planted{"sc50a", "aggregator"}}) {
+    const std::string file = netlibFile(planted.model);
+    if (!haveFile(file)) GTEST_SKIP() << "no " << file;
+    SCOPED_TRACE(planted.model);
+    const LinearProgram lp = readMpsFile(file);
+    const PresolveSettings settings;
+    const PresolveOutcome full = presolveProblem(lp, settings);
+    const ReductionReport fullReport = full.report(lp);
+    const ReductionEntry* first = nullptr;
+    for (const ReductionEntry& e : fullReport.entries)
+      if (!e.isRow && e.order > 0 && e.pass == planted.pass) {
+        first = &e;
+        break;
+      }
+    ASSERT_NE(first, nullptr) << "no column of " << planted.pass << " in " << planted.model;
+    const std::string pass = planted.pass;
+    auto broken = [&lp, &pass](const PresolveOutcome& out, LpSolution& sol) {
+      for (const ReductionEntry& e : out.report(lp).entries)
+        if (!e.isRow && e.order > 0 && e.pass == pass) sol.colValue[e.index] += 1.0;
+    };
+    ASSERT_TRUE(solvesRight(lp, settings)) << "the model must solve right without the fault";
+    const BisectResult result = bisectReductions(
+        lp, settings, [&](const PresolveSettings& s) { return solvesRight(lp, s, broken); });
+    ASSERT_FALSE(result.fullRunPasses);
+    ASSERT_FALSE(result.failsWithoutReductions);
+    EXPECT_EQ(result.lastGood + 1, result.firstBad);
+    bool named = false;
+    for (const ReductionEntry& e : result.culprits) named |= e.name == first->name;
+    EXPECT_TRUE(named) << result.text << "\nexpected " << first->name;
+    EXPECT_NE(bisectToJson(result).find("\"culprits\":[{"), std::string::npos);
+  }
+}
+
+TEST(ReductionBisect, NothingToFindWhenTheFullRunIsRight) {
+  const std::string file = netlibFile("afiro");
+  if (!haveFile(file)) GTEST_SKIP() << "no " << file;
+  const LinearProgram lp = readMpsFile(file);
+  const BisectResult result = bisectReductions(
+      lp, PresolveSettings(), [&](const PresolveSettings& s) { return solvesRight(lp, s); });
+  EXPECT_TRUE(result.fullRunPasses);
+  EXPECT_EQ(result.runs, 1);
 }
 
 }  // namespace
