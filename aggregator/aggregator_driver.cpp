@@ -189,7 +189,9 @@ void runAggregator(ProblemArrays& p, const ArrayDescriptor descriptors[3], int& 
       runElimination(p, workingCapacity);
       failed = *p.statusCode != 0;
     }
-    if (!failed && (mask & PRESOLVE_SPARSER)) {
+    // The sparser leaves no record to count: past a reduction limit it
+    // does not run.
+    if (!failed && (mask & PRESOLVE_SPARSER) && !reductionLimitReached(*p.elimCount)) {
       if (colValueLength < 2LL * params.numNonzeros) {
         emitLine(params, "%s", "Sparser skipped due to memory limit");
       } else {
