@@ -3,12 +3,17 @@
 // original data.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -472,6 +477,70 @@ TEST(ReductionBisect, NothingToFindWhenTheFullRunIsRight) {
       lp, PresolveSettings(), [&](const PresolveSettings& s) { return solvesRight(lp, s); });
   EXPECT_TRUE(result.fullRunPasses);
   EXPECT_EQ(result.runs, 1);
+}
+
+// The command line: --report as JSON (well formed, every removed item,
+// the stop), --explain, and bisect.
+struct CliResult {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+CliResult runPresolve(const std::string& arguments, const std::string& dir) {
+  const std::string command = std::string("'") + PRESOLVE_CLI_PATH + "' " + arguments + " >'" +
+                              dir + "/out' 2>'" + dir + "/err'";
+  CliResult run;
+  const int status = std::system(command.c_str());
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = readAll(dir + "/out");
+  run.err = readAll(dir + "/err");
+  return run;
+}
+
+TEST(ReductionReportCli, JsonReportExplainAndBisect) {
+  const std::string afiro = netlibFile("afiro");
+  const std::string galenet = std::string(PRESOLVE_TEST_DATA_DIR) + "/infeas/galenet.mps.gz";
+  if (!haveFile(afiro) || !haveFile(galenet)) GTEST_SKIP() << "no afiro or galenet";
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+
+  CliResult run = runPresolve("'" + afiro + "' --quiet --report '" + dir + "/r.json'", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const nlohmann::json report = nlohmann::json::parse(readAll(dir + "/r.json"));
+  const LinearProgram lp = readMpsFile(afiro);
+  const PresolveOutcome out = presolveProblem(lp, PresolveSettings());
+  EXPECT_EQ(
+      report["removed"].size(),
+      static_cast<size_t>(lp.numRows + lp.numCols - out.reduced.numRows - out.reduced.numCols));
+  EXPECT_EQ(report["reduced"]["rows"], out.reduced.numRows);
+  const std::string name = report["removed"][0]["name"];
+  run = runPresolve("'" + afiro + "' --quiet --json --explain " + name, dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string lastLine = run.out.substr(run.out.rfind('{'));
+  EXPECT_EQ(nlohmann::json::parse(lastLine)["name"], name);
+  run = runPresolve("'" + afiro + "' --quiet --explain NO_SUCH_NAME", dir);
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("NO_SUCH_NAME"), std::string::npos);
+
+  run = runPresolve("'" + galenet + "' --quiet --report '" + dir + "/g.json'", dir);
+  const nlohmann::json stop = nlohmann::json::parse(readAll(dir + "/g.json"))["stop"];
+  EXPECT_EQ(stop["status"], 4);
+  EXPECT_TRUE(stop["proven"].get<bool>());
+  EXPECT_FALSE(stop["terms"].empty() && stop["kind"] == "row");
+
+  run = runPresolve("bisect '" + afiro + "' --json", dir);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(nlohmann::json::parse(run.out)["fullRunPasses"].get<bool>());
+  run = runPresolve("'" + afiro + "' --quiet --max-reductions -1", dir);
+  EXPECT_EQ(run.exitCode, 2);
+  std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ ReductionReport makeReductionReport(const LinearProgram& lp, const PresolveOutco
           fixedAt("DUCHEK", " (dual check: its reduced cost has a sign)");
           break;
         case -8:
-          fixedAt("BNDCHK", prevSingleton ? " by its singleton row" : " (its bounds met)");
+          fixedAt("BNDCHK", prevSingleton ? " by its singleton row"
+                                          : " (its bounds met: bound check, or the final fixing)");
           if (prevSingleton) setPartner(prev);
           break;
         case -10:
@@ -810,6 +811,7 @@ std::string reportToText(const ReductionReport& r) {
 
 std::string explainItem(const ReductionReport& r, const LinearProgram& lp, const std::string& name,
                         bool json) {
+  if (r.stop.stopped && r.stop.itemName == name) return json ? jsonStop(r.stop) : r.stop.text;
   for (const ReductionEntry& e : r.entries)
     if (e.name == name) {
       if (json) return jsonEntry(e);
@@ -835,7 +837,7 @@ std::string explainItem(const ReductionReport& r, const LinearProgram& lp, const
   if (json)
     return std::string("{\"type\":\"") + (row ? "row" : "column") +
            "\",\"name\":" + jsonString(name) + ",\"kind\":\"survives\"}";
-  return (row ? "row " : "column ") + name + ": survives into the reduced LP unchanged";
+  return (row ? "row " : "column ") + name + ": survives into the reduced LP";
 }
 
 BisectResult bisectReductions(const LinearProgram& lp, const PresolveSettings& settings,
