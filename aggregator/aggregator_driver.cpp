@@ -7,6 +7,7 @@
 #include "aggregator/aggregator_stages.h"
 #include "aggregator/elimination_core.h"
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "interface/stages.h"
 
 namespace presolve {
@@ -129,6 +130,9 @@ void runElimination(ProblemArrays& p, int workingCapacity) {
   PresolveParams& params = *p.params;
   const int parkedEnd = relayOutColumnFile(p, params.numNonzeros);
   EliminationCore core = makeEliminationCore(p, parkedEnd, workingCapacity);
+  // An elimination that starts below the limit completes, as in the passes.
+  if (reductionLimit() >= 0)
+    core.pairLimit = std::max(0, (reductionLimit() - *p.elimCount + 1) / 2);
   eliminateVariables(core);
   if (*p.statusCode != 0) {
     // The compression lines show only at higher print levels; the host must
@@ -185,7 +189,9 @@ void runAggregator(ProblemArrays& p, const ArrayDescriptor descriptors[3], int& 
       runElimination(p, workingCapacity);
       failed = *p.statusCode != 0;
     }
-    if (!failed && (mask & PRESOLVE_SPARSER)) {
+    // The sparser leaves no record to count: past a reduction limit it
+    // does not run.
+    if (!failed && (mask & PRESOLVE_SPARSER) && !reductionLimitReached(*p.elimCount)) {
       if (colValueLength < 2LL * params.numNonzeros) {
         emitLine(params, "%s", "Sparser skipped due to memory limit");
       } else {

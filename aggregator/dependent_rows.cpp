@@ -32,6 +32,7 @@
 #include "aggregator/aggregator_stages.h"
 #include "aggregator/stage_statistics.h"
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 
 namespace presolve {
@@ -606,6 +607,7 @@ void DependentRowSearch::removeDependentRows(int removalCode) {
   if (dependent <= 0) return;
   for (int i = 1; i <= m; ++i) {
     if (!dependentRow(i)) continue;
+    if (reductionLimitReached(*elimCount)) break;  // the rest stay, as rows kept
     elimList[++*elimCount] = n + i;
     rowStatus[i] = -2 - removalCode;
     if (std::fabs(remainder[i]) > consistencyTolerance(i, magnitude[i])) {

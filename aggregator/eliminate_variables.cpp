@@ -133,6 +133,7 @@ bool runDoubletonPhase(EliminationCore& core) {
   }
   core.pushesAllowed = true;
   while (core.stackCount > 0) {
+    if (core.pairLimit >= 0 && params.numAggregated >= core.pairLimit) return true;
     const int r = core.stack[core.stackCount--];
     // The row that empties the stack is the last one: what its elimination
     // would push is not pushed.
@@ -304,6 +305,8 @@ bool runFreeColumnPhase(EliminationCore& core) {
   findImpliedFreeColumns(core);
   setUpBuckets(core);
   while (true) {
+    // A reduction limit ends the eliminations between two of them.
+    if (core.pairLimit >= 0 && params.numAggregated >= core.pairLimit) return true;
     while (core.bucket <= core.m && core.bucketHead[core.bucket] == 0) ++core.bucket;
     if (core.bucket > core.m) return true;
     const int j = core.bucketHead[core.bucket];

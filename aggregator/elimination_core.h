@@ -31,8 +31,11 @@ struct EliminationCore {
   IntArray colBeg, colCount, rowIndex;
   RealArray colValue;
   int workingCapacity = 0;  // usable length of rowIndex and colValue
-  int parkedEnd = 0;        // end of the parked area (its entries lie below)
-  int top = 0;              // lowest position of the eliminated blocks, past the end while none
+  // Eliminations allowed in this call under a reduction limit (each puts a
+  // column and its row on the stack); -1: no limit.
+  int pairLimit = -1;
+  int parkedEnd = 0;  // end of the parked area (its entries lie below)
+  int top = 0;        // lowest position of the eliminated blocks, past the end while none
 
   // Row file.  rowCount aliases rowEnd while the core runs.
   IntArray rowBeg, rowCount, colIndex;

@@ -15,6 +15,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/presolve/presolve.h
               ${PROJECT_SOURCE_DIR}/include/presolve/presolve_simple.h
               ${PROJECT_SOURCE_DIR}/tools/toolkit/presolve_api.h
               ${PROJECT_SOURCE_DIR}/tools/toolkit/linear_program.h
+              ${PROJECT_SOURCE_DIR}/tools/toolkit/reduction_report.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/presolve)
 
 install(EXPORT presolveTargets NAMESPACE presolve:: FILE presolveTargets.cmake

@@ -5,6 +5,7 @@
 
 #include "interface/messages.h"
 #include "interface/problem.h"
+#include "interface/reduction_limit.h"
 #include "interface/stages.h"
 
 namespace presolve {
@@ -180,6 +181,7 @@ void fixMetColumns(ProblemArrays& p) {
   IntArray rowStatus = p.rowStatus();
   for (int j = 1; j <= p.n; ++j) {
     if (!isActive(p.status[j]) || !isFixedWidth(p.lower[j], p.upper[j], params.fixTol)) continue;
+    if (reductionLimitReached(*p.elimCount)) break;  // the column stays, with equal bounds
     const double value = p.upper[j];
     p.elimList[++*p.elimCount] = j;
     p.status[j] = -8;
@@ -249,6 +251,7 @@ bool removeEmptyRows(ProblemArrays& p) {
   }
   for (int r = 1; r <= p.m; ++r) {
     if (!isActive(rowStatus[r]) || count[r] > 0) continue;
+    if (reductionLimitReached(*p.elimCount)) break;  // an empty row may stay
     const double value = -p.rowShift[r];
     if (rowLower[r] - value > (std::fabs(rowLower[r]) + 1.0) * params.feasTol ||
         value - rowUpper[r] > (std::fabs(rowUpper[r]) + 1.0) * params.feasTol) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
@@ -577,7 +578,8 @@ bool BoundCheck::settleColumns() {
     if (u - l < tau && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
       const double v = (l + u) * 0.5;
       const int receiver = dualReceiverRow(j, v);
-      if (receiver >= 0) {
+      // Past a reduction limit the column keeps its bounds as the mode gives them.
+      if (receiver >= 0 && !reductionLimitReached(*x.elimCount)) {
         fixColumn(j, v, receiver);
         continue;
       }

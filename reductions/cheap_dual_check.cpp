@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/passes.h"
 
@@ -54,6 +55,8 @@ void CHEPDU(ReductionContext& ctx) {
   long rowsRemoved = 0;
 
   while (ctx.queueCount >= 1) {
+    // A reduction limit stops the pass between two reductions.
+    if (reductionLimitReached(*ctx.elimCount)) break;
     const int j = ctx.takeFront();
     if (ctx.colStatus[j] <= -2) continue;  // guards a stale queue entry
     if ((ctx.colType[j] & 1) != 0) continue;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
@@ -177,6 +178,8 @@ void COLSNG(ReductionContext& ctx) {
   for (int p = 1; p <= ctx.queueCount; ++p) forgetLargest(ctx, ctx.queue[p]);
 
   while (ctx.queueCount >= 1) {
+    // A reduction limit stops the pass between two reductions.
+    if (reductionLimitReached(*ctx.elimCount)) break;
     const int j = ctx.takeFront();
     if (ctx.colStatus[j] <= -2) continue;  // guards a stale queue entry
     if (ctx.colBeg[j] != ctx.colEnd[j] || ctx.colType[j] > 0) continue;

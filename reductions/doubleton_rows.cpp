@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
 
@@ -33,6 +34,7 @@ void DBLROW(ReductionContext& c) {
   const double infBound = params.infBound;
   long freed = 0;
   for (int r = 1; r <= c.m; ++r) {
+    if (reductionLimitReached(*c.elimCount)) break;  // between two reductions
     if (c.rowStatus[r] <= -2 || c.rowBeg[r] + 1 != c.rowEnd[r]) continue;
     const double width = c.rowUpper[r] - c.rowLower[r];
     if (!(width < infBound) || width > (std::fabs(c.rowLower[r]) + 1.0) * params.fixTol) continue;

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/passes.h"
 
@@ -218,6 +219,7 @@ void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
     const int j = ctx.queue[ctx.queueCount--];
     ctx.queueMark[j] = -2;
     if (ctx.colStatus[j] <= -2 || ctx.colBeg[j] == ctx.colEnd[j] || keptColumn(ctx, j)) continue;
+    if (reductionLimitReached(*ctx.elimCount)) continue;  // a reduction limit is reached
     const double tau = (std::fabs(ctx.cost[j]) + 1) * feasTol;
     const bool upperFinite = ctx.upper[j] < infBound;
     const bool lowerFinite = ctx.lower[j] > -infBound;
@@ -282,6 +284,7 @@ void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
     // it satisfied; such a row has 0 among its optimal duals, and it leaves
     // with y = 0 when its interval allows that, so that nothing moves.
     if (!rowImpliedByBounds(ctx, r) || d.dualLower[r] > tau || d.dualUpper[r] < -tau) continue;
+    if (reductionLimitReached(*ctx.elimCount)) continue;  // a reduction limit is reached
     // The row's terms leave the dual activities of its columns.
     accumulateActivity(params, ctx.rowBeg[r], ctx.rowEnd[r], d.dualUpper[r], d.dualLower[r],
                        ctx.colIndex, ctx.rowValue, d.maxDualCount, d.maxDualSum, d.minDualCount,
@@ -317,6 +320,7 @@ void DUCHEK(ReductionContext& ctx, int& sweepBudget) {
       }
       continue;
     }
+    if (reductionLimitReached(*ctx.elimCount)) continue;  // a reduction limit is reached
     fixColumn(ctx, j, v, atUpper);
     ++columnsRemoved;
   }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "interface/messages.h"
+#include "interface/reduction_limit.h"
 #include "reductions/duplicate_search.h"
 #include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
@@ -214,6 +215,7 @@ struct ColumnDuplicateSearch {
         if (tally != nullptr) ++tally->candidatesCompared;
         double lambda = 0.0;
         if (!isMultipleOfCandidate(j, k, lambda)) continue;
+        if (reductionLimitReached(*c.elimCount)) break;  // between two reductions
         if (!tryMerge(j, k, lambda)) continue;
         if (tally != nullptr) ++tally->pairsFound;
         ++removed;

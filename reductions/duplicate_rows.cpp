@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "interface/reduction_limit.h"
 #include "reductions/duplicate_search.h"
 #include "reductions/passes.h"
 
@@ -248,6 +249,7 @@ struct RowDuplicateSearch {
     const int firstRemoved = *c.elimCount;
     long removed = 0;
     for (int r = 1; r <= m; ++r) {
+      if (reductionLimitReached(*c.elimCount)) break;  // between two reductions
       if (!takesPart(r)) continue;
       for (int p = c.rowBeg[r]; p <= c.rowEnd[r]; ++p) {
         if (std::fabs(c.rowValue[p]) <= c.params->zeroTol) continue;

@@ -8,6 +8,7 @@
 
 #include "interface/messages.h"
 #include "interface/problem.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/passes.h"
 
@@ -82,6 +83,8 @@ void ROWACT(ReductionContext& c) {
   const IntArray lastFound = c.dwork1.as<int>();
   const IntArray rowLastFound = c.dualUpper.as<int>();
   while (c.queueCount >= 1) {
+    // A reduction limit stops the pass between two reductions.
+    if (reductionLimitReached(*c.elimCount)) break;
     const int r = c.takeFront();
     const double shift = c.rowShift[r];
     const double tau = (std::fabs(shift) + 1.0) * feasTol;

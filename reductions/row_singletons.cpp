@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "interface/problem.h"
+#include "interface/reduction_limit.h"
 #include "reductions/activity.h"
 #include "reductions/frozen_bounds.h"
 #include "reductions/passes.h"
@@ -57,6 +58,8 @@ void ROWSNG(ReductionContext& c) {
   long rowsRemoved = 0;
   long columnsRemoved = 0;
   while (c.queueCount >= 1) {
+    // A reduction limit stops the pass between two reductions.
+    if (reductionLimitReached(*c.elimCount)) break;
     const int r = c.takeFront();
     // The row may have become empty or gained entries since it was queued.
     if (c.rowBeg[r] != c.rowEnd[r]) continue;

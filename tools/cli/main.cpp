@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli/bisect_command.h"
 #include "tools/cli/model_input.h"
 #include "tools/cli/postsolve_command.h"
 #include "tools/cli/progress.h"
+#include "tools/cli/report_command.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/json_report.h"
 #include "tools/toolkit/pipeline.h"
@@ -44,6 +46,7 @@ struct CommandLine {
   std::string postsolveFile;
   std::vector<std::string> files;
   PresolveSettings settings;
+  presolve::cli::ReportOptions report;
 };
 
 // Parses and checks the words; exits 0 after --help or --version, 2 on a
@@ -76,6 +79,17 @@ CommandLine parse(int argc, char** argv) {
   app.add_option("--postsolve-file", cl.postsolveFile,
                  "with -o: also write what `presolve postsolve` needs")
       ->type_name("STATE");
+  app.add_option("--report", cl.report.reportPath,
+                 "the reduction report: OUT.json as JSON, other names as CSV, - as a table on "
+                 "standard output")
+      ->type_name("OUT");
+  app.add_option("--explain", cl.report.explainName, "what presolve did to the row or column NAME")
+      ->type_name("NAME");
+  int maxReductions = -1;
+  CLI::Option* maxReductionsOption =
+      app.add_option("--max-reductions", maxReductions,
+                     "stop presolve after K reductions (entries of the elimination stack)")
+          ->type_name("K");
   app.add_flag("--version", cl.version, "print the library's version and build date");
   presolve::toolkit::addPresolveOptions(app, values);
   app.footer(presolve::toolkit::passHelp() +
@@ -99,6 +113,12 @@ CommandLine parse(int argc, char** argv) {
       throw UsageError("--postsolve-file needs -o");
     // A reduced LP written for another solver is in the original's units.
     cl.settings.originalUnits = !cl.output.empty();
+    if (maxReductionsOption->count() > 0 && maxReductions < 0)
+      throw UsageError("--max-reductions must be 0 or more");
+    cl.settings.maxReductions = maxReductions;
+    if (!cl.report.reportPath.empty() && cl.report.reportPath != "-" && cl.files.size() != 1)
+      throw UsageError("--report needs exactly one input file");
+    cl.report.json = cl.json;
     if (cl.noReference && !cl.solve) throw UsageError("--no-reference applies to solve only");
     size_t fromStandardInput = 0;
     for (const std::string& file : cl.files)
@@ -145,6 +165,7 @@ void warnOfBoundsTakenAsInfinite(const LinearProgram& lp, const CommandLine& cl,
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "postsolve") == 0)
     return presolve::cli::runPostsolveCommand(argc - 1, argv + 1);
+  if (argc > 1 && std::strcmp(argv[1], "bisect") == 0) return presolve::cli::runBisect(argc, argv);
   CommandLine cl = parse(argc, argv);
   FILE* lineStream = cl.json ? stderr : stdout;
   presolve::toolkit::LineClock clock;
@@ -199,6 +220,8 @@ int main(int argc, char** argv) {
     } else {
       std::printf("\n%s", presolve::toolkit::toText(report, cl.solve).c_str());
     }
+    // An unwritable report or an unknown --explain name.
+    if (presolve::cli::writeReductionOutputs(lp, outcome, cl.report) > 0) worse(kExitError);
     std::fflush(stdout);
     if (!report.error.empty()) {
       std::fprintf(stderr, "presolve: %s: %s\n", file.c_str(), report.error.c_str());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "interface/reduction_limit.h"
 #include "tools/toolkit/basis_duals.h"
 #include "tools/toolkit/postsolve_state.h"
 
@@ -104,6 +105,9 @@ void validateSettings(const PresolveSettings& settings) {
   if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
     throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
                                 std::to_string(settings.bigBound));
+  if (settings.maxReductions < -1)
+    throw std::invalid_argument("the reduction limit must be -1 (none) or at least 0, got " +
+                                std::to_string(settings.maxReductions));
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));
@@ -131,6 +135,7 @@ class PresolveRunner {
   void extractReduced(PresolveOutcome& outcome);
   void unscaleReduced(PresolveOutcome& outcome);
   void keepForPostsolve(PresolveOutcome& outcome);
+  void keepRecord(PresolveOutcome& outcome) const;
 
   const LinearProgram& lp_;
   const PresolveSettings& settings_;
@@ -256,6 +261,7 @@ PresolveOutcome PresolveRunner::run() {
   const MessageSink saved = currentSink;
   currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
   const auto start = std::chrono::steady_clock::now();
+  setReductionLimit(settings_.maxReductions);
   presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
                  rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
                  dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
@@ -265,6 +271,7 @@ PresolveOutcome PresolveRunner::run() {
                  colType, colCount_.data(), rowIndex_.data(), colIndex, &elimCount_, &statusCode_,
                  &objConst_, settings_.bigBound, &removedRows_, settings_.passMask, settings_.mode,
                  settings_.scaling ? 1 : 0, &params_);
+  setReductionLimit(-1);
   outcome.presolveSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   currentSink = saved;
@@ -273,6 +280,7 @@ PresolveOutcome PresolveRunner::run() {
   intPool_ = std::vector<int>();
 
   outcome.status = statusCode_;
+  keepRecord(outcome);
   if (outcome.hasReducedProblem()) {
     extractReduced(outcome);
     keepForPostsolve(outcome);
@@ -377,6 +385,26 @@ void PresolveRunner::unscaleReduced(PresolveOutcome& outcome) {
       if (isInteger) red.colUpper[c] = integral(red.colUpper[c]);
     }
   }
+}
+
+void PresolveRunner::keepRecord(PresolveOutcome& outcome) const {
+  auto record = std::make_shared<PresolveRecord>();
+  record->n = n_;
+  record->m = m_;
+  record->passMask = settings_.passMask;
+  record->status = statusCode_;
+  record->infBound = 0.9 * settings_.bigBound;
+  const size_t items = static_cast<size_t>(n_) + static_cast<size_t>(m_);
+  record->itemStatus.assign(status_.begin(), status_.begin() + static_cast<long>(items));
+  for (int k = 0; k < elimCount_; ++k) record->elimList.push_back(elimList_[k] - 1);
+  record->lower.assign(lower_.begin(), lower_.begin() + static_cast<long>(items));
+  record->upper.assign(upper_.begin(), upper_.begin() + static_cast<long>(items));
+  record->rowShift.assign(rowShift_.begin(), rowShift_.begin() + m_);
+  record->cost.assign(cost_.begin(), cost_.begin() + n_);
+  record->colRecord.assign(colRecord_.begin(), colRecord_.begin() + n_);
+  record->scaleFactor.assign(scaleFactor_.begin(), scaleFactor_.begin() + static_cast<long>(items));
+  record->messages = outcome.messages;
+  outcome.record = std::move(record);
 }
 
 void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {

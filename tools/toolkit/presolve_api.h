@@ -12,6 +12,7 @@
 
 #include "linear_program.h"  // beside this header, in the source tree and installed
 #include "presolve/presolve.h"
+#include "reduction_report.h"
 
 namespace presolve::toolkit {
 
@@ -48,6 +49,12 @@ struct PresolveSettings {
   // and rescales it before postsolve.  Integer columns keep integral bounds
   // (rounded where taking the factor out left a last-digit error).
   bool originalUnits = false;
+  // Stop after this many entries of the elimination stack (-1: no limit).
+  // Passes look at it only before a reduction, so a reduction that starts
+  // below the limit completes (a forcing row with its columns may pass it)
+  // and postsolve stays exact.  For finding the first reduction after
+  // which a result is wrong (`presolve bisect`).
+  int maxReductions = -1;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -131,6 +138,14 @@ struct PresolveOutcome {
   double presolveSeconds = 0.0;           // the library call alone
   size_t arrayBytes = 0;                  // bytes of every array handed to presolveDriver
   Postsolver postsolver;
+  // The record the library left (statuses, stack, slots), whatever the
+  // status; report() turns it into words by the original's names.
+  std::shared_ptr<const PresolveRecord> record;
+
+  // The reduction report; `original` is the LP that was presolved.
+  ReductionReport report(const LinearProgram& original) const {
+    return makeReductionReport(original, *this);
+  }
 
   bool hasReducedProblem() const {
     return status == PRESOLVE_STATUS_DONE || status == PRESOLVE_STATUS_EMPTY;

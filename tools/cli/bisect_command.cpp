@@ -1,0 +1,71 @@
+// presolve bisect: runs the pipeline (presolve, Clp, postsolve, check on the
+// original) with a reduction limit that halves between a right and a wrong
+// result, and prints the reduction after which the result goes wrong.
+#include "tools/cli/bisect_command.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "tools/cli/model_input.h"
+#include "tools/toolkit/command_line.h"
+#include "tools/toolkit/pipeline.h"
+
+namespace presolve::cli {
+
+using presolve::toolkit::LinearProgram;
+using presolve::toolkit::PipelineOptions;
+using presolve::toolkit::PipelineReport;
+using presolve::toolkit::PresolveSettings;
+
+int runBisect(int argc, char** argv) {
+  std::string file;
+  bool json = false;
+  presolve::toolkit::PresolveOptionValues values;
+  PresolveSettings settings;
+  CLI::App app(
+      "Runs `presolve solve` on FILE with at most K reductions, K halving between a right and a "
+      "wrong result, and prints the first reduction after which the check on the original "
+      "fails.",
+      "presolve bisect");
+  app.add_option("FILE", file, "the model")->required();
+  app.add_flag("--json", json, "the result as one JSON object on standard output");
+  presolve::toolkit::addPresolveOptions(app, values);
+  app.footer(presolve::toolkit::passHelp() +
+             "Exit codes: 0 a first wrong reduction found or none is wrong, 1 the result is "
+             "wrong\nwithout any reduction, 2 usage, 3 the model could not be read.\n");
+  presolve::toolkit::parseCommandLine(app, argc - 1, argv + 1, [&]() {
+    settings = presolve::toolkit::presolveSettingsFrom(values);
+  });
+  LinearProgram lp;
+  try {
+    lp = readModel(file);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "presolve: %s\n", e.what());
+    return 3;
+  }
+  PipelineOptions options;
+  options.referenceSolve = false;  // the checker on the original decides
+  options.measureWarmStart = false;
+  auto check = [&lp, &options](const PresolveSettings& s) {
+    const PipelineReport r = presolve::toolkit::runPipeline(lp, s, options);
+    std::fprintf(stderr, "  limit %d: %s%s\n", s.maxReductions, r.verified ? "right" : "wrong",
+                 r.error.empty() ? "" : (" (" + r.error + ")").c_str());
+    return r.verified || (r.error.empty() && (r.status == "infeasible" || r.status == "unbounded"));
+  };
+  try {
+    const presolve::toolkit::BisectResult result =
+        presolve::toolkit::bisectReductions(lp, settings, check);
+    if (json)
+      std::printf("%s\n", presolve::toolkit::bisectToJson(result).c_str());
+    else
+      std::printf("%s: %s\n", lp.name.c_str(), result.text.c_str());
+    return result.failsWithoutReductions ? 1 : 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "presolve: %s\n", e.what());
+    return 3;
+  }
+}
+
+}  // namespace presolve::cli
