@@ -40,11 +40,8 @@ minimisation.
 from __future__ import annotations
 
 import enum
-import gzip
 import os
 import re
-import shutil
-import tempfile
 import threading
 from dataclasses import dataclass, field
 from typing import Optional, Sequence
@@ -291,32 +288,18 @@ class LP:
 
         MPS is written in free format with the shortest text of every number
         that reads back to the same double, so `read` gives back the same
-        program.  LP format writes ranged rows as two rows and every number
-        with 17 digits after the decimal point (so very small numbers lose
-        digits; MPS is the exact copy).  Needs `HAVE_IO`.
+        program.  LP format writes ranged rows as two rows (reading the file
+        back gives the extra rows), numbers in the same shortest exact text.
+        ``.gz`` names are compressed.  Needs `HAVE_IO`.
         """
         if not HAVE_IO:
             raise RuntimeError("presolve was built without the I/O library (CoinUtils)")
         path = os.fspath(path)
         core = self._to_core()
-        writer = _core.write_lp if _is_lp_file(path) else _core.write_mps
         try:
-            if path.lower().endswith(".gz"):
-                # The writers write text: compress a temporary copy.
-                with tempfile.TemporaryDirectory() as tmp:
-                    plain = os.path.join(tmp, os.path.basename(path)[:-3])
-                    writer(core, plain, self.maximize)
-                    with open(plain, "rb") as src, gzip.open(path, "wb") as dst:
-                        shutil.copyfileobj(src, dst)
-            else:
-                writer(core, path, self.maximize)
+            _core.write_model(core, path, self.maximize)
         except RuntimeError as exc:
             raise OSError(str(exc)) from None
-
-
-def _is_lp_file(path: str) -> bool:
-    lower = path.lower()
-    return lower.endswith(".lp") or lower.endswith(".lp.gz")
 
 
 def read(path: str | os.PathLike) -> LP:
@@ -334,16 +317,7 @@ def read(path: str | os.PathLike) -> LP:
     # The readers redirect standard output while they run: one at a time.
     with _read_lock:
         try:
-            if _is_lp_file(path) and path.lower().endswith(".gz"):
-                with tempfile.TemporaryDirectory() as tmp:
-                    plain = os.path.join(tmp, os.path.basename(path)[:-3])
-                    with gzip.open(path, "rb") as src, open(plain, "wb") as dst:
-                        shutil.copyfileobj(src, dst)
-                    core = _core.read_lp(plain)
-            elif _is_lp_file(path):
-                core = _core.read_lp(path)
-            else:
-                core = _core.read_mps(path)
+            core = _core.read_model(path)
         except RuntimeError as exc:
             raise ValueError(str(exc)) from None
     return LP._from_core(core)

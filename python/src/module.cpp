@@ -16,7 +16,7 @@
 
 #include "presolve_api.h"
 #ifdef PRESOLVE_PYTHON_WITH_IO
-#include "lp_format.h"
+#include "tools/toolkit/model_io.h"
 #include "tools/toolkit/mps_io.h"
 #endif
 
@@ -192,20 +192,20 @@ PYBIND11_MODULE(_core, m) {
   m.attr("HAVE_IO") = true;
   // The readers keep the GIL: CoinMpsIO's output redirection is not safe
   // from several threads at once.
-  m.def("read_mps", [](const std::string& path) {
-    return programToDict(presolve::toolkit::readMpsFile(path));
+  // MPS or LP format by the name, plain or ".gz".
+  m.def("read_model", [](const std::string& path) {
+    return programToDict(presolve::toolkit::readModelFile(path));
   });
-  m.def("write_mps", [](const py::dict& program, const std::string& path, bool maximize) {
+  m.def("write_model", [](const py::dict& program, const std::string& path, bool maximize) {
     LinearProgram lp = programFromDict(program);
     lp.maximize = maximize;
-    presolve::toolkit::writeMpsFile(lp, path);
-  });
-  m.def("read_lp",
-        [](const std::string& path) { return programToDict(presolve::python::readLpFile(path)); });
-  m.def("write_lp", [](const py::dict& program, const std::string& path, bool maximize) {
-    LinearProgram lp = programFromDict(program);
-    lp.maximize = maximize;
-    presolve::python::writeLpFile(lp, path);
+    if (presolve::toolkit::isLpFormatPath(path)) {
+      // LP format has no ranged rows: they are written as two rows.
+      std::vector<presolve::toolkit::LpSplitRow> split;
+      presolve::toolkit::writeLpFile(lp, path, &split);
+    } else {
+      presolve::toolkit::writeMpsFile(lp, path);
+    }
   });
 #else
   m.attr("HAVE_IO") = false;

@@ -303,7 +303,10 @@ void writeLpFile(const LinearProgram& lp, const std::string& path,
     else if (up < kInfinity)
       out << " <= " << numberText(up) << "\n";
     else
-      out << " >= -1e+30\n";  // a free row: no side a reader takes as finite
+      // A free row: LP format needs a side; the lowest double is one that
+      // every reader takes as infinite (CoinLpIO's infinity is the largest
+      // double, so -1e30 would come back as a finite side).
+      out << " >= -1.7976931348623157e+308\n";
   }
   for (const LpSplitRow& part : split) {
     writeRow(part.upperName, part.row);
