@@ -2,12 +2,14 @@
 // reduced LP, and the postsolver that calls kt_pstsol and unscales.
 #include "tools/toolkit/presolve_api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "extended/extended_stage.h"
 #include "tools/toolkit/basis_duals.h"
 
 namespace presolve::toolkit {
@@ -78,6 +80,15 @@ class PostsolveState {
   // from the basis (the sparser was in the mask); empty otherwise.
   bool recomputeDuals = false;
   LinearProgram original;
+  // With the extended reductions: round i's link maps solutions of its
+  // output onto the reduced LP of the call before it, and the library call
+  // that followed the link maps its reduced LP onto the link's output.
+  // Postsolve runs them from the last round back to the first.
+  struct Round {
+    extended::Link link;
+    Postsolver library;
+  };
+  std::vector<Round> rounds;
 
   size_t bytes() const {
     return sizeof(*this) +
@@ -96,7 +107,13 @@ Postsolver::~Postsolver() = default;
 Postsolver::Postsolver(Postsolver&&) noexcept = default;
 Postsolver& Postsolver::operator=(Postsolver&&) noexcept = default;
 
-size_t Postsolver::memoryBytes() const { return state_ ? state_->bytes() : 0; }
+size_t Postsolver::memoryBytes() const {
+  if (!state_) return 0;
+  size_t bytes = state_->bytes();
+  for (const auto& round : state_->rounds)
+    bytes += round.link.memoryBytes() + round.library.memoryBytes();
+  return bytes;
+}
 
 bool Postsolver::recomputesDuals() const { return state_ && state_->recomputeDuals; }
 
@@ -132,6 +149,9 @@ void validateSettings(const PresolveSettings& settings) {
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));
+  if (settings.extendedRounds < 0)
+    throw std::invalid_argument("extended rounds must be 0 or more, got " +
+                                std::to_string(settings.extendedRounds));
 }
 
 void requireFiniteValues(const char* name, const std::vector<double>& values) {
@@ -150,6 +170,7 @@ class PresolveRunner {
       : lp_(lp), settings_(settings) {}
 
   PresolveOutcome run();
+  static void runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings);
 
  private:
   void allocate();
@@ -390,14 +411,73 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   outcome.postsolver.state_ = std::move(state);
 }
 
-PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
-  PresolveRunner runner(lp, settings);
-  return runner.run();
+// Rounds of extended reductions, each followed by a library call on what
+// they left, appended to `outcome` and its postsolver.  A round that finds
+// nothing ends the stage; so does a library call that ends without a
+// reduced LP (the chain then stops at the round before, whose reduced LP is
+// still a sound one).
+void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings) {
+  PresolveSettings inner = settings;
+  inner.extendedReductions = false;
+  for (int round = 0; round < settings.extendedRounds; ++round) {
+    if (outcome.status != PRESOLVE_STATUS_DONE || outcome.reduced.numCols == 0) return;
+    const auto start = std::chrono::steady_clock::now();
+    extended::Link link(outcome.reduced);
+    const double linkSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    outcome.presolveSeconds += linkSeconds;
+    if (link.removed() == 0) return;
+    PresolveOutcome next;
+    try {
+      next = presolveProblem(link.output(), inner);
+    } catch (const std::exception& e) {
+      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call failed: ") +
+                                 e.what());
+      return;
+    }
+    if (!next.hasReducedProblem()) {
+      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call ended ") +
+                                 presolveStatusText(next.status));
+      return;
+    }
+    outcome.messages.push_back(" ");
+    outcome.messages.push_back(link.summary());
+    outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
+    outcome.presolveSeconds += next.presolveSeconds;
+    outcome.arrayBytes = std::max(outcome.arrayBytes, next.arrayBytes);
+    std::vector<int> colMap(next.reducedColToOriginal.size());
+    for (size_t c = 0; c < colMap.size(); ++c)
+      colMap[c] = outcome.reducedColToOriginal[link.colMap()[next.reducedColToOriginal[c]]];
+    std::vector<int> rowMap(next.reducedRowToOriginal.size());
+    for (size_t r = 0; r < rowMap.size(); ++r)
+      rowMap[r] = outcome.reducedRowToOriginal[next.reducedRowToOriginal[r]];
+    outcome.reducedColToOriginal = std::move(colMap);
+    outcome.reducedRowToOriginal = std::move(rowMap);
+    outcome.reduced = std::move(next.reduced);
+    outcome.status = next.status;
+    outcome.postsolver.state_->rounds.push_back(
+        PostsolveState::Round{std::move(link), std::move(next.postsolver)});
+  }
 }
 
-LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) const {
+PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
+  PresolveRunner runner(lp, settings);
+  PresolveOutcome outcome = runner.run();
+  if (settings.extendedReductions) PresolveRunner::runExtendedRounds(outcome, settings);
+  return outcome;
+}
+
+LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes) const {
   if (!state_) throw std::logic_error("no reduced problem to postsolve (presolve did not finish)");
   const PostsolveState& s = *state_;
+  // The extended rounds, last first, bring the solution back onto this
+  // call's own reduced LP.
+  LpSolution chained;
+  for (auto it = s.rounds.rbegin(); it != s.rounds.rend(); ++it) {
+    chained = it->library.recover(it == s.rounds.rbegin() ? reducedIn : chained);
+    chained = it->link.recover(chained);
+  }
+  const LpSolution& reduced = s.rounds.empty() ? reducedIn : chained;
   const size_t cols = s.colMap.size(), rows = s.rowMap.size();
   auto requireLength = [](const char* name, size_t actual, size_t expected) {
     if (actual != expected)
