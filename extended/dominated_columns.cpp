@@ -35,6 +35,8 @@ namespace {
 
 enum RowSign { kUpperOnly, kLowerOnly, kBoth, kFree };
 
+constexpr double kNoLimit = 1e300;
+
 // Whether D_r (a difference of coefficients, or a coefficient) keeps
 // -D_r·y_r >= 0 for every dual value y_r the row allows.  `scale` sizes the
 // tolerance for the equality of D_r to zero.
@@ -51,6 +53,76 @@ bool signAllows(RowSign sign, double d, double scale) {
       return true;
   }
   return false;
+}
+
+// The factor lambda > 0 with which column j (direction sj) dominates
+// column k (direction sk), or 0 when there is none.  Every row and the
+// costs bound lambda from one side (an equality or ranged row from both);
+// the bounds must leave a positive value.  `scatter` holds k's
+// coefficients by row; `seen` is left as it was found.
+double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
+                       const std::vector<double>& scatter, std::vector<int>& seen, int k, int sk,
+                       int j, int sj, long long& budget) {
+  const LinearProgram& lp = work.lp;
+  double lo = 0.0, hi = kNoLimit;
+  // lambda*q <= p (atMost) is lambda <= p/q for q > 0 and lambda >= p/q
+  // for q < 0; lambda*q >= p (atLeast) the other way round.
+  auto bound = [&lo, &hi](double p, double q, bool atMost, bool atLeast) {
+    const double ratio = p / q;
+    if (atMost) {
+      if (q > 0)
+        hi = std::fmin(hi, ratio);
+      else
+        lo = std::fmax(lo, ratio);
+    }
+    if (atLeast) {
+      if (q > 0)
+        lo = std::fmax(lo, ratio);
+      else
+        hi = std::fmin(hi, ratio);
+    }
+  };
+  // Costs: sk*cost_k - lambda*sj*cost_j >= 0.
+  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
+  if (cj != 0.0)
+    bound(ck, cj, true, false);
+  else if (ck < 0.0)
+    return 0.0;
+  bool ok = true;
+  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
+  budget -= je - jb + lp.colStart[k + 1] - lp.colStart[k];
+  for (int p = jb; p < je && ok; ++p) {
+    const int r = lp.rowIndex[p];
+    seen[r] = k;
+    const double mine = sk * scatter[r], other = sj * lp.value[p];
+    // D_r = mine - lambda*other: >= 0 (lambda*other <= mine) on a row with
+    // only an upper side, <= 0 on one with only a lower side, 0 otherwise.
+    switch (sign[r]) {
+      case kUpperOnly:
+        bound(mine, other, true, false);
+        break;
+      case kLowerOnly:
+        bound(mine, other, false, true);
+        break;
+      case kBoth:
+        if (mine == 0.0) ok = false;  // lambda*other = 0 has no positive root
+        bound(mine, other, true, true);
+        break;
+      case kFree:
+        break;
+    }
+  }
+  for (int p = lp.colStart[k]; p < lp.colStart[k + 1] && ok; ++p) {
+    const int r = lp.rowIndex[p];
+    if (seen[r] == k) continue;
+    ok = signAllows(sign[r], sk * lp.value[p], std::fabs(lp.value[p]));
+  }
+  for (int p = jb; p < je; ++p) seen[lp.rowIndex[p]] = -1;
+  if (!ok || !(hi > 0.0)) return 0.0;
+  if (lo <= 0.0) return std::fmin(hi, 1.0);
+  // Equal bounds from an equality row meet up to rounding.
+  if (lo > hi * (1.0 + 1e-12)) return 0.0;
+  return lo;
 }
 
 }  // namespace
@@ -101,14 +173,10 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
 
     // A dominating column among those of k's shortest row.
     int pivotRow = -1;
-    double pivotValue = 0.0;
     for (int p = begin; p < end; ++p) {
       const int r = lp.rowIndex[p];
       scatter[r] = lp.value[p];
-      if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) {
-        pivotRow = lp.rowIndex[p];
-        pivotValue = lp.value[p];
-      }
+      if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) pivotRow = r;
     }
     budget -= end - begin;
     int candidates = 0;
@@ -117,36 +185,15 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
       const int j = work.rowCol[q];
       if (j == k || work.removed[j] || work.isInteger(j)) continue;
       ++candidates;
-      const double apj = work.rowValue[q];
       int partnerDirections[2], numPartner = 0;
       if (!std::isfinite(work.colUpper[j])) partnerDirections[numPartner++] = 1;
       if (!std::isfinite(work.colLower[j])) partnerDirections[numPartner++] = -1;
       for (int u = 0; u < numPartner && !fixed; ++u) {
-        const int sj = partnerDirections[u];
         for (int t = 0; t < numDirections && !fixed; ++t) {
           const int sk = directions[t];
-          const double lambda = (sk * pivotValue) / (sj * apj);
-          if (!(lambda > 0.0) || !std::isfinite(lambda)) continue;
-          const double costGap = sk * work.cost[k] - lambda * sj * work.cost[j];
-          if (costGap < -1e-12 * (std::fabs(work.cost[k]) + 1.0)) continue;
-          bool ok = true;
-          const int jb = lp.colStart[j], je = lp.colStart[j + 1];
-          budget -= je - jb + end - begin;
-          for (int p = jb; p < je && ok; ++p) {
-            const int r = lp.rowIndex[p];
-            seen[r] = k;
-            const double other = lambda * sj * lp.value[p];
-            const double mine = sk * scatter[r];
-            ok = signAllows(sign[r], mine - other, std::fmax(std::fabs(mine), std::fabs(other)));
-          }
-          for (int p = begin; p < end && ok; ++p) {
-            const int r = lp.rowIndex[p];
-            if (seen[r] == k) continue;
-            ok = signAllows(sign[r], sk * lp.value[p], std::fabs(lp.value[p]));
-          }
-          // Leave the marks of j's rows clean for the next candidate.
-          for (int p = jb; p < je; ++p) seen[lp.rowIndex[p]] = -1;
-          if (ok) {
+          const double lambda =
+              dominanceFactor(work, sign, scatter, seen, k, sk, j, partnerDirections[u], budget);
+          if (lambda > 0.0) {
             fix(sk);
             kept[j] = 1;
             ++counts.dominatedColumns;
