@@ -57,6 +57,8 @@ void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
     removal.cost = cs;
     removal.coef = coef;
     removal.rhs = rhs;
+    removal.lower = lo;
+    removal.upper = up;
     work.removals.push_back(removal);
     ++counts.equalitySlacks;
   }

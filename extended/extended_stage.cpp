@@ -144,8 +144,20 @@ LpSolution Link::recover(const LpSolution& reduced) const {
       const int r = rm.row;
       // The row's dual carries the cost that was moved onto the row.
       full.rowDual[r] += rm.cost / rm.coef;
-      full.colValue[j] = (rm.rhs - full.rowActivity[r]) / rm.coef;
-      full.rowActivity[r] = rm.rhs;
+      // The slack closes the row; it stays within its bounds, so that the
+      // solver's own tolerance is left in the row, where it was, and is not
+      // divided by the coefficient.  A nonbasic slack sits on its bound.
+      double value = (rm.rhs - full.rowActivity[r]) / rm.coef;
+      const double lo = rm.lower, up = rm.upper;
+      if (haveBasis && !full.rowBasic[r]) {
+        const bool lowerNearer =
+            std::isfinite(lo) &&
+            (!std::isfinite(up) || std::fabs(value - lo) <= std::fabs(up - value));
+        value = lowerNearer ? lo : up;
+      }
+      value = std::fmax(lo, std::fmin(up, value));
+      full.colValue[j] = value;
+      full.rowActivity[r] += rm.coef * value;
       full.reducedCost[j] = rm.cost - rm.coef * full.rowDual[r];
       if (haveBasis) {
         // The slack stands where the row's own slack stood; the equality

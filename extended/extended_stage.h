@@ -32,10 +32,11 @@ struct Removal {
   Kind kind = kFixedColumn;
   int col = -1;  // column of the input LP
   int row = -1;
-  double value = 0.0;  // kFixedColumn: the value it was fixed at
-  double cost = 0.0;   // the column's cost when it was removed
-  double coef = 0.0;   // kEqualitySlack: the column's coefficient in `row`
-  double rhs = 0.0;    // kEqualitySlack: the row's right-hand side
+  double value = 0.0;               // kFixedColumn: the value it was fixed at
+  double cost = 0.0;                // the column's cost when it was removed
+  double coef = 0.0;                // kEqualitySlack: the column's coefficient in `row`
+  double rhs = 0.0;                 // kEqualitySlack: the row's right-hand side
+  double lower = 0.0, upper = 0.0;  // kEqualitySlack: the column's bounds
 };
 
 // The columns and rows of the input LP as the reductions of one round see

@@ -166,11 +166,13 @@ TEST(ExtendedSetting, ChainPostsolvesOntoTheOriginal) {
   expectOptimalOnOriginal(lp, out.postsolver.recover(reduced));
 }
 
-TEST(ExtendedSetting, OffLeavesTheLibraryResult) {
+// Without rounds and without scaling the stage is the library's call alone.
+TEST(ExtendedSetting, NoRoundLeavesTheLibraryResult) {
   const LinearProgram lp = chainLp();
   PresolveSettings on, off;
+  off.scaling = on.scaling = false;
   on.extendedReductions = true;
-  on.extendedRounds = 0;  // no round: the library's result as it is
+  on.extendedRounds = 0;
   const PresolveOutcome a = presolveProblem(lp, off), b = presolveProblem(lp, on);
   EXPECT_EQ(a.messages, b.messages);
   EXPECT_EQ(a.reduced.value, b.reduced.value);

@@ -85,7 +85,7 @@ class PostsolveState {
   // that followed the link maps its reduced LP onto the link's output.
   // Postsolve runs them from the last round back to the first.
   struct Round {
-    extended::Link link;
+    std::unique_ptr<extended::Link> link;  // null for the final scaling call
     Postsolver library;
   };
   std::vector<Round> rounds;
@@ -111,7 +111,7 @@ size_t Postsolver::memoryBytes() const {
   if (!state_) return 0;
   size_t bytes = state_->bytes();
   for (const auto& round : state_->rounds)
-    bytes += round.link.memoryBytes() + round.library.memoryBytes();
+    bytes += (round.link ? round.link->memoryBytes() : 0) + round.library.memoryBytes();
   return bytes;
 }
 
@@ -171,6 +171,8 @@ class PresolveRunner {
 
   PresolveOutcome run();
   static void runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings);
+  static void appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
+                         PresolveOutcome&& next);
 
  private:
   void allocate();
@@ -411,60 +413,96 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   outcome.postsolver.state_ = std::move(state);
 }
 
+// Appends a library call on the output of `link` (on the reduced LP itself
+// without a link) to `outcome`: messages, maps, reduced LP and postsolver.
+void PresolveRunner::appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
+                                PresolveOutcome&& next) {
+  outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
+  outcome.presolveSeconds += next.presolveSeconds;
+  outcome.arrayBytes = std::max(outcome.arrayBytes, next.arrayBytes);
+  std::vector<int> colMap(next.reducedColToOriginal.size());
+  for (size_t c = 0; c < colMap.size(); ++c) {
+    const int inner = next.reducedColToOriginal[c];
+    colMap[c] = outcome.reducedColToOriginal[link ? link->colMap()[inner] : inner];
+  }
+  std::vector<int> rowMap(next.reducedRowToOriginal.size());
+  for (size_t r = 0; r < rowMap.size(); ++r)
+    rowMap[r] = outcome.reducedRowToOriginal[next.reducedRowToOriginal[r]];
+  outcome.reducedColToOriginal = std::move(colMap);
+  outcome.reducedRowToOriginal = std::move(rowMap);
+  outcome.reduced = std::move(next.reduced);
+  outcome.status = next.status;
+  outcome.postsolver.state_->rounds.push_back(
+      PostsolveState::Round{std::move(link), std::move(next.postsolver)});
+}
+
 // Rounds of extended reductions, each followed by a library call on what
 // they left, appended to `outcome` and its postsolver.  A round that finds
 // nothing ends the stage; so does a library call that ends without a
 // reduced LP (the chain then stops at the round before, whose reduced LP is
-// still a sound one).
+// still a sound one).  The calls run unscaled: the library's passes are
+// fragile on the magnitudes that its own scaling leaves, so a scaled LP is
+// never presolved again.  With scaling asked for, one more library call on
+// the last reduced LP scales it (and may find more to remove).
 void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings) {
   PresolveSettings inner = settings;
   inner.extendedReductions = false;
-  for (int round = 0; round < settings.extendedRounds; ++round) {
-    if (outcome.status != PRESOLVE_STATUS_DONE || outcome.reduced.numCols == 0) return;
-    const auto start = std::chrono::steady_clock::now();
-    extended::Link link(outcome.reduced);
-    const double linkSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    outcome.presolveSeconds += linkSeconds;
-    if (link.removed() == 0) return;
-    PresolveOutcome next;
+  inner.scaling = false;
+  auto nextCall = [&outcome](const LinearProgram& lp, const PresolveSettings& with,
+                             PresolveOutcome& next) {
     try {
-      next = presolveProblem(link.output(), inner);
+      next = presolveProblem(lp, with);
     } catch (const std::exception& e) {
       outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call failed: ") +
                                  e.what());
-      return;
+      return false;
     }
     if (!next.hasReducedProblem()) {
       outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call ended ") +
                                  presolveStatusText(next.status));
-      return;
+      return false;
     }
+    return true;
+  };
+  for (int round = 0; round < settings.extendedRounds; ++round) {
+    if (outcome.status != PRESOLVE_STATUS_DONE || outcome.reduced.numCols == 0) break;
+    const auto start = std::chrono::steady_clock::now();
+    auto link = std::make_unique<extended::Link>(outcome.reduced);
+    outcome.presolveSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (link->removed() == 0) break;
+    PresolveOutcome next;
+    if (!nextCall(link->output(), inner, next)) break;
     outcome.messages.push_back(" ");
-    outcome.messages.push_back(link.summary());
-    outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
-    outcome.presolveSeconds += next.presolveSeconds;
-    outcome.arrayBytes = std::max(outcome.arrayBytes, next.arrayBytes);
-    std::vector<int> colMap(next.reducedColToOriginal.size());
-    for (size_t c = 0; c < colMap.size(); ++c)
-      colMap[c] = outcome.reducedColToOriginal[link.colMap()[next.reducedColToOriginal[c]]];
-    std::vector<int> rowMap(next.reducedRowToOriginal.size());
-    for (size_t r = 0; r < rowMap.size(); ++r)
-      rowMap[r] = outcome.reducedRowToOriginal[next.reducedRowToOriginal[r]];
-    outcome.reducedColToOriginal = std::move(colMap);
-    outcome.reducedRowToOriginal = std::move(rowMap);
-    outcome.reduced = std::move(next.reduced);
-    outcome.status = next.status;
-    outcome.postsolver.state_->rounds.push_back(
-        PostsolveState::Round{std::move(link), std::move(next.postsolver)});
+    outcome.messages.push_back(link->summary());
+    appendCall(outcome, std::move(link), std::move(next));
+  }
+  if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {
+    PresolveSettings last = inner;
+    last.scaling = true;
+    PresolveOutcome next;
+    if (nextCall(outcome.reduced, last, next)) appendCall(outcome, nullptr, std::move(next));
   }
 }
 
 PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
+  if (settings.extendedReductions) {
+    // The reduced LP of a scaled call is in scaled units, where integrality
+    // means nothing: a second call could not keep integer bounds integral.
+    if (std::any_of(lp.isInteger.begin(), lp.isInteger.end(), [](char c) { return c != 0; })) {
+      PresolveOutcome outcome = PresolveRunner(lp, settings).run();
+      outcome.messages.push_back("EXTEND: skipped, the program has integer columns");
+      return outcome;
+    }
+    PresolveSettings first = settings;
+    first.scaling = false;
+    validateSettings(settings);
+    PresolveOutcome outcome = PresolveRunner(lp, first).run();
+    if (outcome.hasReducedProblem()) PresolveRunner::runExtendedRounds(outcome, settings);
+    return outcome;
+  }
   PresolveRunner runner(lp, settings);
-  PresolveOutcome outcome = runner.run();
-  if (settings.extendedReductions) PresolveRunner::runExtendedRounds(outcome, settings);
-  return outcome;
+  return runner.run();
 }
 
 LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes) const {
@@ -475,7 +513,7 @@ LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes
   LpSolution chained;
   for (auto it = s.rounds.rbegin(); it != s.rounds.rend(); ++it) {
     chained = it->library.recover(it == s.rounds.rbegin() ? reducedIn : chained);
-    chained = it->link.recover(chained);
+    if (it->link) chained = it->link->recover(chained);
   }
   const LpSolution& reduced = s.rounds.empty() ? reducedIn : chained;
   const size_t cols = s.colMap.size(), rows = s.rowMap.size();

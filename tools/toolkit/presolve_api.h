@@ -45,8 +45,9 @@ struct PresolveSettings {
   // because another column or the signs of the row duals dominate them,
   // parallel columns with different costs among them, and bounded column
   // singletons of equality rows taken as the row's slack.  Postsolve
-  // undoes them exactly (values, duals, reduced costs, basis).  Off by
-  // default: the library's own result is then unchanged.
+  // undoes them exactly (values, duals, reduced costs, basis).  Programs
+  // with integer columns are left to the library alone.  Off by default:
+  // the library's own result is then unchanged.
   bool extendedReductions = false;
   int extendedRounds = 3;
   // Called with every library line as it is emitted (the lines are also
