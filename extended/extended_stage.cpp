@@ -144,18 +144,19 @@ LpSolution Link::recover(const LpSolution& reduced) const {
       const int r = rm.row;
       // The row's dual carries the cost that was moved onto the row.
       full.rowDual[r] += rm.cost / rm.coef;
-      // The slack closes the row; it stays within its bounds, so that the
+      // The slack closes the row.  It stays within its bounds, so that the
       // solver's own tolerance is left in the row, where it was, and is not
-      // divided by the coefficient.  A nonbasic slack sits on its bound.
+      // divided by the coefficient; a nonbasic slack within rounding of a
+      // bound sits on it.  (The status alone does not place it: a status
+      // that postsolve derived may call an item nonbasic away from its
+      // bounds.)
       double value = (rm.rhs - full.rowActivity[r]) / rm.coef;
-      const double lo = rm.lower, up = rm.upper;
+      value = std::fmax(rm.lower, std::fmin(rm.upper, value));
       if (haveBasis && !full.rowBasic[r]) {
-        const bool lowerNearer =
-            std::isfinite(lo) &&
-            (!std::isfinite(up) || std::fabs(value - lo) <= std::fabs(up - value));
-        value = lowerNearer ? lo : up;
+        for (const double bound : {rm.lower, rm.upper})
+          if (std::isfinite(bound) && std::fabs(value - bound) <= 1e-9 * (1.0 + std::fabs(bound)))
+            value = bound;
       }
-      value = std::fmax(lo, std::fmin(up, value));
       full.colValue[j] = value;
       full.rowActivity[r] += rm.coef * value;
       full.reducedCost[j] = rm.cost - rm.coef * full.rowDual[r];

@@ -131,6 +131,34 @@ TEST(OneRound, WithoutBasisGivesValuesAndDuals) {
   EXPECT_TRUE(isOptimalWithinTolerance(check));
 }
 
+// The slack is set from its row and kept within its bounds; a status that
+// calls the row nonbasic does not move it to a bound when the row's activity
+// lies inside (postsolve may derive such statuses from values).
+TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
+  // r0: x0 + x1 + 2 s = 6, s in [0, 1]; r1: x0 - x1 = 0.
+  const LinearProgram lp =
+      lpOf({{1, 1, 2}, {1, -1, 0}}, {6, 0}, {6, 0}, {1, 1, 0}, {0, 0, 0}, {10, 10, 1});
+  const extended::Link link(lp);
+  ASSERT_EQ(link.counts().equalitySlacks, 1);
+  ASSERT_EQ(link.output().numCols, 2);
+  LpSolution reduced;
+  reduced.colValue = {2.5, 2.5};  // r0's activity 5: s = 0.5
+  reduced.reducedCost = {0, 0};
+  reduced.rowDual = {0, 0};
+  reduced.colBasic = {1, 1};
+  reduced.rowBasic = {0, 0};
+  const LpSolution full = link.recover(reduced);
+  EXPECT_DOUBLE_EQ(full.colValue[2], 0.5);
+  EXPECT_EQ(full.colBasic[2], 0);
+  EXPECT_EQ(full.rowBasic[0], 0);
+  EXPECT_LE(checkSolution(lp, full, false).primalInfeasibility, 1e-15);
+  // A row activity just outside the reduced row's range: the slack stays
+  // on its bound and the row keeps the residual.
+  reduced.colValue = {2.0 - 1e-10, 2.0 - 1e-10};  // activity 2e-10 below 4: s = 1 + 1e-10
+  const LpSolution clamped = link.recover(reduced);
+  EXPECT_EQ(clamped.colValue[2], 1.0);
+}
+
 // Columns that the library's passes leave, with rows it cannot remove: a
 // small transport-like program with a dominated route and an equality with
 // a bounded slack.
