@@ -36,6 +36,7 @@ namespace {
 enum RowSign { kUpperOnly, kLowerOnly, kBoth, kFree };
 
 constexpr double kNoLimit = 1e300;
+constexpr double kMinFactor = 1e-3, kMaxFactor = 1e3;
 
 // Whether D_r (a difference of coefficients, or a coefficient) keeps
 // -D_r·y_r >= 0 for every dual value y_r the row allows.  `scale` sizes the
@@ -118,11 +119,14 @@ double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
     ok = signAllows(sign[r], sk * lp.value[p], std::fabs(lp.value[p]));
   }
   for (int p = jb; p < je; ++p) seen[lp.rowIndex[p]] = -1;
-  if (!ok || !(hi > 0.0)) return 0.0;
-  if (lo <= 0.0) return std::fmin(hi, 1.0);
+  // k's reduced cost inherits lambda times the solver's error in j's: keep
+  // lambda within [1e-3, 1e3].
+  lo = std::fmax(lo, kMinFactor);
+  hi = std::fmin(hi, kMaxFactor);
+  if (!ok) return 0.0;
   // Equal bounds from an equality row meet up to rounding.
   if (lo > hi * (1.0 + 1e-12)) return 0.0;
-  return lo;
+  return std::fmin(std::fmax(1.0, lo), hi);
 }
 
 }  // namespace
@@ -133,7 +137,12 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   std::vector<RowSign> sign(static_cast<size_t>(m));
   for (int r = 0; r < m; ++r) {
     const bool lo = std::isfinite(work.rowLower[r]), up = std::isfinite(work.rowUpper[r]);
-    sign[r] = lo && up ? kBoth : lo ? kLowerOnly : up ? kUpperOnly : kFree;
+    // A removed row has dual 0.
+    sign[r] = work.rowRemoved[r] ? kFree
+              : lo && up         ? kBoth
+              : lo               ? kLowerOnly
+              : up               ? kUpperOnly
+                                 : kFree;
   }
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
@@ -176,7 +185,12 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
     for (int p = begin; p < end; ++p) {
       const int r = lp.rowIndex[p];
       scatter[r] = lp.value[p];
+      if (work.rowRemoved[r]) continue;
       if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) pivotRow = r;
+    }
+    if (pivotRow < 0) {  // only removed rows: an empty column, the library's
+      for (int p = begin; p < end; ++p) scatter[lp.rowIndex[p]] = 0.0;
+      continue;
     }
     budget -= end - begin;
     int candidates = 0;

@@ -25,7 +25,8 @@ void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
     const int r = lp.rowIndex[lp.colStart[s]];
     const double coef = lp.value[lp.colStart[s]];
     const double rhs = work.rowLower[r];
-    if (rowTaken[r] || rhs != work.rowUpper[r] || !std::isfinite(rhs)) continue;
+    if (rowTaken[r] || work.rowRemoved[r] || rhs != work.rowUpper[r] || !std::isfinite(rhs))
+      continue;
     if (work.rowCount[r] < 2) continue;
     // The cost moved onto the row is cost_s / coef times its entries: keep
     // away from coefficients that would blow it up.

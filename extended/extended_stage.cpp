@@ -14,7 +14,8 @@ WorkingLp::WorkingLp(const LinearProgram& input)
       rowLower(input.rowLower),
       rowUpper(input.rowUpper),
       objOffset(input.objOffset),
-      removed(static_cast<size_t>(input.numCols), 0) {
+      removed(static_cast<size_t>(input.numCols), 0),
+      rowRemoved(static_cast<size_t>(input.numRows), 0) {
   const int m = input.numRows, n = input.numCols;
   rowCount.assign(static_cast<size_t>(m), 0);
   for (int k = 0; k < input.colStart[n]; ++k) ++rowCount[input.rowIndex[k]];
@@ -51,6 +52,7 @@ void WorkingLp::fixColumn(int j, double value) {
 
 Link::Link(const LinearProgram& input) : input_(input) {
   WorkingLp work(input_);
+  dropRedundantRows(work, counts_);
   takeEqualitySlacks(work, counts_);
   fixDominatedColumns(work, counts_);
   removals_ = std::move(work.removals);
@@ -59,16 +61,24 @@ Link::Link(const LinearProgram& input) : input_(input) {
   out.name = input_.name;
   out.maximize = input_.maximize;
   out.objOffset = work.objOffset;
-  out.numRows = input_.numRows;
-  out.rowLower = work.rowLower;
-  out.rowUpper = work.rowUpper;
-  out.rowNames = input_.rowNames;
+  std::vector<int> newRow(static_cast<size_t>(input_.numRows), -1);
+  for (int r = 0; r < input_.numRows; ++r) {
+    if (work.rowRemoved[r]) continue;
+    newRow[r] = static_cast<int>(rowMap_.size());
+    rowMap_.push_back(r);
+    out.rowLower.push_back(work.rowLower[r]);
+    out.rowUpper.push_back(work.rowUpper[r]);
+    if (!input_.rowNames.empty()) out.rowNames.push_back(input_.rowNames[r]);
+  }
+  out.numRows = static_cast<int>(rowMap_.size());
   out.colStart.assign(1, 0);
   for (int j = 0; j < input_.numCols; ++j) {
     if (work.removed[j]) continue;
     colMap_.push_back(j);
     for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
-      out.rowIndex.push_back(input_.rowIndex[k]);
+      const int r = newRow[input_.rowIndex[k]];
+      if (r < 0) continue;
+      out.rowIndex.push_back(r);
       out.value.push_back(input_.value[k]);
     }
     out.colStart.push_back(static_cast<int>(out.value.size()));
@@ -93,15 +103,16 @@ Link::Link(const LinearProgram& input) : input_(input) {
 std::string Link::summary() const {
   std::ostringstream line;
   line << "EXTEND: " << counts_.dominatedColumns << " dominated columns, " << counts_.signDominated
-       << " columns of known reduced-cost sign, " << counts_.equalitySlacks
-       << " equality slacks removed";
+       << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
+       << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
+       << " redundant row sides removed";
   return line.str();
 }
 
 size_t Link::memoryBytes() const {
   return sizeof(*this) +
-         sizeof(int) *
-             (input_.colStart.capacity() + input_.rowIndex.capacity() + colMap_.capacity()) +
+         sizeof(int) * (input_.colStart.capacity() + input_.rowIndex.capacity() +
+                        colMap_.capacity() + rowMap_.capacity()) +
          sizeof(double) * input_.value.capacity() + sizeof(Removal) * removals_.capacity();
 }
 
@@ -111,11 +122,16 @@ LpSolution Link::recover(const LpSolution& reduced) const {
   LpSolution full;
   full.colValue.assign(static_cast<size_t>(n), 0.0);
   full.reducedCost.assign(static_cast<size_t>(n), 0.0);
-  full.rowDual = reduced.rowDual;
+  // A removed row is basic with dual 0.
+  full.rowDual.assign(static_cast<size_t>(m), 0.0);
   full.rowActivity.assign(static_cast<size_t>(m), 0.0);
   if (haveBasis) {
     full.colBasic.assign(static_cast<size_t>(n), 0);
-    full.rowBasic = reduced.rowBasic;
+    full.rowBasic.assign(static_cast<size_t>(m), 1);
+  }
+  for (size_t c = 0; c < rowMap_.size(); ++c) {
+    full.rowDual[rowMap_[c]] = reduced.rowDual[c];
+    if (haveBasis) full.rowBasic[rowMap_[c]] = reduced.rowBasic[c];
   }
   for (size_t c = 0; c < colMap_.size(); ++c) {
     const int j = colMap_[c];
@@ -134,7 +150,9 @@ LpSolution Link::recover(const LpSolution& reduced) const {
   for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) {
     const Removal& rm = *it;
     const int j = rm.col;
-    if (rm.kind == Removal::kFixedColumn) {
+    if (rm.kind == Removal::kRedundantRow) {
+      // Basic with dual 0, set above; its activity comes from the columns.
+    } else if (rm.kind == Removal::kFixedColumn) {
       full.colValue[j] = rm.value;
       full.reducedCost[j] = rm.cost - dualActivity(j);
       for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)

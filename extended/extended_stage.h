@@ -28,6 +28,9 @@ struct Removal {
     // became an inequality, `cost`/`coef` times the row moved into the
     // costs of the row's other columns.
     kEqualitySlack,
+    // Row `row` removed: the bounds that other rows imply for its columns
+    // keep its activity within its sides.  Basic, dual 0.
+    kRedundantRow,
   };
   Kind kind = kFixedColumn;
   int col = -1;  // column of the input LP
@@ -47,7 +50,8 @@ struct WorkingLp {
   const LinearProgram& lp;  // matrix and integrality of the input
   std::vector<double> colLower, colUpper, cost, rowLower, rowUpper;
   double objOffset = 0.0;
-  std::vector<char> removed;  // per column
+  std::vector<char> removed;     // per column
+  std::vector<char> rowRemoved;  // per row
   // Row-wise copy of the matrix: row r's entries are rowStart[r] ..
   // rowStart[r+1]-1 of rowCol and rowValue.
   std::vector<int> rowStart, rowCol;
@@ -65,10 +69,15 @@ struct RoundCounts {
   int dominatedColumns = 0;  // fixed through another column that dominates them
   int signDominated = 0;     // fixed because their reduced cost has a known sign
   int equalitySlacks = 0;
-  int total() const { return dominatedColumns + signDominated + equalitySlacks; }
+  int redundantRows = 0;   // removed: implied column bounds keep them satisfied
+  int redundantSides = 0;  // one side of a row dropped for the same reason
+  int total() const {
+    return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides;
+  }
 };
 
 // The reductions, each in its own source.  They append to `work.removals`.
+void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
 void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
 
@@ -84,8 +93,9 @@ class Link {
   int removed() const { return counts_.total(); }
   const RoundCounts& counts() const { return counts_; }
   std::string summary() const;
-  // Output column -> input column.
+  // Output column -> input column, output row -> input row.
   const std::vector<int>& colMap() const { return colMap_; }
+  const std::vector<int>& rowMap() const { return rowMap_; }
 
   // Maps a solution of output() (values, row duals, reduced costs, basis)
   // onto the input LP; the basis is derived from the values when absent.
@@ -96,7 +106,7 @@ class Link {
  private:
   LinearProgram input_;  // matrix and costs of the input, for postsolve
   LinearProgram output_;
-  std::vector<int> colMap_;
+  std::vector<int> colMap_, rowMap_;
   std::vector<Removal> removals_;
   RoundCounts counts_;
 };

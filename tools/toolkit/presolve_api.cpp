@@ -426,8 +426,10 @@ void PresolveRunner::appendCall(PresolveOutcome& outcome, std::unique_ptr<extend
     colMap[c] = outcome.reducedColToOriginal[link ? link->colMap()[inner] : inner];
   }
   std::vector<int> rowMap(next.reducedRowToOriginal.size());
-  for (size_t r = 0; r < rowMap.size(); ++r)
-    rowMap[r] = outcome.reducedRowToOriginal[next.reducedRowToOriginal[r]];
+  for (size_t r = 0; r < rowMap.size(); ++r) {
+    const int inner = next.reducedRowToOriginal[r];
+    rowMap[r] = outcome.reducedRowToOriginal[link ? link->rowMap()[inner] : inner];
+  }
   outcome.reducedColToOriginal = std::move(colMap);
   outcome.reducedRowToOriginal = std::move(rowMap);
   outcome.reduced = std::move(next.reduced);
