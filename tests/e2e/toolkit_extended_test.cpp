@@ -22,6 +22,7 @@ struct ReductionCase {
   const char* what;
   LinearProgram lp;
   int dominated, signDominated, slacks;  // expected counts of the round
+  int redundantRows = 0, redundantSides = 0;
 };
 
 // Solves the original directly and through `solve`, which returns a
@@ -48,8 +49,10 @@ TEST_P(OneRound, RemovesAndPostsolvesExactly) {
   EXPECT_EQ(link.counts().dominatedColumns, c.dominated);
   EXPECT_EQ(link.counts().signDominated, c.signDominated);
   EXPECT_EQ(link.counts().equalitySlacks, c.slacks);
-  EXPECT_EQ(link.output().numRows, c.lp.numRows);
-  EXPECT_EQ(link.output().numCols, c.lp.numCols - link.removed());
+  EXPECT_EQ(link.counts().redundantRows, c.redundantRows);
+  EXPECT_EQ(link.counts().redundantSides, c.redundantSides);
+  EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows);
+  EXPECT_EQ(link.output().numCols, c.lp.numCols - c.dominated - c.signDominated - c.slacks);
   const SolveResult reduced = solveWithClp(link.output());
   ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
   expectOptimalOnOriginal(c.lp, link.recover(reduced.solution));
@@ -106,7 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"equality slack, one-sided",
                       lpOf({{1, 2, -1}, {1, -1, 0}}, {4, -2}, {4, -2}, {1, 1, -0.5}, {0, 0, 1},
                            {10, 10, kInf}),
-                      0, 0, 1}),
+                      0, 0, 1},
+        // x0 + x1 <= 1 bounds both columns by 1, so 2 x0 + 3 x1 <= 10
+        // cannot bind; the first row stays, it proved the second redundant.
+        ReductionCase{"redundant row through implied bounds",
+                      lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -kInf, -0.5}, {1, 10, kInf}, {-1, -2},
+                           {0, 0}, {kInf, kInf}),
+                      0, 0, 0, 1, 0},
+        // The same with 2 x0 + 3 x1 in [-1, 4]: only its lower side goes.
+        ReductionCase{"redundant row side",
+                      lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -1, -0.5}, {1, 4, kInf}, {-1, -2},
+                           {0, 0}, {kInf, kInf}),
+                      0, 0, 0, 0, 1}),
     [](const ::testing::TestParamInfo<ReductionCase>& param) {
       std::string name = param.param.what;
       for (char& ch : name)
