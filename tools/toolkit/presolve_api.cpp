@@ -482,6 +482,9 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {
     PresolveSettings last = inner;
     last.scaling = true;
+    // No elimination in this call: on a model that has been through it
+    // already it mostly adds fill.
+    last.passMask &= ~(PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER);
     PresolveOutcome next;
     if (nextCall(outcome.reduced, last, next)) appendCall(outcome, nullptr, std::move(next));
   }
