@@ -55,6 +55,16 @@ bool settingsFor(const std::string& config, PresolveSettings& settings) {
     settings.scaling = false;
     return true;
   }
+  if (config == "extended") {
+    settings.extendedReductions = true;  // the default passes with the extra reductions
+    return true;
+  }
+  if (config == "extended_mode1") {
+    settings.passMask = 0x17FF & ~0x400;
+    settings.mode = 1;
+    settings.extendedReductions = true;
+    return true;
+  }
   return false;
 }
 

@@ -68,6 +68,8 @@ struct Configuration {
   Profile profile = Profile::kMixed;
   // Mask and scaling drawn per seed from kVariedMasks (the mode is fixed).
   bool varied = false;
+  // The extended reductions between library calls.
+  bool extended = false;
 };
 
 // Every pass and stage bit, and every one but the sparser (whose missing
@@ -94,6 +96,10 @@ const Configuration kConfigurations[] = {
     {"merges_mode0", 0, 0, true, Profile::kMerges, true},
     {"merges_mode1", 0, 1, true, Profile::kMerges, true},
     {"merges_mode2", 0, 2, true, Profile::kMerges, true},
+    {"extended", PRESOLVE_DEFAULT_MASK, 0, true, Profile::kMixed, false, true},
+    {"extended_noscale", PRESOLVE_DEFAULT_MASK, 0, false, Profile::kMixed, false, true},
+    {"extended_mode1", kAllButSparser, 1, true, Profile::kMixed, false, true},
+    {"extended_merges", 0, 1, true, Profile::kMerges, true, true},
 };
 
 // The configuration a seed runs in: the varied ones draw their mask and
@@ -110,8 +116,8 @@ Configuration concrete(const Configuration& c, std::uint64_t seed) {
 
 std::string describe(const Configuration& c) {
   char text[64];
-  std::snprintf(text, sizeof(text), "mask 0x%X mode %d%s", c.mask, c.mode,
-                c.scaling ? "" : " no scaling");
+  std::snprintf(text, sizeof(text), "mask 0x%X mode %d%s%s", c.mask, c.mode,
+                c.scaling ? "" : " no scaling", c.extended ? " extended" : "");
   return text;
 }
 
@@ -120,6 +126,7 @@ PresolveSettings settingsOf(const Configuration& c) {
   s.passMask = c.mask;
   s.mode = c.mode;
   s.scaling = c.scaling;
+  s.extendedReductions = c.extended;
   return s;
 }
 
@@ -291,7 +298,15 @@ Run runOnce(const LinearProgram& lp, const Configuration& c) {
   options.measureWarmStart = false;
   presolve::toolkit::PresolveOutcome outcome;
   Run run;
-  run.report = presolve::toolkit::runPipeline(lp, settingsOf(c), options, &outcome);
+  // The extended stage leaves programs with integer columns to the library
+  // alone: its configurations run on the models without the marks.
+  if (c.extended && !lp.isInteger.empty()) {
+    LinearProgram continuous = lp;
+    continuous.isInteger.clear();
+    run.report = presolve::toolkit::runPipeline(continuous, settingsOf(c), options, &outcome);
+  } else {
+    run.report = presolve::toolkit::runPipeline(lp, settingsOf(c), options, &outcome);
+  }
   if (outcome.hasReducedProblem()) {
     const LinearProgram& reduced = outcome.reduced;
     std::vector<int> count(static_cast<size_t>(reduced.numRows), 0);

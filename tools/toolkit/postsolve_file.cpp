@@ -276,6 +276,12 @@ std::string encodePostsolveFile(const LinearProgram& original, const PresolveOut
   const PostsolveState* s = PostsolveStateAccess::state(outcome.postsolver);
   if (s == nullptr || !outcome.hasReducedProblem())
     throw std::logic_error("no reduced problem to write a postsolve file for");
+  // The file holds one library call's record; the extended reductions chain
+  // several calls with records of their own.
+  if (!s->rounds.empty())
+    throw std::runtime_error(
+        "a postsolve file cannot hold the record of the extended reductions yet: presolve "
+        "without them (another preset) to write one");
   const LinearProgram& red = outcome.reduced;
   Writer p;
   p.text(original.name);

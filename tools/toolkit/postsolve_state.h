@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "extended/extended_stage.h"
 #include "tools/toolkit/linear_program.h"
 #include "tools/toolkit/presolve_api.h"
 
@@ -30,6 +31,15 @@ class PostsolveState {
   // from the basis (the sparser was in the mask); empty otherwise.
   bool recomputeDuals = false;
   LinearProgram original;
+  // With the extended reductions: round i's link maps solutions of its
+  // output onto the reduced LP of the call before it, and the library call
+  // that followed the link maps its reduced LP onto the link's output.
+  // Postsolve runs them from the last round back to the first.
+  struct Round {
+    std::unique_ptr<extended::Link> link;  // null for the final scaling call
+    Postsolver library;
+  };
+  std::vector<Round> rounds;
 
   size_t bytes() const {
     return sizeof(*this) +

@@ -2,12 +2,14 @@
 // reduced LP, and the postsolver that calls kt_pstsol and unscales.
 #include "tools/toolkit/presolve_api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "extended/extended_stage.h"
 #include "interface/reduction_limit.h"
 #include "tools/toolkit/basis_duals.h"
 #include "tools/toolkit/postsolve_state.h"
@@ -70,7 +72,13 @@ Postsolver::~Postsolver() = default;
 Postsolver::Postsolver(Postsolver&&) noexcept = default;
 Postsolver& Postsolver::operator=(Postsolver&&) noexcept = default;
 
-size_t Postsolver::memoryBytes() const { return state_ ? state_->bytes() : 0; }
+size_t Postsolver::memoryBytes() const {
+  if (!state_) return 0;
+  size_t bytes = state_->bytes();
+  for (const auto& round : state_->rounds)
+    bytes += (round.link ? round.link->memoryBytes() : 0) + round.library.memoryBytes();
+  return bytes;
+}
 
 bool Postsolver::recomputesDuals() const { return state_ && state_->recomputeDuals; }
 
@@ -111,6 +119,13 @@ void validateSettings(const PresolveSettings& settings) {
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));
+  if (settings.extendedRounds < 0)
+    throw std::invalid_argument("extended rounds must be 0 or more, got " +
+                                std::to_string(settings.extendedRounds));
+  // The limit counts the reductions of one library call; the extended
+  // reductions chain several.
+  if (settings.extendedReductions && settings.maxReductions >= 0)
+    throw std::invalid_argument("the reduction limit applies without the extended reductions only");
 }
 
 void requireFiniteValues(const char* name, const std::vector<double>& values) {
@@ -129,6 +144,9 @@ class PresolveRunner {
       : lp_(lp), settings_(settings) {}
 
   PresolveOutcome run();
+  static void runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings);
+  static void appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
+                         PresolveOutcome&& next);
 
  private:
   void allocate();
@@ -451,14 +469,114 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   outcome.postsolver.state_ = std::move(state);
 }
 
+// Appends a library call on the output of `link` (on the reduced LP itself
+// without a link) to `outcome`: messages, maps, reduced LP and postsolver.
+void PresolveRunner::appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
+                                PresolveOutcome&& next) {
+  outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
+  outcome.presolveSeconds += next.presolveSeconds;
+  outcome.arrayBytes = std::max(outcome.arrayBytes, next.arrayBytes);
+  std::vector<int> colMap(next.reducedColToOriginal.size());
+  for (size_t c = 0; c < colMap.size(); ++c) {
+    const int inner = next.reducedColToOriginal[c];
+    colMap[c] = outcome.reducedColToOriginal[link ? link->colMap()[inner] : inner];
+  }
+  std::vector<int> rowMap(next.reducedRowToOriginal.size());
+  for (size_t r = 0; r < rowMap.size(); ++r) {
+    const int inner = next.reducedRowToOriginal[r];
+    rowMap[r] = outcome.reducedRowToOriginal[link ? link->rowMap()[inner] : inner];
+  }
+  outcome.reducedColToOriginal = std::move(colMap);
+  outcome.reducedRowToOriginal = std::move(rowMap);
+  outcome.reduced = std::move(next.reduced);
+  outcome.status = next.status;
+  outcome.postsolver.state_->rounds.push_back(
+      PostsolveState::Round{std::move(link), std::move(next.postsolver)});
+}
+
+// Rounds of extended reductions, each followed by a library call on what
+// they left, appended to `outcome` and its postsolver.  A round that finds
+// nothing ends the stage; so does a library call that ends without a
+// reduced LP (the chain then stops at the round before, whose reduced LP is
+// still a sound one).  The calls run unscaled: the library's passes are
+// fragile on the magnitudes that its own scaling leaves, so a scaled LP is
+// never presolved again.  With scaling asked for, one more library call on
+// the last reduced LP scales it (and may find more to remove).
+void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveSettings& settings) {
+  PresolveSettings inner = settings;
+  inner.extendedReductions = false;
+  inner.scaling = false;
+  auto nextCall = [&outcome](const LinearProgram& lp, const PresolveSettings& with,
+                             PresolveOutcome& next) {
+    try {
+      next = presolveProblem(lp, with);
+    } catch (const std::exception& e) {
+      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call failed: ") +
+                                 e.what());
+      return false;
+    }
+    if (!next.hasReducedProblem()) {
+      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call ended ") +
+                                 presolveStatusText(next.status));
+      return false;
+    }
+    return true;
+  };
+  for (int round = 0; round < settings.extendedRounds; ++round) {
+    if (outcome.status != PRESOLVE_STATUS_DONE || outcome.reduced.numCols == 0) break;
+    const auto start = std::chrono::steady_clock::now();
+    auto link = std::make_unique<extended::Link>(outcome.reduced);
+    outcome.presolveSeconds +=
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (link->removed() == 0) break;
+    PresolveOutcome next;
+    if (!nextCall(link->output(), inner, next)) break;
+    outcome.messages.push_back(" ");
+    outcome.messages.push_back(link->summary());
+    appendCall(outcome, std::move(link), std::move(next));
+  }
+  if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {
+    PresolveSettings last = inner;
+    last.scaling = true;
+    // No elimination in this call: on a model that has been through it
+    // already it mostly adds fill.
+    last.passMask &= ~(PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER);
+    PresolveOutcome next;
+    if (nextCall(outcome.reduced, last, next)) appendCall(outcome, nullptr, std::move(next));
+  }
+}
+
 PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
+  if (settings.extendedReductions) {
+    // The reduced LP of a scaled call is in scaled units, where integrality
+    // means nothing: a second call could not keep integer bounds integral.
+    if (std::any_of(lp.isInteger.begin(), lp.isInteger.end(), [](char c) { return c != 0; })) {
+      PresolveOutcome outcome = PresolveRunner(lp, settings).run();
+      outcome.messages.push_back("EXTEND: skipped, the program has integer columns");
+      return outcome;
+    }
+    PresolveSettings first = settings;
+    first.scaling = false;
+    validateSettings(settings);
+    PresolveOutcome outcome = PresolveRunner(lp, first).run();
+    if (outcome.hasReducedProblem()) PresolveRunner::runExtendedRounds(outcome, settings);
+    return outcome;
+  }
   PresolveRunner runner(lp, settings);
   return runner.run();
 }
 
-LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) const {
+LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes) const {
   if (!state_) throw std::logic_error("no reduced problem to postsolve (presolve did not finish)");
   const PostsolveState& s = *state_;
+  // The extended rounds, last first, bring the solution back onto this
+  // call's own reduced LP.
+  LpSolution chained;
+  for (auto it = s.rounds.rbegin(); it != s.rounds.rend(); ++it) {
+    chained = it->library.recover(it == s.rounds.rbegin() ? reducedIn : chained);
+    if (it->link) chained = it->link->recover(chained);
+  }
+  const LpSolution& reduced = s.rounds.empty() ? reducedIn : chained;
   const size_t cols = s.colMap.size(), rows = s.rowMap.size();
   auto requireLength = [](const char* name, size_t actual, size_t expected) {
     if (actual != expected)

@@ -55,6 +55,19 @@ struct PresolveSettings {
   // and postsolve stays exact.  For finding the first reduction after
   // which a result is wrong (`presolve bisect`).
   int maxReductions = -1;
+  // Reductions beyond the library's passes, run on the reduced LP between
+  // library calls (presolve, the reductions, presolve again, ... up to
+  // extendedRounds times, fewer once a round finds nothing): rows (or row
+  // sides) that the column bounds implied by other rows make redundant,
+  // columns fixed because another column or the signs of the row duals
+  // dominate them (parallel columns with different costs among them), and
+  // bounded column singletons of equality rows taken as the row's slack.
+  // Postsolve undoes them exactly (values, duals, reduced costs, basis).
+  // The library calls run unscaled; with `scaling` a last call scales the
+  // result.  Programs with integer columns are left to the library alone.
+  // Off by default: the library's own result is then unchanged.
+  bool extendedReductions = false;
+  int extendedRounds = 2;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/toolkit/postsolve_state.h"
 #include "tools/toolkit/presolve_api.h"
 
 namespace presolve::toolkit {
@@ -74,6 +75,11 @@ bool close(double a, double b) {
 
 ReductionReport makeReductionReport(const LinearProgram& lp, const PresolveOutcome& outcome) {
   if (!outcome.record) throw std::invalid_argument("the outcome holds no presolve record");
+  const PostsolveState* state = PostsolveStateAccess::state(outcome.postsolver);
+  if (state != nullptr && !state->rounds.empty())
+    throw std::invalid_argument(
+        "the report covers one library call; the extended reductions are not in it yet: presolve "
+        "without them (another preset) for a report");
   const PresolveRecord& rec = *outcome.record;
   if (rec.n != lp.numCols || rec.m != lp.numRows)
     throw std::invalid_argument("the outcome was not presolved from this LP (" +

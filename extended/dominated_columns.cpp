@@ -1,0 +1,223 @@
+// Dominated columns.  Column k is fixed at one of its bounds when every
+// optimal dual solution gives its reduced cost the sign that makes that
+// bound optimal.  Write the column in the direction that leaves the bound:
+// sk = +1 (fix at the lower bound, which must be finite) or -1 (fix at the
+// upper bound); then sk·d_k must be >= 0.  The row duals have known signs:
+// y_r <= 0 for a row with only an upper side, >= 0 for a row with only a
+// lower side, free for an equality or ranged row.
+//
+// - Known sign: sk·d_k = sk·cost_k - sum_r sk·a_rk·y_r >= 0 when sk·cost_k
+//   >= 0 and every term -sk·a_rk·y_r is >= 0 by the row's sign (no entry
+//   in an equality or ranged row).
+// - Through another column j that dominates it: j has an infinite bound in
+//   direction sj (sj = +1: infinite upper bound, so sj·d_j >= 0 at any
+//   optimum), and for some lambda > 0 the differences
+//   D_r = sk·a_rk - lambda·sj·a_rj satisfy D_r >= 0 on rows with only an
+//   upper side, <= 0 on rows with only a lower side, = 0 on the others,
+//   and sk·cost_k >= lambda·sj·cost_j.  Then
+//   sk·d_k = lambda·sj·d_j + (sk·cost_k - lambda·sj·cost_j) - sum_r D_r·y_r
+//   >= 0.  This holds parallel columns with different costs and columns
+//   that are worse than another in cost and in every row.
+//
+// Postsolve fixes the column nonbasic at its bound and computes d_k from
+// the duals, which by the argument above has the right sign: the primal
+// stays feasible, the basis keeps its size and matrix, and the solution
+// stays optimal.  A column that served as the dominator is kept for the
+// rest of the round, so that no two columns lean on each other.
+#include <algorithm>
+#include <cmath>
+
+#include "extended/extended_stage.h"
+
+namespace presolve::extended {
+
+namespace {
+
+enum RowSign { kUpperOnly, kLowerOnly, kBoth, kFree };
+
+constexpr double kNoLimit = 1e300;
+constexpr double kMinFactor = 1e-3, kMaxFactor = 1e3;
+
+// Whether D_r (a difference of coefficients, or a coefficient) keeps
+// -D_r·y_r >= 0 for every dual value y_r the row allows.  `scale` sizes the
+// tolerance for the equality of D_r to zero.
+bool signAllows(RowSign sign, double d, double scale) {
+  const double tol = 1e-12 * (scale + 1.0);
+  switch (sign) {
+    case kUpperOnly:
+      return d >= -tol;
+    case kLowerOnly:
+      return d <= tol;
+    case kBoth:
+      return std::fabs(d) <= tol;
+    case kFree:
+      return true;
+  }
+  return false;
+}
+
+// The factor lambda > 0 with which column j (direction sj) dominates
+// column k (direction sk), or 0 when there is none.  Every row and the
+// costs bound lambda from one side (an equality or ranged row from both);
+// the bounds must leave a positive value.  `scatter` holds k's
+// coefficients by row; `seen` is left as it was found.
+double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
+                       const std::vector<double>& scatter, std::vector<int>& seen, int k, int sk,
+                       int j, int sj, long long& budget) {
+  const LinearProgram& lp = work.lp;
+  double lo = 0.0, hi = kNoLimit;
+  // lambda*q <= p (atMost) is lambda <= p/q for q > 0 and lambda >= p/q
+  // for q < 0; lambda*q >= p (atLeast) the other way round.
+  auto bound = [&lo, &hi](double p, double q, bool atMost, bool atLeast) {
+    const double ratio = p / q;
+    if (atMost) {
+      if (q > 0)
+        hi = std::fmin(hi, ratio);
+      else
+        lo = std::fmax(lo, ratio);
+    }
+    if (atLeast) {
+      if (q > 0)
+        lo = std::fmax(lo, ratio);
+      else
+        hi = std::fmin(hi, ratio);
+    }
+  };
+  // Costs: sk*cost_k - lambda*sj*cost_j >= 0.
+  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
+  if (cj != 0.0)
+    bound(ck, cj, true, false);
+  else if (ck < 0.0)
+    return 0.0;
+  bool ok = true;
+  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
+  budget -= je - jb + lp.colStart[k + 1] - lp.colStart[k];
+  for (int p = jb; p < je && ok; ++p) {
+    const int r = lp.rowIndex[p];
+    seen[r] = k;
+    const double mine = sk * scatter[r], other = sj * lp.value[p];
+    // D_r = mine - lambda*other: >= 0 (lambda*other <= mine) on a row with
+    // only an upper side, <= 0 on one with only a lower side, 0 otherwise.
+    switch (sign[r]) {
+      case kUpperOnly:
+        bound(mine, other, true, false);
+        break;
+      case kLowerOnly:
+        bound(mine, other, false, true);
+        break;
+      case kBoth:
+        if (mine == 0.0) ok = false;  // lambda*other = 0 has no positive root
+        bound(mine, other, true, true);
+        break;
+      case kFree:
+        break;
+    }
+  }
+  for (int p = lp.colStart[k]; p < lp.colStart[k + 1] && ok; ++p) {
+    const int r = lp.rowIndex[p];
+    if (seen[r] == k) continue;
+    ok = signAllows(sign[r], sk * lp.value[p], std::fabs(lp.value[p]));
+  }
+  for (int p = jb; p < je; ++p) seen[lp.rowIndex[p]] = -1;
+  // k's reduced cost inherits lambda times the solver's error in j's: keep
+  // lambda within [1e-3, 1e3].
+  lo = std::fmax(lo, kMinFactor);
+  hi = std::fmin(hi, kMaxFactor);
+  if (!ok) return 0.0;
+  // Equal bounds from an equality row meet up to rounding.
+  if (lo > hi * (1.0 + 1e-12)) return 0.0;
+  return std::fmin(std::fmax(1.0, lo), hi);
+}
+
+}  // namespace
+
+void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
+  const LinearProgram& lp = work.lp;
+  const int n = lp.numCols, m = lp.numRows;
+  std::vector<RowSign> sign(static_cast<size_t>(m));
+  for (int r = 0; r < m; ++r) {
+    const bool lo = std::isfinite(work.rowLower[r]), up = std::isfinite(work.rowUpper[r]);
+    // A removed row has dual 0.
+    sign[r] = work.rowRemoved[r] ? kFree
+              : lo && up         ? kBoth
+              : lo               ? kLowerOnly
+              : up               ? kUpperOnly
+                                 : kFree;
+  }
+  std::vector<char> kept(static_cast<size_t>(n), 0);
+  std::vector<double> scatter(static_cast<size_t>(m), 0.0);
+  std::vector<int> seen(static_cast<size_t>(m), -1);
+  // The partner search is bounded: per column, and in total.
+  const int kCandidatesPerColumn = 200;
+  long long budget = 40LL * lp.colStart[n] + 2000000LL;
+
+  for (int k = 0; k < n && budget > 0; ++k) {
+    if (work.removed[k] || kept[k] || work.isInteger(k)) continue;
+    const int begin = lp.colStart[k], end = lp.colStart[k + 1];
+    if (begin == end) continue;  // an empty column is the library's
+    const bool lowFinite = std::isfinite(work.colLower[k]);
+    const bool upFinite = std::isfinite(work.colUpper[k]);
+    if (!lowFinite && !upFinite) continue;
+    if (lowFinite && upFinite && work.colLower[k] == work.colUpper[k]) continue;
+    int directions[2], numDirections = 0;
+    if (lowFinite) directions[numDirections++] = 1;
+    if (upFinite) directions[numDirections++] = -1;
+    auto fix = [&](int sk) { work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]); };
+
+    // Known sign of the reduced cost.
+    bool fixed = false;
+    for (int t = 0; t < numDirections && !fixed; ++t) {
+      const int sk = directions[t];
+      if (sk * work.cost[k] < 0.0) continue;
+      bool ok = true;
+      for (int p = begin; p < end && ok; ++p)
+        ok = signAllows(sign[lp.rowIndex[p]], sk * lp.value[p], std::fabs(lp.value[p]));
+      if (ok) {
+        fix(sk);
+        ++counts.signDominated;
+        fixed = true;
+      }
+    }
+    if (fixed) continue;
+
+    // A dominating column among those of k's shortest row.
+    int pivotRow = -1;
+    for (int p = begin; p < end; ++p) {
+      const int r = lp.rowIndex[p];
+      scatter[r] = lp.value[p];
+      if (work.rowRemoved[r]) continue;
+      if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) pivotRow = r;
+    }
+    if (pivotRow < 0) {  // only removed rows: an empty column, the library's
+      for (int p = begin; p < end; ++p) scatter[lp.rowIndex[p]] = 0.0;
+      continue;
+    }
+    budget -= end - begin;
+    int candidates = 0;
+    for (int q = work.rowStart[pivotRow];
+         q < work.rowStart[pivotRow + 1] && !fixed && candidates < kCandidatesPerColumn; ++q) {
+      const int j = work.rowCol[q];
+      if (j == k || work.removed[j] || work.isInteger(j)) continue;
+      ++candidates;
+      int partnerDirections[2], numPartner = 0;
+      if (!std::isfinite(work.colUpper[j])) partnerDirections[numPartner++] = 1;
+      if (!std::isfinite(work.colLower[j])) partnerDirections[numPartner++] = -1;
+      for (int u = 0; u < numPartner && !fixed; ++u) {
+        for (int t = 0; t < numDirections && !fixed; ++t) {
+          const int sk = directions[t];
+          const double lambda =
+              dominanceFactor(work, sign, scatter, seen, k, sk, j, partnerDirections[u], budget);
+          if (lambda > 0.0) {
+            fix(sk);
+            kept[j] = 1;
+            ++counts.dominatedColumns;
+            fixed = true;
+          }
+        }
+      }
+    }
+    for (int p = begin; p < end; ++p) scatter[lp.rowIndex[p]] = 0.0;
+  }
+}
+
+}  // namespace presolve::extended

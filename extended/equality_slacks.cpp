@@ -1,0 +1,68 @@
+// Equality slacks: a continuous column s whose only entry is in equality row
+// r, a·x + c_s·s = b with l <= s <= u, acts as the slack of that row.  The
+// column goes; the row becomes b - c_s·u <= a·x <= b - c_s·l (sides swapped
+// for a negative coefficient), and s's cost, written through the row as
+// (cost_s / c_s)(b - a·x), moves onto the row's other columns and the
+// objective offset.  Postsolve sets s from the row, adds cost_s / c_s to the
+// row's dual (which leaves every other reduced cost as it was) and hands the
+// row's basis status to s; the equality row itself is nonbasic.
+#include <cmath>
+
+#include "extended/extended_stage.h"
+
+namespace presolve::extended {
+
+void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
+  const LinearProgram& lp = work.lp;
+  std::vector<char> rowTaken(static_cast<size_t>(lp.numRows), 0);
+  for (int s = 0; s < lp.numCols; ++s) {
+    if (work.removed[s] || work.isInteger(s)) continue;
+    if (lp.colStart[s + 1] - lp.colStart[s] != 1) continue;
+    const double lo = work.colLower[s], up = work.colUpper[s];
+    // A free column singleton is the library's; a fixed one too.
+    if (!std::isfinite(lo) && !std::isfinite(up)) continue;
+    if (lo == up) continue;
+    const int r = lp.rowIndex[lp.colStart[s]];
+    const double coef = lp.value[lp.colStart[s]];
+    const double rhs = work.rowLower[r];
+    if (rowTaken[r] || work.rowRemoved[r] || rhs != work.rowUpper[r] || !std::isfinite(rhs))
+      continue;
+    if (work.rowCount[r] < 2) continue;
+    // The cost moved onto the row is cost_s / coef times its entries: keep
+    // away from coefficients that would blow it up.
+    double rowMax = 0.0;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
+      if (!work.removed[work.rowCol[p]]) rowMax = std::fmax(rowMax, std::fabs(work.rowValue[p]));
+    if (std::fabs(coef) < 1e-3 * rowMax) continue;
+
+    rowTaken[r] = 1;
+    const double cs = work.cost[s];
+    const double sideA = std::isfinite(up) ? rhs - coef * up : -coef * toolkit::kInfinity;
+    const double sideB = std::isfinite(lo) ? rhs - coef * lo : coef * toolkit::kInfinity;
+    work.rowLower[r] = std::fmin(sideA, sideB);
+    work.rowUpper[r] = std::fmax(sideA, sideB);
+    if (cs != 0.0) {
+      const double ratio = cs / coef;
+      for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+        const int j = work.rowCol[p];
+        if (j != s && !work.removed[j]) work.cost[j] -= ratio * work.rowValue[p];
+      }
+      work.objOffset += ratio * rhs;
+    }
+    work.removed[s] = 1;
+    --work.rowCount[r];
+    Removal removal;
+    removal.kind = Removal::kEqualitySlack;
+    removal.col = s;
+    removal.row = r;
+    removal.cost = cs;
+    removal.coef = coef;
+    removal.rhs = rhs;
+    removal.lower = lo;
+    removal.upper = up;
+    work.removals.push_back(removal);
+    ++counts.equalitySlacks;
+  }
+}
+
+}  // namespace presolve::extended

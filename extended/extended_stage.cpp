@@ -1,0 +1,192 @@
+// One round of the extended reductions and its exact postsolve.
+#include "extended/extended_stage.h"
+
+#include <cmath>
+#include <sstream>
+
+namespace presolve::extended {
+
+WorkingLp::WorkingLp(const LinearProgram& input)
+    : lp(input),
+      colLower(input.colLower),
+      colUpper(input.colUpper),
+      cost(input.cost),
+      rowLower(input.rowLower),
+      rowUpper(input.rowUpper),
+      objOffset(input.objOffset),
+      removed(static_cast<size_t>(input.numCols), 0),
+      rowRemoved(static_cast<size_t>(input.numRows), 0) {
+  const int m = input.numRows, n = input.numCols;
+  rowCount.assign(static_cast<size_t>(m), 0);
+  for (int k = 0; k < input.colStart[n]; ++k) ++rowCount[input.rowIndex[k]];
+  rowStart.assign(static_cast<size_t>(m) + 1, 0);
+  for (int r = 0; r < m; ++r) rowStart[r + 1] = rowStart[r] + rowCount[r];
+  rowCol.resize(static_cast<size_t>(rowStart[m]));
+  rowValue.resize(static_cast<size_t>(rowStart[m]));
+  std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
+  for (int j = 0; j < n; ++j)
+    for (int k = input.colStart[j]; k < input.colStart[j + 1]; ++k) {
+      const int p = fill[input.rowIndex[k]]++;
+      rowCol[p] = j;
+      rowValue[p] = input.value[k];
+    }
+}
+
+void WorkingLp::fixColumn(int j, double value) {
+  removed[j] = 1;
+  for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+    const int r = lp.rowIndex[k];
+    const double part = lp.value[k] * value;
+    if (std::isfinite(rowLower[r])) rowLower[r] -= part;
+    if (std::isfinite(rowUpper[r])) rowUpper[r] -= part;
+    --rowCount[r];
+  }
+  objOffset += cost[j] * value;
+  Removal removal;
+  removal.kind = Removal::kFixedColumn;
+  removal.col = j;
+  removal.value = value;
+  removal.cost = cost[j];
+  removals.push_back(removal);
+}
+
+Link::Link(const LinearProgram& input) : input_(input) {
+  WorkingLp work(input_);
+  dropRedundantRows(work, counts_);
+  takeEqualitySlacks(work, counts_);
+  fixDominatedColumns(work, counts_);
+  removals_ = std::move(work.removals);
+
+  LinearProgram& out = output_;
+  out.name = input_.name;
+  out.maximize = input_.maximize;
+  out.objOffset = work.objOffset;
+  std::vector<int> newRow(static_cast<size_t>(input_.numRows), -1);
+  for (int r = 0; r < input_.numRows; ++r) {
+    if (work.rowRemoved[r]) continue;
+    newRow[r] = static_cast<int>(rowMap_.size());
+    rowMap_.push_back(r);
+    out.rowLower.push_back(work.rowLower[r]);
+    out.rowUpper.push_back(work.rowUpper[r]);
+    if (!input_.rowNames.empty()) out.rowNames.push_back(input_.rowNames[r]);
+  }
+  out.numRows = static_cast<int>(rowMap_.size());
+  out.colStart.assign(1, 0);
+  for (int j = 0; j < input_.numCols; ++j) {
+    if (work.removed[j]) continue;
+    colMap_.push_back(j);
+    for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
+      const int r = newRow[input_.rowIndex[k]];
+      if (r < 0) continue;
+      out.rowIndex.push_back(r);
+      out.value.push_back(input_.value[k]);
+    }
+    out.colStart.push_back(static_cast<int>(out.value.size()));
+    out.colLower.push_back(input_.colLower[j]);
+    out.colUpper.push_back(input_.colUpper[j]);
+    out.cost.push_back(work.cost[j]);
+    if (!input_.isInteger.empty()) out.isInteger.push_back(input_.isInteger[j]);
+    if (!input_.colNames.empty()) out.colNames.push_back(input_.colNames[j]);
+  }
+  out.numCols = static_cast<int>(colMap_.size());
+  // Postsolve reads the matrix and the sizes only.
+  input_.colLower.clear();
+  input_.colUpper.clear();
+  input_.rowLower.clear();
+  input_.rowUpper.clear();
+  input_.rowNames.clear();
+  input_.colNames.clear();
+  input_.isInteger.clear();
+  input_.cost.clear();
+}
+
+std::string Link::summary() const {
+  std::ostringstream line;
+  line << "EXTEND: " << counts_.dominatedColumns << " dominated columns, " << counts_.signDominated
+       << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
+       << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
+       << " redundant row sides removed";
+  return line.str();
+}
+
+size_t Link::memoryBytes() const {
+  return sizeof(*this) +
+         sizeof(int) * (input_.colStart.capacity() + input_.rowIndex.capacity() +
+                        colMap_.capacity() + rowMap_.capacity()) +
+         sizeof(double) * input_.value.capacity() + sizeof(Removal) * removals_.capacity();
+}
+
+LpSolution Link::recover(const LpSolution& reduced) const {
+  const int n = input_.numCols, m = input_.numRows;
+  const bool haveBasis = !reduced.colBasic.empty() || !reduced.rowBasic.empty();
+  LpSolution full;
+  full.colValue.assign(static_cast<size_t>(n), 0.0);
+  full.reducedCost.assign(static_cast<size_t>(n), 0.0);
+  // A removed row is basic with dual 0.
+  full.rowDual.assign(static_cast<size_t>(m), 0.0);
+  full.rowActivity.assign(static_cast<size_t>(m), 0.0);
+  if (haveBasis) {
+    full.colBasic.assign(static_cast<size_t>(n), 0);
+    full.rowBasic.assign(static_cast<size_t>(m), 1);
+  }
+  for (size_t c = 0; c < rowMap_.size(); ++c) {
+    full.rowDual[rowMap_[c]] = reduced.rowDual[c];
+    if (haveBasis) full.rowBasic[rowMap_[c]] = reduced.rowBasic[c];
+  }
+  for (size_t c = 0; c < colMap_.size(); ++c) {
+    const int j = colMap_[c];
+    full.colValue[j] = reduced.colValue[c];
+    full.reducedCost[j] = reduced.reducedCost[c];
+    if (haveBasis) full.colBasic[j] = reduced.colBasic[c];
+    for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)
+      full.rowActivity[input_.rowIndex[k]] += input_.value[k] * full.colValue[j];
+  }
+  auto dualActivity = [&](int j) {
+    double sum = 0.0;
+    for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)
+      sum += input_.value[k] * full.rowDual[input_.rowIndex[k]];
+    return sum;
+  };
+  for (auto it = removals_.rbegin(); it != removals_.rend(); ++it) {
+    const Removal& rm = *it;
+    const int j = rm.col;
+    if (rm.kind == Removal::kRedundantRow) {
+      // Basic with dual 0, set above; its activity comes from the columns.
+    } else if (rm.kind == Removal::kFixedColumn) {
+      full.colValue[j] = rm.value;
+      full.reducedCost[j] = rm.cost - dualActivity(j);
+      for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)
+        full.rowActivity[input_.rowIndex[k]] += input_.value[k] * rm.value;
+      // colBasic[j] stays 0: nonbasic at its bound.
+    } else {
+      const int r = rm.row;
+      // The row's dual carries the cost that was moved onto the row.
+      full.rowDual[r] += rm.cost / rm.coef;
+      // The slack closes the row.  It stays within its bounds, so that the
+      // solver's own tolerance is left in the row, where it was, and is not
+      // divided by the coefficient; a nonbasic slack within rounding of a
+      // bound sits on it.  (The status alone does not place it: a status
+      // that postsolve derived may call an item nonbasic away from its
+      // bounds.)
+      double value = (rm.rhs - full.rowActivity[r]) / rm.coef;
+      value = std::fmax(rm.lower, std::fmin(rm.upper, value));
+      if (haveBasis && !full.rowBasic[r]) {
+        for (const double bound : {rm.lower, rm.upper})
+          if (std::isfinite(bound) && std::fabs(value - bound) <= 1e-9 * (1.0 + std::fabs(bound)))
+            value = bound;
+      }
+      full.colValue[j] = value;
+      full.rowActivity[r] += rm.coef * value;
+      full.reducedCost[j] = rm.cost - rm.coef * full.rowDual[r];
+      if (haveBasis) {
+        // The slack stands where the row's own slack stood; the equality
+        // row is nonbasic.
+        full.colBasic[j] = full.rowBasic[r];
+        full.rowBasic[r] = 0;
+      }
+    }
+  }
+  return full;
+}
+
+}  // namespace presolve::extended

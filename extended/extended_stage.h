@@ -1,0 +1,116 @@
+// Reductions that run on the reduced LP between two library presolve calls,
+// so that what they remove cascades into the next call.  Each round is one
+// link of a chain: it keeps every row, removes columns, may change row
+// bounds, costs and the objective offset, and records what postsolve needs
+// to map a solution of its output back onto its input exactly (values, row
+// duals, reduced costs and a basis).
+#ifndef PRESOLVE_EXTENDED_EXTENDED_STAGE_H
+#define PRESOLVE_EXTENDED_EXTENDED_STAGE_H
+
+#include <string>
+#include <vector>
+
+#include "tools/toolkit/linear_program.h"
+
+namespace presolve::extended {
+
+using toolkit::LinearProgram;
+using toolkit::LpSolution;
+
+// One removal, undone in the reverse order of the removals.
+struct Removal {
+  enum Kind {
+    // Column `col` fixed at `value` (one of its bounds): nonbasic there,
+    // its reduced cost computed from the row duals and `cost`.
+    kFixedColumn,
+    // Column `col`, the only entry of equality row `row` (coefficient
+    // `coef`, right-hand side `rhs`), taken as the row's slack: the row
+    // became an inequality, `cost`/`coef` times the row moved into the
+    // costs of the row's other columns.
+    kEqualitySlack,
+    // Row `row` removed: the bounds that other rows imply for its columns
+    // keep its activity within its sides.  Basic, dual 0.
+    kRedundantRow,
+  };
+  Kind kind = kFixedColumn;
+  int col = -1;  // column of the input LP
+  int row = -1;
+  double value = 0.0;               // kFixedColumn: the value it was fixed at
+  double cost = 0.0;                // the column's cost when it was removed
+  double coef = 0.0;                // kEqualitySlack: the column's coefficient in `row`
+  double rhs = 0.0;                 // kEqualitySlack: the row's right-hand side
+  double lower = 0.0, upper = 0.0;  // kEqualitySlack: the column's bounds
+};
+
+// The columns and rows of the input LP as the reductions of one round see
+// them; columns are only marked removed, the matrix never changes.
+struct WorkingLp {
+  explicit WorkingLp(const LinearProgram& input);
+
+  const LinearProgram& lp;  // matrix and integrality of the input
+  std::vector<double> colLower, colUpper, cost, rowLower, rowUpper;
+  double objOffset = 0.0;
+  std::vector<char> removed;     // per column
+  std::vector<char> rowRemoved;  // per row
+  // Row-wise copy of the matrix: row r's entries are rowStart[r] ..
+  // rowStart[r+1]-1 of rowCol and rowValue.
+  std::vector<int> rowStart, rowCol;
+  std::vector<double> rowValue;
+  std::vector<int> rowCount;  // entries of columns not removed
+  std::vector<Removal> removals;
+
+  bool isInteger(int j) const { return !lp.isInteger.empty() && lp.isInteger[j] != 0; }
+  // Removes column j at `value`: row bounds and the offset take its part.
+  void fixColumn(int j, double value);
+};
+
+// Counts of one round, for the summary line.
+struct RoundCounts {
+  int dominatedColumns = 0;  // fixed through another column that dominates them
+  int signDominated = 0;     // fixed because their reduced cost has a known sign
+  int equalitySlacks = 0;
+  int redundantRows = 0;   // removed: implied column bounds keep them satisfied
+  int redundantSides = 0;  // one side of a row dropped for the same reason
+  int total() const {
+    return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides;
+  }
+};
+
+// The reductions, each in its own source.  They append to `work.removals`.
+void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
+void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
+void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
+
+// One round: the reductions on `input`, the smaller LP (rows as in the
+// input, the columns not removed in their order) and the record.
+class Link {
+ public:
+  // Runs the reductions; removed() is 0 when they found nothing, and then
+  // output() is a copy of the input.
+  explicit Link(const LinearProgram& input);
+
+  const LinearProgram& output() const { return output_; }
+  int removed() const { return counts_.total(); }
+  const RoundCounts& counts() const { return counts_; }
+  std::string summary() const;
+  // Output column -> input column, output row -> input row.
+  const std::vector<int>& colMap() const { return colMap_; }
+  const std::vector<int>& rowMap() const { return rowMap_; }
+
+  // Maps a solution of output() (values, row duals, reduced costs, basis)
+  // onto the input LP; the basis is derived from the values when absent.
+  LpSolution recover(const LpSolution& reduced) const;
+
+  size_t memoryBytes() const;
+
+ private:
+  LinearProgram input_;  // matrix and costs of the input, for postsolve
+  LinearProgram output_;
+  std::vector<int> colMap_, rowMap_;
+  std::vector<Removal> removals_;
+  RoundCounts counts_;
+};
+
+}  // namespace presolve::extended
+
+#endif

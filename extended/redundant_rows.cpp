@@ -1,0 +1,150 @@
+// Redundant rows through implied column bounds.  A row's sides, with the
+// bounds of every other column, bound each of its columns; such an implied
+// bound may be tighter than the column's own.  A row whose activity range,
+// computed with the tighter bounds, lies within its sides can go: every
+// point that satisfies the rows that implied the bounds satisfies it.  Only
+// one side within: that side goes (not for equality rows).
+//
+// Postsolve: a removed row is basic with dual 0 and its activity comes from
+// the columns; a dropped side needs nothing (the row's dual already has the
+// sign of the side that is left).  A row that implied a bound used here is
+// kept and keeps both sides for the rest of the round, and a row that was
+// removed or lost a side implies nothing after that, so that no two rows
+// prove each other redundant.
+#include <cmath>
+
+#include "extended/extended_stage.h"
+
+namespace presolve::extended {
+
+namespace {
+
+// A finite sum and a count of infinite terms.
+struct Activity {
+  double sum = 0.0;
+  int infinite = 0;
+};
+
+// The activity without column j's term `term` (infinite when `termInfinite`).
+double without(const Activity& a, double term, bool termInfinite) {
+  if (termInfinite) return a.infinite == 1 ? a.sum : NAN;
+  return a.infinite == 0 ? a.sum - term : NAN;
+}
+
+enum RowState : char { kUntouched, kSource, kChanged };
+
+}  // namespace
+
+void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
+  const LinearProgram& lp = work.lp;
+  const int n = lp.numCols, m = lp.numRows;
+  const std::vector<double>& lo = work.colLower;
+  const std::vector<double>& up = work.colUpper;
+  std::vector<Activity> minAct(static_cast<size_t>(m)), maxAct(static_cast<size_t>(m));
+  for (int j = 0; j < n; ++j)
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      const int r = lp.rowIndex[k];
+      const double a = lp.value[k];
+      const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
+      if (std::isfinite(atMin))
+        minAct[r].sum += a * atMin;
+      else
+        ++minAct[r].infinite;
+      if (std::isfinite(atMax))
+        maxAct[r].sum += a * atMax;
+      else
+        ++maxAct[r].infinite;
+    }
+  // The tightest bound each row implies for each column, with the row.
+  std::vector<double> impliedLo(static_cast<size_t>(n), -toolkit::kInfinity),
+      impliedUp(static_cast<size_t>(n), toolkit::kInfinity);
+  std::vector<int> loSource(static_cast<size_t>(n), -1), upSource(static_cast<size_t>(n), -1);
+  for (int j = 0; j < n; ++j)
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      const int r = lp.rowIndex[k];
+      const double a = lp.value[k];
+      const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
+      auto take = [&](double bound, bool isUpper) {
+        if (!std::isfinite(bound)) return;
+        if (isUpper && bound < impliedUp[j]) {
+          impliedUp[j] = bound;
+          upSource[j] = r;
+        } else if (!isUpper && bound > impliedLo[j]) {
+          impliedLo[j] = bound;
+          loSource[j] = r;
+        }
+      };
+      if (std::isfinite(work.rowUpper[r])) {
+        // a x_j <= upper - (the smallest activity of the rest)
+        const double rest = without(minAct[r], a * atMin, !std::isfinite(atMin));
+        if (std::isfinite(rest)) take((work.rowUpper[r] - rest) / a, a > 0);
+      }
+      if (std::isfinite(work.rowLower[r])) {
+        const double rest = without(maxAct[r], a * atMax, !std::isfinite(atMax));
+        if (std::isfinite(rest)) take((work.rowLower[r] - rest) / a, a < 0);
+      }
+    }
+
+  std::vector<RowState> state(static_cast<size_t>(m), kUntouched);
+  std::vector<int> used;
+  for (int r = 0; r < m; ++r) {
+    if (work.rowRemoved[r] || state[r] != kUntouched) continue;
+    const bool hasLower = std::isfinite(work.rowLower[r]);
+    const bool hasUpper = std::isfinite(work.rowUpper[r]);
+    if (!hasLower && !hasUpper) continue;  // a free row is the library's
+    // The activity range with the implied bounds of the other rows.
+    Activity low, high;
+    used.clear();
+    bool conflicting = false;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      double l = lo[j], u = up[j];
+      const int ls = loSource[j], us = upSource[j];
+      if (ls >= 0 && ls != r && state[ls] != kChanged && impliedLo[j] > l) {
+        l = impliedLo[j];
+        used.push_back(ls);
+      }
+      if (us >= 0 && us != r && state[us] != kChanged && impliedUp[j] < u) {
+        u = impliedUp[j];
+        used.push_back(us);
+      }
+      if (l > u) conflicting = true;  // rounding, or an infeasibility: not ours to judge
+      const double atMin = a > 0 ? l : u, atMax = a > 0 ? u : l;
+      if (std::isfinite(atMin))
+        low.sum += a * atMin;
+      else
+        ++low.infinite;
+      if (std::isfinite(atMax))
+        high.sum += a * atMax;
+      else
+        ++high.infinite;
+    }
+    if (conflicting) continue;
+    const bool upperRedundant =
+        hasUpper && high.infinite == 0 &&
+        high.sum <= work.rowUpper[r] - 1e-9 * (1.0 + std::fabs(work.rowUpper[r]));
+    const bool lowerRedundant =
+        hasLower && low.infinite == 0 &&
+        low.sum >= work.rowLower[r] + 1e-9 * (1.0 + std::fabs(work.rowLower[r]));
+    const bool equality = hasLower && hasUpper && work.rowLower[r] == work.rowUpper[r];
+    if ((upperRedundant || !hasUpper) && (lowerRedundant || !hasLower)) {
+      work.rowRemoved[r] = 1;
+      Removal removal;
+      removal.kind = Removal::kRedundantRow;
+      removal.row = r;
+      work.removals.push_back(removal);
+      ++counts.redundantRows;
+    } else if (!equality && (upperRedundant || lowerRedundant)) {
+      if (upperRedundant) work.rowUpper[r] = toolkit::kInfinity;
+      if (lowerRedundant) work.rowLower[r] = -toolkit::kInfinity;
+      ++counts.redundantSides;
+    } else {
+      continue;
+    }
+    state[r] = kChanged;
+    for (int source : used) state[source] = kSource;
+  }
+}
+
+}  // namespace presolve::extended
