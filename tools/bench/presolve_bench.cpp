@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bench/peers.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/lp_generator.h"
 #include "tools/toolkit/mps_io.h"
@@ -75,16 +76,27 @@ const char* const kUsage =
     "MODEL is an MPS file (.mps or .mps.gz) or a generated model KIND:NNZ[:SEED]\n"
     "(KIND mcf = multicommodity flow, prod = production planning, parrows / parcols =\n"
     "many rows / columns over the same five columns / rows; NNZ such as 1e6).\n"
-    "Each model is presolved by the library and by Clp's presolve, alternately,\n"
-    "and the median time of the repetitions is reported.\n"
+    "Each model is presolved by the library, by Clp's presolve and by HiGHS's\n"
+    "presolve (where the benchmark was built with HiGHS), in turn, and the median\n"
+    "time of the repetitions is reported.\n"
     "\n"
     "options:\n"
     "  --config NAME   default (mask 383, mode 0), all_mode1 (mask 0x17ff, mode 1)\n"
     "                  or both (the default: every model in both configurations)\n"
+    "  --preset NAME   a configuration from the C++ API's presets (library, solver,\n"
+    "                  extended); may be given more than once, replaces --config\n"
     "  --mask N        run one configuration with this pass mask (decimal or 0x hex)\n"
     "  --mode N        presolve mode of that configuration (0, 1 or 2)\n"
+    "  --no-scale      that configuration without the library's scaling\n"
+    "  --room N        that configuration's aggregator room, times the nonzeros\n"
+    "                  (default 3)\n"
     "  --reps N        repetitions per model and presolver (default 5)\n"
-    "  --no-clp        time the library only\n"
+    "  --no-clp        time the library only (no Clp, no HiGHS)\n"
+    "  --no-highs      leave HiGHS out\n"
+    "  --solve         solve-time comparison instead: Clp's dual simplex (its\n"
+    "                  defaults) on the model as given, behind Clp's presolve,\n"
+    "                  behind HiGHS's presolve and behind each configuration\n"
+    "                  (presolve + solve + postsolve); median of --reps runs\n"
     "  --json          one JSON object per model and configuration on standard output\n"
     "  --markdown      a Markdown table per configuration and its summary\n"
     "  --series        with --markdown: a scale-series table (time per nonzero, memory)\n"
@@ -102,12 +114,25 @@ struct Config {
   std::string name;
   int mask;
   int mode;
+  bool scaling = true;
+  int room = 3;
+
+  PresolveSettings settings() const {
+    PresolveSettings s;
+    s.passMask = mask;
+    s.mode = mode;
+    s.scaling = scaling;
+    s.aggregatorRoom = room;
+    return s;
+  }
 };
 
 struct CommandLine {
   std::vector<Config> configs;
   int repetitions = 5;
   bool clp = true;
+  bool highs = true;
+  bool solve = false;
   bool json = false;
   bool markdown = false;
   bool series = false;
@@ -134,7 +159,9 @@ CommandLine parse(int argc, char** argv) {
   CommandLine cl;
   std::string configName = "both";
   bool customMask = false;
-  int mask = PRESOLVE_DEFAULT_MASK, mode = 0;
+  int mask = PRESOLVE_DEFAULT_MASK, mode = 0, room = 3;
+  bool scaling = true;
+  std::vector<std::string> presets;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -155,6 +182,24 @@ CommandLine parse(int argc, char** argv) {
       mode = static_cast<int>(parseInteger(arg, value()));
       if (mode < 0 || mode > 2) usageError("--mode must be 0, 1 or 2");
       customMask = true;
+    } else if (arg == "--preset") {
+      presets.push_back(value());
+      PresolveSettings probe;
+      try {
+        presolve::toolkit::applyPreset(presets.back(), probe);
+      } catch (const std::invalid_argument& e) {
+        usageError(e.what());
+      }
+    } else if (arg == "--no-scale") {
+      scaling = false;
+      customMask = true;
+    } else if (arg == "--room") {
+      room = static_cast<int>(parseInteger(arg, value()));
+      customMask = true;
+    } else if (arg == "--no-highs") {
+      cl.highs = false;
+    } else if (arg == "--solve") {
+      cl.solve = true;
     } else if (arg == "--reps") {
       cl.repetitions = static_cast<int>(parseInteger(arg, value()));
       if (cl.repetitions < 1) usageError("--reps must be at least 1");
@@ -184,8 +229,17 @@ CommandLine parse(int argc, char** argv) {
   if (!cl.writeMps.empty() && cl.models.size() != 1) usageError("--write-mps needs one model");
   if (cl.json && cl.markdown) usageError("--json and --markdown exclude each other");
   if (cl.series && !cl.markdown) usageError("--series needs --markdown");
-  if (customMask) {
-    cl.configs.push_back(Config{"custom", mask, mode});
+  if (!presets.empty() && customMask)
+    usageError("--preset excludes --mask, --mode, --no-scale and --room");
+  if (!presolve::bench::haveHighs() || !cl.clp) cl.highs = false;
+  if (!presets.empty()) {
+    for (const std::string& name : presets) {
+      PresolveSettings s;
+      presolve::toolkit::applyPreset(name, s);
+      cl.configs.push_back(Config{name, s.passMask, s.mode, s.scaling, s.aggregatorRoom});
+    }
+  } else if (customMask) {
+    cl.configs.push_back(Config{"custom", mask, mode, scaling, room});
   } else {
     if (configName != "all_mode1")
       cl.configs.push_back(Config{"default", PRESOLVE_DEFAULT_MASK, 0});
@@ -263,8 +317,9 @@ struct Measurement {
   int rows = 0, cols = 0;
   long nnz = 0;
   int status = 0;
-  Sizes ours, clp;
-  double seconds = 0.0, clpSeconds = 0.0;
+  Sizes ours, clp, highs;
+  double seconds = 0.0, clpSeconds = 0.0, highsSeconds = 0.0;
+  bool highsRun = false;
   long long apiPeakBytes = 0;
   long long residentPeak = 0, clpResidentPeak = 0;
   bool clpRun = false;
@@ -277,9 +332,7 @@ double median(std::vector<double> values) {
 }
 
 double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measurement& m) {
-  PresolveSettings settings;
-  settings.passMask = config.mask;
-  settings.mode = config.mode;
+  PresolveSettings settings = config.settings();
   // The first line arrives right after the call begins; lines are stamped
   // relative to it.
   auto first = std::make_shared<std::chrono::steady_clock::time_point>();
@@ -357,9 +410,7 @@ class Fingerprint {
 };
 
 std::string fingerprintOf(const LinearProgram& lp, const Config& config) {
-  PresolveSettings settings;
-  settings.passMask = config.mask;
-  settings.mode = config.mode;
+  const PresolveSettings settings = config.settings();
   const PresolveOutcome out = presolve::toolkit::presolveProblem(lp, settings);
   Fingerprint f;
   f.add(out.status);
@@ -399,8 +450,18 @@ std::string fingerprintOf(const LinearProgram& lp, const Config& config) {
   return f.hex();
 }
 
+double timeHighs(const LinearProgram& lp, Measurement& m) {
+  presolve::bench::ReducedSize size;
+  const double seconds = presolve::bench::timeHighsPresolve(lp, size);
+  m.highs.reduced = size.reduced;
+  m.highs.rows = size.rows;
+  m.highs.cols = size.cols;
+  m.highs.nnz = size.nnz;
+  return seconds;
+}
+
 Measurement measure(const LinearProgram& lp, const Config& config, int repetitions, bool clp,
-                    bool trace) {
+                    bool highs, bool trace) {
   Measurement m;
   m.problem = lp.name;
   m.config = config.name;
@@ -408,16 +469,20 @@ Measurement measure(const LinearProgram& lp, const Config& config, int repetitio
   m.cols = lp.numCols;
   m.nnz = lp.numNonzeros();
   m.clpRun = clp;
-  std::vector<double> ours, theirs;
+  m.highsRun = highs;
+  std::vector<double> ours, theirs, highsTimes;
   for (int rep = 0; rep < repetitions; ++rep) {
     // Alternate which presolver goes first, so that neither always finds
     // the caches warm.
     if (clp && rep % 2 == 1) theirs.push_back(timeClp(lp, m));
+    if (highs && rep % 2 == 1) highsTimes.push_back(timeHighs(lp, m));
     ours.push_back(timeOurs(lp, config, trace && rep == 0, m));
     if (clp && rep % 2 == 0) theirs.push_back(timeClp(lp, m));
+    if (highs && rep % 2 == 0) highsTimes.push_back(timeHighs(lp, m));
   }
   m.seconds = median(ours);
   if (clp) m.clpSeconds = median(theirs);
+  if (highs) m.highsSeconds = median(highsTimes);
   return m;
 }
 
@@ -474,6 +539,13 @@ std::string toJson(const Measurement& m) {
       << ",\"clp_ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.clpSeconds, m.nnz))
       << ",\"clp_peak_rss_bytes\":" << m.clpResidentPeak << ",\"ratio\":" << jsonNumber(ratio(m));
   }
+  if (m.highsRun) {
+    o << ",\"highs_status\":" << jsonString(m.highs.reduced ? "done" : "stopped");
+    if (m.highs.reduced)
+      o << ",\"highs_reduced_rows\":" << m.highs.rows << ",\"highs_reduced_cols\":" << m.highs.cols
+        << ",\"highs_reduced_nnz\":" << m.highs.nnz;
+    o << ",\"highs_seconds\":" << jsonNumber(m.highsSeconds);
+  }
   o << "}";
   return o.str();
 }
@@ -484,16 +556,32 @@ struct Summary {
   double logRatioSum = 0.0;
   long long removedRows = 0, removedCols = 0, removedNnz = 0;
   long long clpRemovedRows = 0, clpRemovedCols = 0, clpRemovedNnz = 0;
-  double seconds = 0.0, clpSeconds = 0.0;
+  double seconds = 0.0, clpSeconds = 0.0, highsSeconds = 0.0;
+  // Nonzeros left over the models that every presolver run reduced.
+  int allReduced = 0, highsRatioCount = 0;
+  long long nnzBefore = 0, nnzLeft = 0, clpNnzLeft = 0, highsNnzLeft = 0;
+  double highsLogRatioSum = 0.0;
 
   void add(const Measurement& m) {
     ++models;
     seconds += m.seconds;
     clpSeconds += m.clpSeconds;
+    highsSeconds += m.highsSeconds;
     const double r = ratio(m);
     if (std::isfinite(r) && r > 0.0) {
       logRatioSum += std::log(r);
       ++ratioCount;
+    }
+    if (m.highsRun && m.highsSeconds > 0.0 && m.seconds > 0.0) {
+      highsLogRatioSum += std::log(m.seconds / m.highsSeconds);
+      ++highsRatioCount;
+    }
+    if (m.ours.reduced && (!m.clpRun || m.clp.reduced) && (!m.highsRun || m.highs.reduced)) {
+      ++allReduced;
+      nnzBefore += m.nnz;
+      nnzLeft += m.ours.nnz;
+      clpNnzLeft += m.clp.nnz;
+      highsNnzLeft += m.highs.nnz;
     }
     // Removals are compared where both presolvers left a reduced model.
     if (m.ours.reduced && (!m.clpRun || m.clp.reduced)) {
@@ -511,6 +599,9 @@ struct Summary {
   double geometricMeanRatio() const {
     return ratioCount > 0 ? std::exp(logRatioSum / ratioCount) : NAN;
   }
+  double highsGeometricMeanRatio() const {
+    return highsRatioCount > 0 ? std::exp(highsLogRatioSum / highsRatioCount) : NAN;
+  }
 };
 
 std::string sizeText(const Sizes& s) {
@@ -524,10 +615,11 @@ void printText(const Measurement& m) {
   std::printf("%-14s %-9s %7d x %7d, %9ld | ours %-24s %9.4fs | ", m.problem.c_str(),
               m.config.c_str(), m.rows, m.cols, m.nnz, sizeText(m.ours).c_str(), m.seconds);
   if (m.clpRun)
-    std::printf("clp %-24s %9.4fs | ratio %6.3f\n", sizeText(m.clp).c_str(), m.clpSeconds,
+    std::printf("clp %-24s %9.4fs | ratio %6.3f", sizeText(m.clp).c_str(), m.clpSeconds,
                 ratio(m));
-  else
-    std::printf("\n");
+  if (m.highsRun)
+    std::printf(" | highs %-24s %9.4fs", sizeText(m.highs).c_str(), m.highsSeconds);
+  std::printf("\n");
 }
 
 void printSummaryText(std::FILE* out, const std::string& config, const Summary& s, bool clp) {
@@ -540,6 +632,12 @@ void printSummaryText(std::FILE* out, const std::string& config, const Summary& 
   if (clp)
     std::fprintf(out, "  Clp removed:              rows %lld, columns %lld, nonzeros %lld\n",
                  s.clpRemovedRows, s.clpRemovedCols, s.clpRemovedNnz);
+  if (clp)
+    std::fprintf(out,
+                 "  nonzeros left over %d models (of %lld): ours %lld, Clp %lld, HiGHS %lld; "
+                 "time ratio to HiGHS %.3f\n",
+                 s.allReduced, s.nnzBefore, s.nnzLeft, s.clpNnzLeft, s.highsNnzLeft,
+                 s.highsGeometricMeanRatio());
 }
 
 std::string markdownSize(const Sizes& s) {
@@ -548,19 +646,23 @@ std::string markdownSize(const Sizes& s) {
 }
 
 void printMarkdown(const std::vector<Measurement>& ms, const Config& config, const Summary& s,
-                   bool clp) {
-  std::printf("\n#### Configuration %s (mask 0x%x, mode %d)\n\n", config.name.c_str(),
-              static_cast<unsigned>(config.mask), config.mode);
+                   bool clp, bool highs) {
+  std::printf("\n#### Configuration %s (mask 0x%x, mode %d, scaling %s, aggregator room %d)\n\n",
+              config.name.c_str(), static_cast<unsigned>(config.mask), config.mode,
+              config.scaling ? "on" : "off", config.room);
   std::printf(
       "| model | rows | cols | nnz | our rows | our cols | our nnz | Clp rows | Clp cols | Clp nnz "
-      "| our ms | Clp ms | ratio | our ns/nnz | Clp ns/nnz |\n"
-      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+      "| HiGHS rows | HiGHS cols | HiGHS nnz "
+      "| our ms | Clp ms | HiGHS ms | ratio | our ns/nnz | Clp ns/nnz |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const Measurement& m : ms) {
     if (m.config != config.name) continue;
-    std::printf("| %s | %d | %d | %ld | %s | %s | %.3f | %s | %s | %.1f | %s |\n",
+    std::printf("| %s | %d | %d | %ld | %s | %s | %s | %.3f | %s | %s | %s | %.1f | %s |\n",
                 m.problem.c_str(), m.rows, m.cols, m.nnz, markdownSize(m.ours).c_str(),
-                clp ? markdownSize(m.clp).c_str() : "| |", 1e3 * m.seconds,
-                fixed(clp, 1e3 * m.clpSeconds, 3).c_str(), fixed(clp, ratio(m), 3).c_str(),
+                clp ? markdownSize(m.clp).c_str() : "| |",
+                highs ? markdownSize(m.highs).c_str() : "| |", 1e3 * m.seconds,
+                fixed(clp, 1e3 * m.clpSeconds, 3).c_str(),
+                fixed(highs, 1e3 * m.highsSeconds, 3).c_str(), fixed(clp, ratio(m), 3).c_str(),
                 nanosecondsPerNonzero(m.seconds, m.nnz),
                 fixed(clp, nanosecondsPerNonzero(m.clpSeconds, m.nnz), 1).c_str());
   }
@@ -575,6 +677,15 @@ void printMarkdown(const std::vector<Measurement>& ms, const Config& config, con
     std::printf("; Clp %lld rows, %lld columns, %lld nonzeros", s.clpRemovedRows, s.clpRemovedCols,
                 s.clpRemovedNnz);
   std::printf(".\n");
+  if (clp) {
+    std::printf("\nNonzeros left over the %d models that every presolver reduced (%lld before): ",
+                s.allReduced, s.nnzBefore);
+    std::printf("ours **%lld**, Clp %lld", s.nnzLeft, s.clpNnzLeft);
+    if (highs)
+      std::printf(", HiGHS %lld; geometric mean of the time ratio ours / HiGHS: %.3f",
+                  s.highsNnzLeft, s.highsGeometricMeanRatio());
+    std::printf(".\n");
+  }
 }
 
 // The arrays presolveProblem hands to the library, as presolve_api.cpp
@@ -614,6 +725,124 @@ void printSeriesMarkdown(const std::vector<Measurement>& ms, const Config& confi
       kApiBytesPerNonzero, kApiBytesPerColumn, kApiBytesPerRow);
 }
 
+// The solve-time comparison of one model: each path's median run.
+struct SolveComparison {
+  std::string problem;
+  long nnz = 0;
+  // original, Clp's presolve, HiGHS's presolve, then one per configuration.
+  std::vector<std::string> paths;
+  std::vector<presolve::bench::SolveRun> runs;
+};
+
+presolve::bench::SolveRun medianRun(std::vector<presolve::bench::SolveRun> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2];
+}
+
+SolveComparison compareSolves(const LinearProgram& lp, const std::vector<Config>& configs,
+                              int repetitions, bool highs) {
+  SolveComparison c;
+  c.problem = lp.name;
+  c.nnz = lp.numNonzeros();
+  c.paths = {"original", "Clp presolve"};
+  if (highs) c.paths.push_back("HiGHS presolve");
+  for (const Config& config : configs) c.paths.push_back(config.name);
+  const size_t count = c.paths.size();
+  const size_t first = highs ? 3 : 2;
+  std::vector<std::vector<presolve::bench::SolveRun>> runs(count);
+  for (int rep = 0; rep < repetitions; ++rep) {
+    // Each repetition starts with another path.
+    for (size_t k = 0; k < count; ++k) {
+      const size_t path = (k + static_cast<size_t>(rep)) % count;
+      if (path == 0)
+        runs[path].push_back(presolve::bench::solveOriginal(lp));
+      else if (path == 1)
+        runs[path].push_back(presolve::bench::solveBehindClpPresolve(lp));
+      else if (path == 2 && highs)
+        runs[path].push_back(presolve::bench::solveBehindHighsPresolve(lp));
+      else
+        runs[path].push_back(
+            presolve::bench::solveBehindOurs(lp, configs[path - first].settings()));
+    }
+  }
+  for (auto& r : runs) c.runs.push_back(medianRun(r));
+  return c;
+}
+
+void printSolveText(const SolveComparison& c) {
+  const double reference = c.runs[0].objective;
+  std::printf("%s (%ld nonzeros)\n", c.problem.c_str(), c.nnz);
+  for (size_t k = 0; k < c.paths.size(); ++k) {
+    const presolve::bench::SolveRun& r = c.runs[k];
+    const double gap = std::fabs(r.objective - reference) / (1.0 + std::fabs(reference));
+    std::printf("  %-15s %9.3fs (solve %9.3fs, %7d iterations) ratio %6.3f  nnz %8ld  %s%s\n",
+                c.paths[k].c_str(), r.seconds, r.solveSeconds, r.iterations,
+                c.runs[0].seconds > 0 ? r.seconds / c.runs[0].seconds : NAN, r.size.nnz,
+                r.ok ? (gap <= 1e-6 ? "optimal" : "OBJECTIVE DIFFERS") : "failed: ",
+                r.ok ? "" : r.note.c_str());
+  }
+  std::fflush(stdout);
+}
+
+std::string solveJson(const SolveComparison& c) {
+  std::ostringstream o;
+  o << "{\"problem\":" << jsonString(c.problem) << ",\"nnz\":" << c.nnz << ",\"paths\":[";
+  for (size_t k = 0; k < c.paths.size(); ++k) {
+    const presolve::bench::SolveRun& r = c.runs[k];
+    o << (k > 0 ? "," : "") << "{\"path\":" << jsonString(c.paths[k])
+      << ",\"ok\":" << (r.ok ? "true" : "false") << ",\"seconds\":" << jsonNumber(r.seconds)
+      << ",\"solve_seconds\":" << jsonNumber(r.solveSeconds) << ",\"iterations\":" << r.iterations
+      << ",\"objective\":" << jsonNumber(r.objective) << ",\"reduced_nnz\":" << r.size.nnz
+      << ",\"note\":" << jsonString(r.note) << "}";
+  }
+  o << "]}";
+  return o.str();
+}
+
+// Per path: geometric means of its time against the original's and against
+// Clp's presolve path, over the models where both ended optimal.
+void printSolveSummary(const std::vector<SolveComparison>& all, bool markdown) {
+  if (all.empty()) return;
+  const std::vector<std::string>& paths = all[0].paths;
+  if (markdown) {
+    std::printf("\n| model | nnz |");
+    for (const std::string& p : paths) std::printf(" %s s | %s iter |", p.c_str(), p.c_str());
+    std::printf("\n|---|--:|");
+    for (size_t k = 0; k < paths.size(); ++k) std::printf("--:|--:|");
+    std::printf("\n");
+    for (const SolveComparison& c : all) {
+      std::printf("| %s | %ld |", c.problem.c_str(), c.nnz);
+      for (const auto& r : c.runs)
+        std::printf(" %s | %s |", r.ok ? fixed(true, r.seconds, 3).c_str() : "failed",
+                    r.ok ? std::to_string(r.iterations).c_str() : "");
+      std::printf("\n");
+    }
+    std::printf("\n| path | models | time / original | time / Clp presolve path |\n"
+                "|---|--:|--:|--:|\n");
+  } else {
+    std::printf("\ngeometric means over the models where both paths ended optimal:\n");
+  }
+  for (size_t k = 0; k < paths.size(); ++k) {
+    double logOriginal = 0.0, logClp = 0.0;
+    int count = 0;
+    for (const SolveComparison& c : all) {
+      const auto& r = c.runs[k];
+      if (!r.ok || !c.runs[0].ok || !c.runs[1].ok || r.seconds <= 0.0) continue;
+      logOriginal += std::log(r.seconds / c.runs[0].seconds);
+      logClp += std::log(r.seconds / c.runs[1].seconds);
+      ++count;
+    }
+    const double a = count > 0 ? std::exp(logOriginal / count) : NAN;
+    const double b = count > 0 ? std::exp(logClp / count) : NAN;
+    if (markdown)
+      std::printf("| %s | %d | %.3f | %.3f |\n", paths[k].c_str(), count, a, b);
+    else
+      std::printf("  %-15s %3d models: / original %.3f, / Clp presolve path %.3f\n",
+                  paths[k].c_str(), count, a, b);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -631,6 +860,7 @@ int main(int argc, char** argv) {
                  "peak_rss_bytes\tclp_peak_rss_bytes\n");
   }
   std::vector<Measurement> results;
+  std::vector<SolveComparison> solves;
   int failures = 0;
   for (size_t i = 0; i < cl.models.size(); ++i) {
     const std::string& name = cl.models[i];
@@ -645,6 +875,21 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
       std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
       ++failures;
+      continue;
+    }
+    if (cl.solve) {
+      try {
+        solves.push_back(compareSolves(lp, cl.configs, cl.repetitions, cl.highs));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
+        ++failures;
+        continue;
+      }
+      if (cl.json)
+        std::printf("%s\n", solveJson(solves.back()).c_str());
+      else if (!cl.markdown)
+        printSolveText(solves.back());
+      std::fflush(stdout);
       continue;
     }
     if (cl.fingerprint) {
@@ -662,7 +907,7 @@ int main(int argc, char** argv) {
     for (const Config& config : cl.configs) {
       Measurement m;
       try {
-        m = measure(lp, config, cl.repetitions, cl.clp, cl.trace);
+        m = measure(lp, config, cl.repetitions, cl.clp, cl.highs, cl.trace);
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve_bench: %s (%s): %s\n", name.c_str(), config.name.c_str(),
                      e.what());
@@ -683,6 +928,10 @@ int main(int argc, char** argv) {
   }
   if (tsv != nullptr) std::fclose(tsv);
   if (cl.fingerprint) return failures > 0 ? 1 : 0;
+  if (cl.solve) {
+    if (!cl.json) printSolveSummary(solves, cl.markdown);
+    return failures > 0 ? 1 : 0;
+  }
   for (const Config& config : cl.configs) {
     Summary s;
     for (const Measurement& m : results)
@@ -690,7 +939,7 @@ int main(int argc, char** argv) {
     if (cl.markdown && cl.series)
       printSeriesMarkdown(results, config, cl.clp);
     else if (cl.markdown)
-      printMarkdown(results, config, s, cl.clp);
+      printMarkdown(results, config, s, cl.clp, cl.highs);
     else
       printSummaryText(cl.json ? stderr : stdout, config.name, s, cl.clp);
   }

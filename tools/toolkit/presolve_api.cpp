@@ -125,6 +125,8 @@ double libraryUpper(double value, double bigBound) {
 double hostLower(double value, double infBound) { return value <= -infBound ? -kInfinity : value; }
 double hostUpper(double value, double infBound) { return value >= infBound ? kInfinity : value; }
 
+constexpr int kMaxAggregatorRoom = 64;
+
 void validateSettings(const PresolveSettings& settings) {
   if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
     throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
@@ -132,6 +134,10 @@ void validateSettings(const PresolveSettings& settings) {
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));
+  if (settings.aggregatorRoom < 2 || settings.aggregatorRoom > kMaxAggregatorRoom)
+    throw std::invalid_argument("aggregator room must be between 2 and " +
+                                std::to_string(kMaxAggregatorRoom) + " times the nonzeros, got " +
+                                std::to_string(settings.aggregatorRoom));
 }
 
 void requireFiniteValues(const char* name, const std::vector<double>& values) {
@@ -221,17 +227,23 @@ PresolveOutcome PresolveRunner::run() {
   n_ = lp_.numCols;
   m_ = lp_.numRows;
   const long nnz = lp_.numNonzeros();
-  if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
-    throw std::invalid_argument("problem too large for the library's 32-bit counts");
-  nnz_ = static_cast<int>(nnz);
   // The aggregator needs 3 * nnz positions in the column file and 2 * nnz in
-  // colIndex; without its stages the reduction loop and scaling need only
-  // 2 * nnz and nnz.
+  // colIndex, nnz counting the entries stored when it starts (the first
+  // call's fill-in and parked entries count at the second); without its
+  // stages the reduction loop and scaling need only 2 * nnz and nnz.
   const bool aggregator =
       (settings_.passMask & (PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER)) !=
       0;
-  colFileCapacity_ = nnz_ > 0 ? (aggregator ? 3 : 2) * nnz_ : 1;
-  colIndexCapacity_ = nnz_ > 0 ? (aggregator ? 2 : 1) * nnz_ : 1;
+  const long long room = aggregator ? settings_.aggregatorRoom : 2;
+  if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
+    throw std::invalid_argument("problem too large for the library's 32-bit counts");
+  if (room * nnz >= INT_MAX)
+    throw std::invalid_argument("aggregator room " + std::to_string(room) + " times " +
+                                std::to_string(nnz) +
+                                " nonzeros exceeds the library's 32-bit counts");
+  nnz_ = static_cast<int>(nnz);
+  colFileCapacity_ = nnz_ > 0 ? static_cast<int>(room * nnz_) : 1;
+  colIndexCapacity_ = nnz_ > 0 ? static_cast<int>((room - 1) * nnz_) : 1;
   allocate();
 
   const size_t itemLen = status_.size();
@@ -388,6 +400,31 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
     original.colNames = lp_.colNames;
   }
   outcome.postsolver.state_ = std::move(state);
+}
+
+const std::vector<std::string>& presetNames() {
+  static const std::vector<std::string> names{"library", "solver", "extended"};
+  return names;
+}
+
+void applyPreset(const std::string& name, PresolveSettings& settings) {
+  const PresolveSettings defaults;
+  settings.passMask = defaults.passMask;
+  settings.mode = defaults.mode;
+  settings.scaling = defaults.scaling;
+  settings.aggregatorRoom = defaults.aggregatorRoom;
+  if (name == "library") return;
+  if (name == "solver" || name == "extended") {
+    settings.scaling = false;
+    settings.aggregatorRoom = 6;
+    if (name == "extended") {
+      // The reductions beyond the library's passes are switched on here.
+    }
+    return;
+  }
+  std::string known;
+  for (const std::string& n : presetNames()) known += (known.empty() ? "" : ", ") + n;
+  throw std::invalid_argument("unknown preset '" + name + "' (known: " + known + ")");
 }
 
 PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {

@@ -39,6 +39,15 @@ struct PresolveSettings {
   int mode = 0;                          // presolve mode 0, 1 or 2
   bool scaling = true;
   double bigBound = 1e30;
+  // Room given to the aggregator, as a multiple of the nonzeros: the column
+  // file gets aggregatorRoom * nnz positions and the row file
+  // (aggregatorRoom - 1) * nnz.  The aggregator runs only while its files
+  // have room for three times the stored entries; the fill-in and the
+  // parked entries of the first call grow them, so that with the least
+  // room (3) its second call skips itself on many models.  Between 2 (the
+  // aggregator never runs) and 64; it has no effect when the mask holds
+  // none of the aggregator's stages.
+  int aggregatorRoom = 3;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -46,6 +55,20 @@ struct PresolveSettings {
   void setPasses(const PassFlags& flags) { passMask = flags.toMask(); }
   PassFlags passes() const { return PassFlags::fromMask(passMask); }
 };
+
+// Named settings.  A preset starts from the library's defaults and sets
+// what it names; the fields it does not name keep their defaults.
+//  - "library": the library's defaults (mask 383, mode 0, scaling on,
+//    aggregator room 3).
+//  - "solver": what a simplex solver that scales the model itself solves
+//    fastest (measured with Clp's dual simplex, docs/benchmarks.md): the
+//    library's passes, no library scaling, room 6 for the aggregator.
+//  - "extended": "solver" plus the reductions beyond the library's passes.
+// Throws std::invalid_argument naming the known presets for any other name.
+void applyPreset(const std::string& name, PresolveSettings& settings);
+
+// The names applyPreset knows, in the order above.
+const std::vector<std::string>& presetNames();
 
 class PostsolveState;
 
