@@ -190,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"x.mps --mode 3", 2, "--mode must be 0, 1 or 2"},
                       ErrorCase{"x.mps --big-bound -5", 2, "--big-bound must be positive"},
                       ErrorCase{"x.mps --mode", 2, "--mode needs a value"},
+                      ErrorCase{"x.mps --preset fastest", 2, "unknown preset 'fastest'"},
+                      ErrorCase{"x.mps --preset", 2, "--preset needs a value"},
                       ErrorCase{"a.mps b.mps -o out.mps", 2, "-o needs exactly one input file"}));
 
 }  // namespace

@@ -53,6 +53,17 @@ std::unique_ptr<ClpSimplex> clpModel(const LinearProgram& lp) {
   return model;
 }
 
+// The solver every path runs: Clp's initialSolve with the dual simplex and
+// its other defaults, Clp's presolve on or off.  initialSolve is the entry
+// that the path through Clp's presolve must use; the same entry with the
+// presolve off keeps the solver's settings the same on every path.
+void dualSimplex(ClpSimplex& model, bool clpPresolve) {
+  ClpSolve options;
+  options.setSolveType(ClpSolve::useDual);
+  options.setPresolveType(clpPresolve ? ClpSolve::presolveOn : ClpSolve::presolveOff);
+  model.initialSolve(options);
+}
+
 // Clp's status 0 is optimal; with a secondary status it is optimal in the
 // scaled model only, which the runs here still count (Clp's own verdict).
 bool optimal(const ClpSimplex& model) { return model.status() == 0; }
@@ -67,7 +78,7 @@ SolveRun solveOriginal(const LinearProgram& lp) {
   SolveRun run;
   std::unique_ptr<ClpSimplex> model = clpModel(lp);
   const auto start = Clock::now();
-  model->dual();
+  dualSimplex(*model, false);
   run.seconds = run.solveSeconds = since(start);
   run.iterations = model->numberIterations();
   run.ok = optimal(*model);
@@ -84,11 +95,8 @@ SolveRun solveOriginal(const LinearProgram& lp) {
 SolveRun solveBehindClpPresolve(const LinearProgram& lp) {
   SolveRun run;
   std::unique_ptr<ClpSimplex> model = clpModel(lp);
-  ClpSolve options;
-  options.setSolveType(ClpSolve::useDual);
-  options.setPresolveType(ClpSolve::presolveOn);
   const auto start = Clock::now();
-  model->initialSolve(options);
+  dualSimplex(*model, true);
   run.seconds = run.solveSeconds = since(start);
   run.iterations = model->numberIterations();
   run.ok = optimal(*model);
@@ -116,7 +124,7 @@ SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSetting
   if (red.numCols > 0 && red.numRows > 0) {
     std::unique_ptr<ClpSimplex> model = clpModel(red);
     const auto solveStart = Clock::now();
-    model->dual();
+    dualSimplex(*model, false);
     run.solveSeconds = since(solveStart);
     run.iterations = model->numberIterations();
     if (!optimal(*model)) {
@@ -241,7 +249,7 @@ SolveRun solveBehindHighsPresolve(const LinearProgram& lp) {
   run.size.nnz = reduced.numNonzeros();
   std::unique_ptr<ClpSimplex> model = clpModel(reduced);
   const auto solveStart = Clock::now();
-  model->dual();
+  dualSimplex(*model, false);
   run.solveSeconds = since(solveStart);
   run.seconds = since(start);
   run.iterations = model->numberIterations();

@@ -90,6 +90,8 @@ const char* const kUsage =
     "  --no-scale      that configuration without the library's scaling\n"
     "  --room N        that configuration's aggregator room, times the nonzeros\n"
     "                  (default 3)\n"
+    "  --fill-limit X  that configuration's elimination fill-in limit per eliminated\n"
+    "                  variable (default 0: none)\n"
     "  --reps N        repetitions per model and presolver (default 5)\n"
     "  --no-clp        time the library only (no Clp, no HiGHS)\n"
     "  --no-highs      leave HiGHS out\n"
@@ -116,6 +118,7 @@ struct Config {
   int mode;
   bool scaling = true;
   int room = 3;
+  double fillLimit = 0.0;
 
   PresolveSettings settings() const {
     PresolveSettings s;
@@ -123,6 +126,7 @@ struct Config {
     s.mode = mode;
     s.scaling = scaling;
     s.aggregatorRoom = room;
+    s.eliminationFillLimit = fillLimit;
     return s;
   }
 };
@@ -160,6 +164,7 @@ CommandLine parse(int argc, char** argv) {
   std::string configName = "both";
   bool customMask = false;
   int mask = PRESOLVE_DEFAULT_MASK, mode = 0, room = 3;
+  double fillLimit = 0.0;
   bool scaling = true;
   std::vector<std::string> presets;
   for (int i = 1; i < argc; ++i) {
@@ -196,6 +201,13 @@ CommandLine parse(int argc, char** argv) {
     } else if (arg == "--room") {
       room = static_cast<int>(parseInteger(arg, value()));
       customMask = true;
+    } else if (arg == "--fill-limit") {
+      const std::string text = value();
+      char* end = nullptr;
+      fillLimit = std::strtod(text.c_str(), &end);
+      if (text.empty() || *end != '\0' || !(fillLimit >= 0.0) || !std::isfinite(fillLimit))
+        usageError("--fill-limit needs a number of at least 0, got '" + text + "'");
+      customMask = true;
     } else if (arg == "--no-highs") {
       cl.highs = false;
     } else if (arg == "--solve") {
@@ -230,16 +242,17 @@ CommandLine parse(int argc, char** argv) {
   if (cl.json && cl.markdown) usageError("--json and --markdown exclude each other");
   if (cl.series && !cl.markdown) usageError("--series needs --markdown");
   if (!presets.empty() && customMask)
-    usageError("--preset excludes --mask, --mode, --no-scale and --room");
+    usageError("--preset excludes --mask, --mode, --no-scale, --room and --fill-limit");
   if (!presolve::bench::haveHighs() || !cl.clp) cl.highs = false;
   if (!presets.empty()) {
     for (const std::string& name : presets) {
       PresolveSettings s;
       presolve::toolkit::applyPreset(name, s);
-      cl.configs.push_back(Config{name, s.passMask, s.mode, s.scaling, s.aggregatorRoom});
+      cl.configs.push_back(
+          Config{name, s.passMask, s.mode, s.scaling, s.aggregatorRoom, s.eliminationFillLimit});
     }
   } else if (customMask) {
-    cl.configs.push_back(Config{"custom", mask, mode, scaling, room});
+    cl.configs.push_back(Config{"custom", mask, mode, scaling, room, fillLimit});
   } else {
     if (configName != "all_mode1")
       cl.configs.push_back(Config{"default", PRESOLVE_DEFAULT_MASK, 0});
@@ -615,10 +628,8 @@ void printText(const Measurement& m) {
   std::printf("%-14s %-9s %7d x %7d, %9ld | ours %-24s %9.4fs | ", m.problem.c_str(),
               m.config.c_str(), m.rows, m.cols, m.nnz, sizeText(m.ours).c_str(), m.seconds);
   if (m.clpRun)
-    std::printf("clp %-24s %9.4fs | ratio %6.3f", sizeText(m.clp).c_str(), m.clpSeconds,
-                ratio(m));
-  if (m.highsRun)
-    std::printf(" | highs %-24s %9.4fs", sizeText(m.highs).c_str(), m.highsSeconds);
+    std::printf("clp %-24s %9.4fs | ratio %6.3f", sizeText(m.clp).c_str(), m.clpSeconds, ratio(m));
+  if (m.highsRun) std::printf(" | highs %-24s %9.4fs", sizeText(m.highs).c_str(), m.highsSeconds);
   std::printf("\n");
 }
 
@@ -818,8 +829,9 @@ void printSolveSummary(const std::vector<SolveComparison>& all, bool markdown) {
                     r.ok ? std::to_string(r.iterations).c_str() : "");
       std::printf("\n");
     }
-    std::printf("\n| path | models | time / original | time / Clp presolve path |\n"
-                "|---|--:|--:|--:|\n");
+    std::printf(
+        "\n| path | models | time / original | time / Clp presolve path |\n"
+        "|---|--:|--:|--:|\n");
   } else {
     std::printf("\ngeometric means over the models where both paths ended optimal:\n");
   }

@@ -32,6 +32,10 @@ const char* const kUsage =
     "options:\n"
     "  --json          one JSON object per model on standard output (library lines and\n"
     "                  progress go to standard error)\n"
+    "  --preset NAME   named settings: library (the library's defaults), solver\n"
+    "                  (what a simplex solver solves fastest: no library scaling,\n"
+    "                  aggregator room 6) or extended (solver plus the further\n"
+    "                  reductions); options after it override it\n"
     "  --mode N        presolve mode 0, 1 or 2 (default 0)\n"
     "  --mask N        pass mask, decimal or 0x hex (default 383 = 0x17f)\n"
     "  --no-scale      switch scaling off\n"
@@ -94,6 +98,12 @@ CommandLine parse(int argc, char** argv) {
       cl.quiet = true;
     } else if (arg == "--no-reference") {
       cl.reference = false;
+    } else if (arg == "--preset") {
+      try {
+        presolve::toolkit::applyPreset(value(), cl.settings);
+      } catch (const std::invalid_argument& e) {
+        usageError(e.what());
+      }
     } else if (arg == "--mode") {
       cl.settings.mode = static_cast<int>(parseInteger(arg, value()));
       if (cl.settings.mode < 0 || cl.settings.mode > 2) usageError("--mode must be 0, 1 or 2");

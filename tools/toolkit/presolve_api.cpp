@@ -2,9 +2,11 @@
 // reduced LP, and the postsolver that calls kt_pstsol and unscales.
 #include "tools/toolkit/presolve_api.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -138,6 +140,9 @@ void validateSettings(const PresolveSettings& settings) {
     throw std::invalid_argument("aggregator room must be between 2 and " +
                                 std::to_string(kMaxAggregatorRoom) + " times the nonzeros, got " +
                                 std::to_string(settings.aggregatorRoom));
+  if (!(settings.eliminationFillLimit >= 0.0) || !std::isfinite(settings.eliminationFillLimit))
+    throw std::invalid_argument("elimination fill limit must be finite and not negative, got " +
+                                std::to_string(settings.eliminationFillLimit));
 }
 
 void requireFiniteValues(const char* name, const std::vector<double>& values) {
@@ -408,11 +413,18 @@ const std::vector<std::string>& presetNames() {
 }
 
 void applyPreset(const std::string& name, PresolveSettings& settings) {
+  const std::vector<std::string>& names = presetNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string known;
+    for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+    throw std::invalid_argument("unknown preset '" + name + "' (known: " + known + ")");
+  }
   const PresolveSettings defaults;
   settings.passMask = defaults.passMask;
   settings.mode = defaults.mode;
   settings.scaling = defaults.scaling;
   settings.aggregatorRoom = defaults.aggregatorRoom;
+  settings.eliminationFillLimit = defaults.eliminationFillLimit;
   if (name == "library") return;
   if (name == "solver" || name == "extended") {
     settings.scaling = false;
@@ -420,16 +432,41 @@ void applyPreset(const std::string& name, PresolveSettings& settings) {
     if (name == "extended") {
       // The reductions beyond the library's passes are switched on here.
     }
-    return;
   }
-  std::string known;
-  for (const std::string& n : presetNames()) known += (known.empty() ? "" : ", ") + n;
-  throw std::invalid_argument("unknown preset '" + name + "' (known: " + known + ")");
 }
 
+namespace {
+
+// The elimination's counts from the aggregator's lines
+// ("%7d row/cols eliminated, %7d fill-in created."), summed over its calls.
+void eliminationCounts(const std::vector<std::string>& lines, int& eliminated, int& fillIn) {
+  eliminated = fillIn = 0;
+  for (const std::string& line : lines) {
+    int e = 0, f = 0;
+    if (std::sscanf(line.c_str(), "%d row/cols eliminated, %d fill-in created.", &e, &f) == 2) {
+      eliminated += e;
+      fillIn += f;
+    }
+  }
+}
+
+}  // namespace
+
 PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings& settings) {
-  PresolveRunner runner(lp, settings);
-  return runner.run();
+  PresolveOutcome first = PresolveRunner(lp, settings).run();
+  eliminationCounts(first.messages, first.eliminated, first.fillIn);
+  const bool over = settings.eliminationFillLimit > 0.0 &&
+                    (settings.passMask & PRESOLVE_ELIMINATION) != 0 && first.eliminated > 0 &&
+                    first.fillIn > settings.eliminationFillLimit * first.eliminated;
+  if (!over || !first.hasReducedProblem()) return first;
+  PresolveSettings without = settings;
+  without.passMask &= ~PRESOLVE_ELIMINATION;
+  PresolveOutcome second = PresolveRunner(lp, without).run();
+  second.presolveSeconds += first.presolveSeconds;
+  second.eliminationWithdrawn = true;
+  second.eliminated = first.eliminated;
+  second.fillIn = first.fillIn;
+  return second;
 }
 
 LpSolution Postsolver::recover(const LpSolution& reduced, RecoveryNotes* notes) const {

@@ -48,6 +48,14 @@ struct PresolveSettings {
   // aggregator never runs) and 64; it has no effect when the mask holds
   // none of the aggregator's stages.
   int aggregatorRoom = 3;
+  // Fill-in limit of the elimination (0: none).  The elimination substitutes
+  // variables out through equality rows; where it creates on average more
+  // than this many new nonzeros per eliminated variable, its reduced model
+  // can take a dual simplex many more iterations, each dearer, than the
+  // model presolved without it (docs/benchmarks.md).  With a limit, such a
+  // presolve is run again without the elimination and that result is
+  // returned (PresolveOutcome::eliminationWithdrawn).
+  double eliminationFillLimit = 0.0;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -136,8 +144,13 @@ struct PresolveOutcome {
   LinearProgram reduced;                  // defined when status is 0 or 2
   std::vector<int> reducedColToOriginal;  // reduced column -> original column
   std::vector<int> reducedRowToOriginal;  // reduced row -> original row
-  double presolveSeconds = 0.0;           // the library call alone
-  size_t arrayBytes = 0;                  // bytes of every array handed to presolveDriver
+  double presolveSeconds = 0.0;           // the library call alone (both, when run twice)
+  // The presolve ran again without the elimination: the first run's
+  // elimination went over PresolveSettings::eliminationFillLimit.  The
+  // messages are those of the second run.
+  bool eliminationWithdrawn = false;
+  int eliminated = 0, fillIn = 0;  // the elimination's counts in the first run
+  size_t arrayBytes = 0;           // bytes of every array handed to presolveDriver
   Postsolver postsolver;
 
   bool hasReducedProblem() const {
