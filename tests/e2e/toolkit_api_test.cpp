@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"aggregator room too small",
                       [](LinearProgram&, PresolveSettings& s) { s.aggregatorRoom = 1; },
                       "aggregator room must be between 2 and 64 times the nonzeros, got 1"},
+        RejectionCase{"negative fill limit",
+                      [](LinearProgram&, PresolveSettings& s) { s.eliminationFillLimit = -1; },
+                      "elimination fill limit must be finite and not negative, got -1.000000"},
         RejectionCase{"aggregator room too large",
                       [](LinearProgram&, PresolveSettings& s) { s.aggregatorRoom = 65; },
                       "aggregator room must be between 2 and 64 times the nonzeros, got 65"}));
@@ -323,6 +326,50 @@ TEST(Postsolve, AProblemPresolveEmptiesOfRowsComesBackWhole) {
   EXPECT_NEAR(original.rowDual[0], 1.0, 1e-12);
   EXPECT_EQ(check.basicCount, 1);
   EXPECT_EQ(check.warmStartIterations, 0);
+}
+
+// The elimination's fill-in limit, on Kennington cre-a, where the
+// elimination creates about seven new nonzeros per eliminated variable: over
+// the limit the presolve runs again without it, and that result verifies;
+// under the limit nothing changes.
+TEST(EliminationFillLimit, WithdrawsAnEliminationThatFillsInAndStillVerifies) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/kennington/cre-a.mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  auto eliminates = [](const PresolveOutcome& out) {
+    for (const std::string& line : out.messages)
+      if (line.find("row/cols eliminated") != std::string::npos) return true;
+    return false;
+  };
+  PresolveSettings plain;
+  plain.mode = 1;
+  plain.scaling = false;
+  const PresolveOutcome without = presolveProblem(lp, plain);
+  ASSERT_TRUE(without.hasReducedProblem());
+  EXPECT_FALSE(without.eliminationWithdrawn);
+  EXPECT_TRUE(eliminates(without));
+  ASSERT_GT(without.eliminated, 0);
+  const double perElimination = static_cast<double>(without.fillIn) / without.eliminated;
+
+  PresolveSettings loose = plain;
+  loose.eliminationFillLimit = perElimination + 1.0;
+  const PresolveOutcome kept = presolveProblem(lp, loose);
+  EXPECT_FALSE(kept.eliminationWithdrawn);
+  EXPECT_EQ(kept.reduced.value, without.reduced.value);
+
+  PresolveSettings strict = plain;
+  strict.eliminationFillLimit = perElimination / 2.0;
+  PresolveOutcome withdrawn;
+  const PipelineReport report = runPipeline(lp, strict, PipelineOptions{}, &withdrawn);
+  EXPECT_TRUE(withdrawn.eliminationWithdrawn);
+  EXPECT_FALSE(eliminates(withdrawn));
+  EXPECT_EQ(withdrawn.eliminated, without.eliminated);
+  EXPECT_EQ(withdrawn.fillIn, without.fillIn);
+  EXPECT_TRUE(report.verified) << toText(report, true);
 }
 
 }  // namespace

@@ -99,6 +99,7 @@ const char* const kUsage =
     "                  defaults) on the model as given, behind Clp's presolve,\n"
     "                  behind HiGHS's presolve and behind each configuration\n"
     "                  (presolve + solve + postsolve); median of --reps runs\n"
+    "  --solve-json F  with --solve: also write the JSON line of each model to F\n"
     "  --json          one JSON object per model and configuration on standard output\n"
     "  --markdown      a Markdown table per configuration and its summary\n"
     "  --series        with --markdown: a scale-series table (time per nonzero, memory)\n"
@@ -143,6 +144,7 @@ struct CommandLine {
   bool fingerprint = false;
   bool trace = false;
   std::string tsv;
+  std::string solveJson;
   std::string writeMps;
   std::vector<std::string> models;
 };
@@ -212,6 +214,8 @@ CommandLine parse(int argc, char** argv) {
       cl.highs = false;
     } else if (arg == "--solve") {
       cl.solve = true;
+    } else if (arg == "--solve-json") {
+      cl.solveJson = value();
     } else if (arg == "--reps") {
       cl.repetitions = static_cast<int>(parseInteger(arg, value()));
       if (cl.repetitions < 1) usageError("--reps must be at least 1");
@@ -241,6 +245,7 @@ CommandLine parse(int argc, char** argv) {
   if (!cl.writeMps.empty() && cl.models.size() != 1) usageError("--write-mps needs one model");
   if (cl.json && cl.markdown) usageError("--json and --markdown exclude each other");
   if (cl.series && !cl.markdown) usageError("--series needs --markdown");
+  if (!cl.solveJson.empty() && !cl.solve) usageError("--solve-json needs --solve");
   if (!presets.empty() && customMask)
     usageError("--preset excludes --mask, --mode, --no-scale, --room and --fill-limit");
   if (!presolve::bench::haveHighs() || !cl.clp) cl.highs = false;
@@ -333,6 +338,8 @@ struct Measurement {
   Sizes ours, clp, highs;
   double seconds = 0.0, clpSeconds = 0.0, highsSeconds = 0.0;
   bool highsRun = false;
+  int aggregatorSkips = 0;  // "Aggregator skipped due to memory limit" lines
+  bool eliminationWithdrawn = false;
   long long apiPeakBytes = 0;
   long long residentPeak = 0, clpResidentPeak = 0;
   bool clpRun = false;
@@ -364,6 +371,11 @@ double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measu
     const PresolveOutcome outcome = presolve::toolkit::presolveProblem(lp, settings);
     seconds = outcome.presolveSeconds;
     m.status = outcome.status;
+    m.eliminationWithdrawn = outcome.eliminationWithdrawn;
+    m.aggregatorSkips = 0;
+    for (const std::string& line : outcome.messages)
+      if (line.find("Aggregator skipped due to memory limit") != std::string::npos)
+        ++m.aggregatorSkips;
     m.ours.reduced = outcome.hasReducedProblem();
     if (m.ours.reduced) {
       m.ours.rows = outcome.reduced.numRows;
@@ -542,7 +554,9 @@ std::string toJson(const Measurement& m) {
       << ",\"reduced_nnz\":" << m.ours.nnz;
   o << ",\"seconds\":" << jsonNumber(m.seconds)
     << ",\"ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz))
-    << ",\"api_peak_bytes\":" << m.apiPeakBytes << ",\"peak_rss_bytes\":" << m.residentPeak;
+    << ",\"api_peak_bytes\":" << m.apiPeakBytes << ",\"peak_rss_bytes\":" << m.residentPeak
+    << ",\"aggregator_skips\":" << m.aggregatorSkips
+    << ",\"elimination_withdrawn\":" << (m.eliminationWithdrawn ? "true" : "false");
   if (m.clpRun) {
     o << ",\"clp_status\":" << jsonString(m.clp.reduced ? "done" : "infeasible or unbounded");
     if (m.clp.reduced)
@@ -873,6 +887,15 @@ int main(int argc, char** argv) {
   }
   std::vector<Measurement> results;
   std::vector<SolveComparison> solves;
+  std::FILE* solveJsonFile = nullptr;
+  if (!cl.solveJson.empty()) {
+    solveJsonFile = std::fopen(cl.solveJson.c_str(), "w");
+    if (solveJsonFile == nullptr) {
+      std::fprintf(stderr, "presolve_bench: cannot write %s: %s\n", cl.solveJson.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
   int failures = 0;
   for (size_t i = 0; i < cl.models.size(); ++i) {
     const std::string& name = cl.models[i];
@@ -896,6 +919,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
         ++failures;
         continue;
+      }
+      if (solveJsonFile != nullptr) {
+        std::fprintf(solveJsonFile, "%s\n", solveJson(solves.back()).c_str());
+        std::fflush(solveJsonFile);
       }
       if (cl.json)
         std::printf("%s\n", solveJson(solves.back()).c_str());
@@ -941,6 +968,7 @@ int main(int argc, char** argv) {
   if (tsv != nullptr) std::fclose(tsv);
   if (cl.fingerprint) return failures > 0 ? 1 : 0;
   if (cl.solve) {
+    if (solveJsonFile != nullptr) std::fclose(solveJsonFile);
     if (!cl.json) printSolveSummary(solves, cl.markdown);
     return failures > 0 ? 1 : 0;
   }

@@ -427,8 +427,19 @@ void applyPreset(const std::string& name, PresolveSettings& settings) {
   settings.eliminationFillLimit = defaults.eliminationFillLimit;
   if (name == "library") return;
   if (name == "solver" || name == "extended") {
+    // Measured with Clp's dual simplex on Kennington and Netlib
+    // (docs/benchmarks.md): the solver scales the model itself, and the
+    // library's scaling before it cost up to 70 % more iterations (cre);
+    // tightened bounds and the bound transfers of mode 1 remove rows that
+    // mode 0 keeps (a fifth of ken-18's nonzeros); an elimination with more
+    // than six new nonzeros per eliminated variable made each iteration
+    // dearer and took more of them (cre: twice the time), while below that
+    // (ken: about one, pds: four to five) it removed rows the solver gains
+    // from; room 6 lets the aggregator's second call run.
+    settings.mode = 1;
     settings.scaling = false;
     settings.aggregatorRoom = 6;
+    settings.eliminationFillLimit = 6.0;
     if (name == "extended") {
       // The reductions beyond the library's passes are switched on here.
     }

@@ -70,8 +70,11 @@ struct PresolveSettings {
 //    aggregator room 3).
 //  - "solver": what a simplex solver that scales the model itself solves
 //    fastest (measured with Clp's dual simplex, docs/benchmarks.md): the
-//    library's passes, no library scaling, room 6 for the aggregator.
+//    library's passes (mask 383) in mode 1, no library scaling, aggregator
+//    room 6, elimination fill limit 6.
 //  - "extended": "solver" plus the reductions beyond the library's passes.
+// Every preset hands back the reduced model and maps its solution back as
+// the library's defaults do (postsolve in original units).
 // Throws std::invalid_argument naming the known presets for any other name.
 void applyPreset(const std::string& name, PresolveSettings& settings);
 
