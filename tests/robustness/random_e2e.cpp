@@ -66,6 +66,10 @@ struct Configuration {
   Profile profile = Profile::kMixed;
   // Mask and scaling drawn per seed from kVariedMasks (the mode is fixed).
   bool varied = false;
+  // A preset of the C++ API (the fields above must equal its mask, mode and
+  // scaling), or else the aggregator's room.
+  const char* preset = nullptr;
+  int room = 3;
 };
 
 // Every pass and stage bit, and every one but the sparser (whose missing
@@ -92,6 +96,8 @@ const Configuration kConfigurations[] = {
     {"merges_mode0", 0, 0, true, Profile::kMerges, true},
     {"merges_mode1", 0, 1, true, Profile::kMerges, true},
     {"merges_mode2", 0, 2, true, Profile::kMerges, true},
+    {"all_mode1_room8", kAllBits, 1, true, Profile::kMixed, false, nullptr, 8},
+    {"preset_solver", PRESOLVE_DEFAULT_MASK, 1, false, Profile::kMixed, false, "solver"},
 };
 
 // The configuration a seed runs in: the varied ones draw their mask and
@@ -115,6 +121,12 @@ std::string describe(const Configuration& c) {
 
 PresolveSettings settingsOf(const Configuration& c) {
   PresolveSettings s;
+  if (c.preset != nullptr)
+    presolve::toolkit::applyPreset(c.preset, s);
+  else
+    s.aggregatorRoom = c.room;
+  // The preset's mask, mode and scaling are the configuration's own, so that
+  // the classification's variations of them take effect.
   s.passMask = c.mask;
   s.mode = c.mode;
   s.scaling = c.scaling;
