@@ -340,6 +340,7 @@ struct Measurement {
   bool highsRun = false;
   int aggregatorSkips = 0;  // "Aggregator skipped due to memory limit" lines
   bool eliminationWithdrawn = false;
+  int eliminated = 0, fillIn = 0;  // the elimination's counts (its first run)
   long long apiPeakBytes = 0;
   long long residentPeak = 0, clpResidentPeak = 0;
   bool clpRun = false;
@@ -372,6 +373,8 @@ double timeOurs(const LinearProgram& lp, const Config& config, bool trace, Measu
     seconds = outcome.presolveSeconds;
     m.status = outcome.status;
     m.eliminationWithdrawn = outcome.eliminationWithdrawn;
+    m.eliminated = outcome.eliminated;
+    m.fillIn = outcome.fillIn;
     m.aggregatorSkips = 0;
     for (const std::string& line : outcome.messages)
       if (line.find("Aggregator skipped due to memory limit") != std::string::npos)
@@ -555,7 +558,8 @@ std::string toJson(const Measurement& m) {
   o << ",\"seconds\":" << jsonNumber(m.seconds)
     << ",\"ns_per_nnz\":" << jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz))
     << ",\"api_peak_bytes\":" << m.apiPeakBytes << ",\"peak_rss_bytes\":" << m.residentPeak
-    << ",\"aggregator_skips\":" << m.aggregatorSkips
+    << ",\"aggregator_skips\":" << m.aggregatorSkips << ",\"eliminated\":" << m.eliminated
+    << ",\"fill_in\":" << m.fillIn
     << ",\"elimination_withdrawn\":" << (m.eliminationWithdrawn ? "true" : "false");
   if (m.clpRun) {
     o << ",\"clp_status\":" << jsonString(m.clp.reduced ? "done" : "infeasible or unbounded");

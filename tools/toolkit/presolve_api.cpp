@@ -448,17 +448,18 @@ void applyPreset(const std::string& name, PresolveSettings& settings) {
 
 namespace {
 
-// The elimination's counts from the aggregator's lines
-// ("%7d row/cols eliminated, %7d fill-in created."), summed over its calls.
+// The elimination's counts in the aggregator's first call, from its line
+// "%7d row/cols eliminated, %7d fill-in created.".  The first call decides:
+// a second call works on what the first left, typically the rows with the
+// longest entries, and its fill-in per elimination is higher wherever it
+// runs (pds-20: 5 in the first call, 10 in the second).
 void eliminationCounts(const std::vector<std::string>& lines, int& eliminated, int& fillIn) {
   eliminated = fillIn = 0;
-  for (const std::string& line : lines) {
-    int e = 0, f = 0;
-    if (std::sscanf(line.c_str(), "%d row/cols eliminated, %d fill-in created.", &e, &f) == 2) {
-      eliminated += e;
-      fillIn += f;
-    }
-  }
+  for (const std::string& line : lines)
+    if (std::sscanf(line.c_str(), "%d row/cols eliminated, %d fill-in created.", &eliminated,
+                    &fillIn) == 2)
+      return;
+  eliminated = fillIn = 0;
 }
 
 }  // namespace

@@ -49,12 +49,12 @@ struct PresolveSettings {
   // none of the aggregator's stages.
   int aggregatorRoom = 3;
   // Fill-in limit of the elimination (0: none).  The elimination substitutes
-  // variables out through equality rows; where it creates on average more
-  // than this many new nonzeros per eliminated variable, its reduced model
-  // can take a dual simplex many more iterations, each dearer, than the
-  // model presolved without it (docs/benchmarks.md).  With a limit, such a
-  // presolve is run again without the elimination and that result is
-  // returned (PresolveOutcome::eliminationWithdrawn).
+  // variables out through equality rows; where its first call creates on
+  // average more than this many new nonzeros per eliminated variable, the
+  // reduced model can take a dual simplex many more iterations, each
+  // dearer, than the model presolved without it (docs/benchmarks.md).
+  // With a limit, such a presolve is run again without the elimination and
+  // that result is returned (PresolveOutcome::eliminationWithdrawn).
   double eliminationFillLimit = 0.0;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
@@ -152,8 +152,10 @@ struct PresolveOutcome {
   // elimination went over PresolveSettings::eliminationFillLimit.  The
   // messages are those of the second run.
   bool eliminationWithdrawn = false;
-  int eliminated = 0, fillIn = 0;  // the elimination's counts in the first run
-  size_t arrayBytes = 0;           // bytes of every array handed to presolveDriver
+  // The counts of the aggregator's first elimination call (of the first
+  // run, when it ran twice).
+  int eliminated = 0, fillIn = 0;
+  size_t arrayBytes = 0;  // bytes of every array handed to presolveDriver
   Postsolver postsolver;
 
   bool hasReducedProblem() const {
