@@ -219,10 +219,17 @@ tests only check that the benchmark program runs (`bench.smoke`).
   times it; copying the model into the library's arrays and extracting the
   reduced model are left out.  Clp: `presolvedModel(model, 1e-8, false, 5,
   true)` (five passes, names dropped since the library has none), timed
-  around that call; loading the `ClpSimplex` model is left out.
+  around that call; loading the `ClpSimplex` model is left out.  HiGHS
+  (where the build finds it beside the data folder, `tools/highs`, or at
+  `PRESOLVE_HIGHS_ROOT`): `Highs::presolve()` with its output off and one
+  thread, timed around that call, sizes from `getPresolvedLp()`.
+- Presets: `library`, `solver` and `extended` are the C++ API's presets
+  (`applyPreset`, `presolve_api.h`); `presolve_bench --preset NAME` runs
+  one, and the tables name each configuration's mask, mode, scaling and
+  aggregator room.
 - Configurations: `default` is the library's defaults (pass mask 383, mode
   0); `all_mode1` switches on every pass bit (0x17ff) in presolve mode 1.
-  Clp runs with its defaults in both.
+  Clp and HiGHS run with their defaults in both.
 - Ratio = our time / Clp's time; the summary gives its geometric mean.
   Removed rows, columns and nonzeros are summed over the models that both
   presolvers reduced (a model that a presolver proves infeasible shows as
@@ -244,6 +251,18 @@ tests only check that the benchmark program runs (`bench.smoke`).
   quarter of a direction of their own) and `parcols` (its transpose, with
   costs in the same units for the restated columns); their series stop at a
   million nonzeros, where Clp's presolve already takes 20 s on `parrows`.
+- Solve time (`presolve_bench --solve`, docs/benchmarks_solve.md): Clp's
+  dual simplex with its defaults (`ClpSimplex::initialSolve`, dual, Clp's
+  scaling on) on the model as given; the same call with Clp's presolve on
+  (presolve, solve, postsolve and Clp's cleanup); HiGHS's presolve followed
+  by that solve on its presolved model (HiGHS's postsolve is not run); and
+  for each preset ours: `presolveProblem`, the solve of the reduced model,
+  `Postsolver::recover` with the solver's basis, with the objective on the
+  original compared to the one solved as given.  Each path runs
+  `BENCH_SOLVE_REPS` times, the first path changing with every repetition;
+  the median wall time is quoted, and the summary gives geometric means
+  against the original and against Clp's path over the models where both
+  ended optimal.
 - Memory: "API peak" is the largest amount of heap the API held during one
   `presolveProblem` call (every allocation of the process is counted), the
   reduced model and the postsolve record included; "arrays (formula)" is what
