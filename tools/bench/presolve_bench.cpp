@@ -676,9 +676,11 @@ std::string markdownSize(const Sizes& s) {
 
 void printMarkdown(const std::vector<Measurement>& ms, const Config& config, const Summary& s,
                    bool clp, bool highs) {
-  std::printf("\n#### Configuration %s (mask 0x%x, mode %d, scaling %s, aggregator room %d)\n\n",
-              config.name.c_str(), static_cast<unsigned>(config.mask), config.mode,
-              config.scaling ? "on" : "off", config.room);
+  std::printf(
+      "\n#### Configuration %s (mask 0x%x, mode %d, scaling %s, aggregator room %d, fill limit "
+      "%g)\n\n",
+      config.name.c_str(), static_cast<unsigned>(config.mask), config.mode,
+      config.scaling ? "on" : "off", config.room, config.fillLimit);
   std::printf(
       "| model | rows | cols | nnz | our rows | our cols | our nnz | Clp rows | Clp cols | Clp nnz "
       "| HiGHS rows | HiGHS cols | HiGHS nnz "
