@@ -119,6 +119,26 @@ TEST(Cli, SeveralFilesGiveOneObjectEachAndProgressOnStandardError) {
   EXPECT_NE(run.err.find("[2/2] "), std::string::npos);
 }
 
+// A preset sets every field it names, wherever it stands; options after it
+// override it.  Scaling shows in the library's lines ("Process: scaling").
+TEST(Cli, PresetIsOverriddenByTheOptionsAfterIt) {
+  struct Case {
+    const char* options;
+    bool scaled;
+  };
+  for (const Case& c :
+       {Case{"", true}, Case{"--preset solver", false}, Case{"--no-scale --preset library", true},
+        Case{"--preset library --no-scale", false},
+        Case{"--preset solver --preset library", true}}) {
+    const CliRun run = runCli("'" + kExample + "' " + c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+    EXPECT_EQ(run.out.find("Process: scaling") != std::string::npos, c.scaled) << c.options;
+  }
+  const CliRun solved = runCli("solve '" + kExample + "' --preset solver --json --quiet");
+  ASSERT_EQ(solved.exitCode, 0) << solved.err;
+  EXPECT_NE(solved.out.find("\"verified\":true"), std::string::npos) << solved.out;
+}
+
 TEST(Cli, WritesTheReducedLpAsMps) {
   char dir[] = "/tmp/presolve_out_XXXXXX";
   const std::string tmp = mkdtemp(dir);
