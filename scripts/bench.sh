@@ -72,8 +72,13 @@ if [[ " $parts " == *" solve "* ]]; then
   work_solve=$(mktemp -d)
   echo "== solve-time comparison" >&2
   presets=(--preset library --preset solver --preset extended)
-  "$bench" --solve --reps "$solve_reps" --markdown "${presets[@]}" \
-           --solve-json "$work_solve/kennington.json" "${kennington[@]}" > "$work_solve/kennington.md"
+  : > "$work_solve/kennington.json"
+  : > "$work_solve/kennington.md"
+  if [ ${#kennington[@]} -gt 0 ]; then
+    "$bench" --solve --reps "$solve_reps" --markdown "${presets[@]}" \
+             --solve-json "$work_solve/kennington.json" "${kennington[@]}" \
+             > "$work_solve/kennington.md"
+  fi
   "$bench" --solve --reps "$solve_reps" --markdown "${presets[@]}" \
            --solve-json "$work_solve/netlib.json" "${solve_netlib[@]}" > "$work_solve/netlib.md"
   cat "$work_solve/kennington.json" "$work_solve/netlib.json" > docs/benchmarks_solve.json
