@@ -429,7 +429,8 @@ void applyPreset(const std::string& name, PresolveSettings& settings) {
   if (name == "solver" || name == "extended") {
     // Measured with Clp's dual simplex on Kennington and Netlib
     // (docs/benchmarks.md): the solver scales the model itself, and the
-    // library's scaling before it cost up to 70 % more iterations (cre);
+    // library's scaling before it cost half to two thirds more iterations
+    // (cre);
     // tightened bounds and the bound transfers of mode 1 remove rows that
     // mode 0 keeps (a fifth of ken-18's nonzeros); an elimination with more
     // than six new nonzeros per eliminated variable made each iteration
