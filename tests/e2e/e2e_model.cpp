@@ -15,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "tools/toolkit/mps_io.h"
@@ -63,6 +64,23 @@ bool settingsFor(const std::string& config, PresolveSettings& settings) {
     settings.passMask = 0x17FF & ~0x400;
     settings.mode = 1;
     settings.extendedReductions = true;
+    return true;
+  }
+  if (config == "all_mode1_room8") {
+    // Every bit with room for the aggregator's second call: it then runs
+    // where the least room makes it skip itself.
+    settings.passMask = 0x17FF;
+    settings.mode = 1;
+    settings.aggregatorRoom = 8;
+    return true;
+  }
+  // preset_NAME: the C++ API's preset NAME.
+  if (config.rfind("preset_", 0) == 0) {
+    try {
+      presolve::toolkit::applyPreset(config.substr(7), settings);
+    } catch (const std::invalid_argument&) {
+      return false;
+    }
     return true;
   }
   return false;

@@ -9,6 +9,8 @@
 
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
+#include "tools/toolkit/mps_io.h"
+#include "tools/toolkit/pipeline.h"
 #include "tools/toolkit/presolve_api.h"
 
 namespace presolve::toolkit {
@@ -120,7 +122,78 @@ INSTANTIATE_TEST_SUITE_P(
         RejectionCase{"presolve mode", [](LinearProgram&, PresolveSettings& s) { s.mode = 3; },
                       "presolve mode must be 0, 1 or 2, got 3"},
         RejectionCase{"big bound", [](LinearProgram&, PresolveSettings& s) { s.bigBound = -1; },
-                      "big bound must be positive and at most 1e150, got -1.000000"}));
+                      "big bound must be positive and at most 1e150, got -1.000000"},
+        RejectionCase{"aggregator room too small",
+                      [](LinearProgram&, PresolveSettings& s) { s.aggregatorRoom = 1; },
+                      "aggregator room must be between 2 and 64 times the nonzeros, got 1"},
+        RejectionCase{"negative fill limit",
+                      [](LinearProgram&, PresolveSettings& s) { s.eliminationFillLimit = -1; },
+                      "elimination fill limit must be finite and not negative, got -1.000000"},
+        RejectionCase{"aggregator room too large",
+                      [](LinearProgram&, PresolveSettings& s) { s.aggregatorRoom = 65; },
+                      "aggregator room must be between 2 and 64 times the nonzeros, got 65"}));
+
+TEST(Presets, StartFromTheLibraryDefaultsAndRejectUnknownNames) {
+  const PresolveSettings defaults;
+  PresolveSettings s;
+  s.passMask = 0x1;
+  s.mode = 2;
+  s.scaling = false;
+  s.aggregatorRoom = 10;
+  s.bigBound = 1e20;  // not a field that presets set
+  applyPreset("library", s);
+  EXPECT_EQ(s.passMask, defaults.passMask);
+  EXPECT_EQ(s.mode, defaults.mode);
+  EXPECT_EQ(s.scaling, defaults.scaling);
+  EXPECT_EQ(s.aggregatorRoom, defaults.aggregatorRoom);
+  EXPECT_EQ(s.bigBound, 1e20);
+  for (const std::string& name : presetNames()) {
+    PresolveSettings p;
+    EXPECT_NO_THROW(applyPreset(name, p)) << name;
+    EXPECT_NO_THROW(presolveProblem(smallLp(), p)) << name;
+  }
+  PresolveSettings untouched;
+  untouched.mode = 2;
+  try {
+    applyPreset("fastest", untouched);
+    FAIL() << "unknown preset accepted";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(std::string(e.what()), "unknown preset 'fastest' (known: library, solver, extended)");
+  }
+  EXPECT_EQ(untouched.mode, 2);
+}
+
+// The aggregator's room: with the least room (3 times the nonzeros) its
+// second call finds the first call's fill-in and parked entries and skips
+// itself; with more room it runs, and the result still verifies.
+TEST(AggregatorRoom, MoreRoomLetsTheSecondCallRunAndStillVerifies) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/scorpion.mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  auto skips = [](const PresolveOutcome& out) {
+    for (const std::string& line : out.messages)
+      if (line.find("Aggregator skipped due to memory limit") != std::string::npos) return true;
+    return false;
+  };
+  PresolveSettings tight;
+  tight.passMask = 0x17FF & ~PRESOLVE_SPARSER;
+  tight.mode = 1;
+  PresolveSettings roomy = tight;
+  roomy.aggregatorRoom = 8;
+  const PresolveOutcome a = presolveProblem(lp, tight);
+  ASSERT_TRUE(a.hasReducedProblem());
+  EXPECT_TRUE(skips(a));
+  PresolveOutcome b;
+  const PipelineReport report = runPipeline(lp, roomy, PipelineOptions{}, &b);
+  EXPECT_FALSE(skips(b));
+  EXPECT_GT(b.arrayBytes, a.arrayBytes);
+  EXPECT_LT(report.reducedNnz, a.reduced.numNonzeros());
+  EXPECT_TRUE(report.verified) << toText(report, true);
+}
 
 TEST(PassFlags, MaskRoundTripsAndDefaultsMatchTheLibrary) {
   EXPECT_EQ(PassFlags().toMask(), PRESOLVE_DEFAULT_MASK);
@@ -253,6 +326,50 @@ TEST(Postsolve, AProblemPresolveEmptiesOfRowsComesBackWhole) {
   EXPECT_NEAR(original.rowDual[0], 1.0, 1e-12);
   EXPECT_EQ(check.basicCount, 1);
   EXPECT_EQ(check.warmStartIterations, 0);
+}
+
+// The elimination's fill-in limit, on Kennington cre-a, where the
+// elimination creates about seven new nonzeros per eliminated variable: over
+// the limit the presolve runs again without it, and that result verifies;
+// under the limit nothing changes.
+TEST(EliminationFillLimit, WithdrawsAnEliminationThatFillsInAndStillVerifies) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/kennington/cre-a.mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  auto eliminates = [](const PresolveOutcome& out) {
+    for (const std::string& line : out.messages)
+      if (line.find("row/cols eliminated") != std::string::npos) return true;
+    return false;
+  };
+  PresolveSettings plain;
+  plain.mode = 1;
+  plain.scaling = false;
+  const PresolveOutcome without = presolveProblem(lp, plain);
+  ASSERT_TRUE(without.hasReducedProblem());
+  EXPECT_FALSE(without.eliminationWithdrawn);
+  EXPECT_TRUE(eliminates(without));
+  ASSERT_GT(without.eliminated, 0);
+  const double perElimination = static_cast<double>(without.fillIn) / without.eliminated;
+
+  PresolveSettings loose = plain;
+  loose.eliminationFillLimit = perElimination + 1.0;
+  const PresolveOutcome kept = presolveProblem(lp, loose);
+  EXPECT_FALSE(kept.eliminationWithdrawn);
+  EXPECT_EQ(kept.reduced.value, without.reduced.value);
+
+  PresolveSettings strict = plain;
+  strict.eliminationFillLimit = perElimination / 2.0;
+  PresolveOutcome withdrawn;
+  const PipelineReport report = runPipeline(lp, strict, PipelineOptions{}, &withdrawn);
+  EXPECT_TRUE(withdrawn.eliminationWithdrawn);
+  EXPECT_FALSE(eliminates(withdrawn));
+  EXPECT_EQ(withdrawn.eliminated, without.eliminated);
+  EXPECT_EQ(withdrawn.fillIn, without.fillIn);
+  EXPECT_TRUE(report.verified) << toText(report, true);
 }
 
 }  // namespace

@@ -139,6 +139,26 @@ TEST(Cli, SeveralFilesGiveOneObjectEachAndProgressOnlyInText) {
   EXPECT_TRUE(quiet.err.empty()) << quiet.err;
 }
 
+// A preset sets every field it names; the options given override it,
+// wherever they stand.  Scaling shows in the library's lines ("Process:
+// scaling").
+TEST(Cli, PresetIsOverriddenByTheOptionsGiven) {
+  struct Case {
+    const char* options;
+    bool scaled;
+  };
+  for (const Case& c :
+       {Case{"", true}, Case{"--preset solver", false}, Case{"--no-scale --preset library", false},
+        Case{"--preset library --no-scale", false}, Case{"--preset library", true}}) {
+    const CliRun run = runCli("'" + kExample + "' " + c.options);
+    ASSERT_EQ(run.exitCode, 0) << c.options << ": " << run.err;
+    EXPECT_EQ(run.out.find("Process: scaling") != std::string::npos, c.scaled) << c.options;
+  }
+  const CliRun solved = runCli("solve '" + kExample + "' --preset solver --json --quiet");
+  ASSERT_EQ(solved.exitCode, 0) << solved.err;
+  EXPECT_NE(solved.out.find("\"verified\":true"), std::string::npos) << solved.out;
+}
+
 TEST(Cli, WritesTheReducedLpAsMps) {
   char dir[] = "/tmp/presolve_out_XXXXXX";
   const std::string tmp = mkdtemp(dir);
@@ -249,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"x.mps --mask 3 --passes rowsng", "--mask and --passes exclude each other"},
         UsageCase{"a.mps b.mps -o out.mps", "-o needs exactly one input file"},
         UsageCase{"x.mps --no-reference", "--no-reference applies to solve only"},
-        UsageCase{"- -", "- (standard input) can be read only once"}));
+        UsageCase{"- -", "- (standard input) can be read only once"},
+        UsageCase{"x.mps --preset fastest", "--preset: unknown preset 'fastest'"},
+        UsageCase{"x.mps --preset", "--preset needs a value"},
+        UsageCase{"x.mps --preset solver --preset library", "--preset may be given only once"}));
 
 // Inputs that cannot be read and outputs that cannot be written: exit 3,
 // the file named on standard error, and with --json an error object on

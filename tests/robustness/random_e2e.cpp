@@ -70,6 +70,10 @@ struct Configuration {
   bool varied = false;
   // The extended reductions between library calls.
   bool extended = false;
+  // A preset of the C++ API (the fields above must equal its mask, mode and
+  // scaling), or else the aggregator's room.
+  const char* preset = nullptr;
+  int room = 3;
 };
 
 // Every pass and stage bit, and every one but the sparser (whose missing
@@ -100,6 +104,9 @@ const Configuration kConfigurations[] = {
     {"extended_noscale", PRESOLVE_DEFAULT_MASK, 0, false, Profile::kMixed, false, true},
     {"extended_mode1", kAllButSparser, 1, true, Profile::kMixed, false, true},
     {"extended_merges", 0, 1, true, Profile::kMerges, true, true},
+    {"all_mode1_room8", kAllBits, 1, true, Profile::kMixed, false, false, nullptr, 8},
+    {"preset_solver", PRESOLVE_DEFAULT_MASK, 1, false, Profile::kMixed, false, false, "solver"},
+    {"preset_extended", PRESOLVE_DEFAULT_MASK, 1, false, Profile::kMixed, false, true, "extended"},
 };
 
 // The configuration a seed runs in: the varied ones draw their mask and
@@ -123,6 +130,12 @@ std::string describe(const Configuration& c) {
 
 PresolveSettings settingsOf(const Configuration& c) {
   PresolveSettings s;
+  if (c.preset != nullptr)
+    presolve::toolkit::applyPreset(c.preset, s);
+  else
+    s.aggregatorRoom = c.room;
+  // The preset's mask, mode and scaling are the configuration's own, so that
+  // the classification's variations of them take effect.
   s.passMask = c.mask;
   s.mode = c.mode;
   s.scaling = c.scaling;

@@ -23,11 +23,13 @@
 #include <fstream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tools/bench/peers.h"
 #include "tools/toolkit/command_line.h"
 #include "tools/toolkit/json_report.h"
 #include "tools/toolkit/lp_generator.h"
@@ -75,14 +77,20 @@ struct Config {
   int mask;
   int mode;
   bool scaling = true;
+  int room = 3;
+  double fillLimit = 0.0;
   double bigBound = 1e30;
+  // A preset's whole settings, the fields above then being its own.
+  std::optional<PresolveSettings> preset = std::nullopt;
 
   PresolveSettings settings() const {
-    PresolveSettings s;
+    PresolveSettings s = preset ? *preset : PresolveSettings();
     s.passMask = mask;
     s.mode = mode;
     s.scaling = scaling;
     s.bigBound = bigBound;
+    s.aggregatorRoom = room;
+    s.eliminationFillLimit = fillLimit;
     return s;
   }
 };
@@ -91,12 +99,15 @@ struct CommandLine {
   std::vector<Config> configs;
   int repetitions = 5;
   bool noClp = false;
+  bool highs = true;
+  bool solve = false;
   bool json = false;
   bool markdown = false;
   bool series = false;
   bool fingerprint = false;
   bool trace = false;
   std::string tsv;
+  std::string solveJson;
   std::string writeMps;
   std::vector<std::string> models;
 };
@@ -105,6 +116,7 @@ CommandLine parse(int argc, char** argv) {
   using presolve::toolkit::UsageError;
   CommandLine cl;
   std::string configName = "both", repetitions;
+  bool noHighs = false;
   presolve::toolkit::PresolveOptionValues values;
   CLI::App app(
       "Times the library's presolve against Clp's presolve on each MODEL, an MPS file (.mps or "
@@ -121,7 +133,25 @@ CommandLine parse(int argc, char** argv) {
       ->type_name("NAME");
   app.add_option("--reps", repetitions, "repetitions per model and presolver (default 5)")
       ->type_name("N");
-  app.add_flag("--no-clp", cl.noClp, "time the library only");
+  app.add_flag("--no-clp", cl.noClp, "time the library only (no Clp, no HiGHS)");
+  app.add_flag("--no-highs", noHighs, "leave HiGHS's presolve out");
+  std::vector<std::string> presets;
+  app.add_option("--preset", presets,
+                 "a configuration from the C++ API's presets (library, solver, extended); "
+                 "repeatable; replaces --config")
+      ->type_name("NAME");
+  std::string room, fillLimit;
+  app.add_option("--room", room, "the aggregator's room, times the nonzeros (default 3)")
+      ->type_name("N");
+  app.add_option("--fill-limit", fillLimit,
+                 "the elimination's fill-in limit per eliminated variable (default 0: none)")
+      ->type_name("X");
+  app.add_flag("--solve", cl.solve,
+               "solve-time comparison instead: Clp's dual simplex (its defaults) on the model "
+               "as given, behind Clp's presolve, behind HiGHS's presolve and behind each "
+               "configuration (presolve + solve + postsolve); median of --reps runs");
+  app.add_option("--solve-json", cl.solveJson, "with --solve: also write each model's JSON line")
+      ->type_name("FILE");
   app.add_flag("--json", cl.json, "one JSON object per model and configuration on standard output");
   app.add_flag("--markdown", cl.markdown, "a Markdown table per configuration and its summary");
   app.add_flag("--series", cl.series,
@@ -137,7 +167,9 @@ CommandLine parse(int argc, char** argv) {
                "no timing: print a hash of everything one presolve returns (status, lines, "
                "reduced model, maps, and the postsolve of a fixed made-up solution), to check "
                "that a change to the library leaves its results byte for byte the same");
-  presolve::toolkit::addPresolveOptions(app, values);
+  presolve::toolkit::addPresolveOptions(
+      app, values,
+      presolve::toolkit::kMaskAndMode | presolve::toolkit::kScaling | presolve::toolkit::kBigBound);
   presolve::toolkit::parseCommandLine(app, argc, argv, [&]() {
     if (configName != "default" && configName != "all_mode1" && configName != "both")
       throw UsageError("--config must be default, all_mode1 or both, got '" + configName + "'");
@@ -145,16 +177,47 @@ CommandLine parse(int argc, char** argv) {
       cl.repetitions =
           static_cast<int>(presolve::toolkit::parseCount("--reps", repetitions, 1, 1000000));
     bool custom = false;
-    const PresolveSettings settings =
+    PresolveSettings settings =
         presolve::toolkit::presolveSettingsFrom(values, PresolveSettings(), &custom);
+    if (!room.empty()) {
+      settings.aggregatorRoom = static_cast<int>(
+          presolve::toolkit::parseCount("--room", room, 2, presolve::toolkit::kMaxAggregatorRoom));
+      custom = true;
+    }
+    if (!fillLimit.empty()) {
+      char* end = nullptr;
+      settings.eliminationFillLimit = std::strtod(fillLimit.c_str(), &end);
+      if (*end != '\0' || !(settings.eliminationFillLimit >= 0.0) ||
+          !std::isfinite(settings.eliminationFillLimit))
+        throw UsageError("--fill-limit needs a number of at least 0, got '" + fillLimit + "'");
+      custom = true;
+    }
+    if (!cl.solveJson.empty() && !cl.solve) throw UsageError("--solve-json needs --solve");
+    cl.highs = !noHighs && !cl.noClp && presolve::bench::haveHighs();
     if (cl.models.empty()) throw UsageError("no model");
     if (!cl.writeMps.empty() && cl.models.size() != 1)
       throw UsageError("--write-mps needs one model");
     if (cl.json && cl.markdown) throw UsageError("--json and --markdown exclude each other");
     if (cl.series && !cl.markdown) throw UsageError("--series needs --markdown");
-    if (custom) {
+    if (!presets.empty()) {
+      if (custom || app.count("--config") > 0 || values.noScale)
+        throw UsageError(
+            "--preset excludes --config, --mask, --passes, --disable, --mode, --no-scale, --room "
+            "and --fill-limit");
+      for (const std::string& name : presets) {
+        PresolveSettings s;
+        try {
+          presolve::toolkit::applyPreset(name, s);
+        } catch (const std::invalid_argument& e) {
+          throw UsageError(std::string("--preset: ") + e.what());
+        }
+        cl.configs.push_back(Config{name, s.passMask, s.mode, s.scaling, s.aggregatorRoom,
+                                    s.eliminationFillLimit, settings.bigBound, s});
+      }
+    } else if (custom) {
       if (app.count("--config") > 0)
-        throw UsageError("--config excludes --mask, --passes, --disable and --mode");
+        throw UsageError(
+            "--config excludes --mask, --passes, --disable, --mode, --room and --fill-limit");
       cl.configs.push_back(Config{"custom", settings.passMask, settings.mode});
     } else {
       if (configName != "all_mode1")
@@ -162,7 +225,10 @@ CommandLine parse(int argc, char** argv) {
       if (configName != "default") cl.configs.push_back(Config{"all_mode1", 0x17FF, 1});
     }
     for (Config& config : cl.configs) {
+      if (config.preset) continue;
       config.scaling = settings.scaling;
+      config.room = settings.aggregatorRoom;
+      config.fillLimit = settings.eliminationFillLimit;
       config.bigBound = settings.bigBound;
     }
   });
@@ -239,8 +305,12 @@ struct Measurement {
   int rows = 0, cols = 0;
   long nnz = 0;
   int status = 0;
-  Sizes ours, clp;
-  double seconds = 0.0, clpSeconds = 0.0;
+  Sizes ours, clp, highs;
+  double seconds = 0.0, clpSeconds = 0.0, highsSeconds = 0.0;
+  bool highsRun = false;
+  int aggregatorSkips = 0;  // "Aggregator skipped due to memory limit" lines
+  bool eliminationWithdrawn = false;
+  int eliminated = 0, fillIn = 0;  // the elimination's counts (its first run)
   long long apiPeakBytes = 0;
   long long residentPeak = 0, clpResidentPeak = 0;
   bool clpRun = false;
@@ -287,6 +357,13 @@ double timeOurs(const LinearProgram& lp, const Config& config, bool lines, bool 
         timed.push_back({outcome.messages[i], (*stamps)[i]});
       m.passes = presolve::toolkit::passEvents(timed);
     }
+    m.eliminationWithdrawn = outcome.eliminationWithdrawn;
+    m.eliminated = outcome.eliminated;
+    m.fillIn = outcome.fillIn;
+    m.aggregatorSkips = 0;
+    for (const std::string& line : outcome.messages)
+      if (line.find("Aggregator skipped due to memory limit") != std::string::npos)
+        ++m.aggregatorSkips;
     m.ours.reduced = outcome.hasReducedProblem();
     if (m.ours.reduced) {
       m.ours.rows = outcome.reduced.numRows;
@@ -386,8 +463,18 @@ std::string fingerprintOf(const LinearProgram& lp, const Config& config) {
   return f.hex();
 }
 
+double timeHighs(const LinearProgram& lp, Measurement& m) {
+  presolve::bench::ReducedSize size;
+  const double seconds = presolve::bench::timeHighsPresolve(lp, size);
+  m.highs.reduced = size.reduced;
+  m.highs.rows = size.rows;
+  m.highs.cols = size.cols;
+  m.highs.nnz = size.nnz;
+  return seconds;
+}
+
 Measurement measure(const LinearProgram& lp, const Config& config, int repetitions, bool clp,
-                    bool trace) {
+                    bool highs, bool trace) {
   Measurement m;
   m.problem = lp.name;
   m.config = config.name;
@@ -395,16 +482,20 @@ Measurement measure(const LinearProgram& lp, const Config& config, int repetitio
   m.cols = lp.numCols;
   m.nnz = lp.numNonzeros();
   m.clpRun = clp;
-  std::vector<double> ours, theirs;
+  m.highsRun = highs;
+  std::vector<double> ours, theirs, highsTimes;
   for (int rep = 0; rep < repetitions; ++rep) {
     // Alternate which presolver goes first, so that neither always finds
     // the caches warm.
     if (clp && rep % 2 == 1) theirs.push_back(timeClp(lp, m));
+    if (highs && rep % 2 == 1) highsTimes.push_back(timeHighs(lp, m));
     ours.push_back(timeOurs(lp, config, rep == 0, trace && rep == 0, m));
     if (clp && rep % 2 == 0) theirs.push_back(timeClp(lp, m));
+    if (highs && rep % 2 == 0) highsTimes.push_back(timeHighs(lp, m));
   }
   m.seconds = median(ours);
   if (clp) m.clpSeconds = median(theirs);
+  if (highs) m.highsSeconds = median(highsTimes);
   return m;
 }
 
@@ -444,6 +535,10 @@ std::string toJson(const Measurement& m) {
   o["ns_per_nnz"] = jsonNumber(nanosecondsPerNonzero(m.seconds, m.nnz));
   o["api_peak_bytes"] = m.apiPeakBytes;
   o["peak_rss_bytes"] = m.residentPeak;
+  o["aggregator_skips"] = m.aggregatorSkips;
+  o["eliminated"] = m.eliminated;
+  o["fill_in"] = m.fillIn;
+  o["elimination_withdrawn"] = m.eliminationWithdrawn;
   if (m.clpRun) {
     o["clp_status"] = m.clp.reduced ? "done" : "infeasible or unbounded";
     if (m.clp.reduced) {
@@ -456,6 +551,15 @@ std::string toJson(const Measurement& m) {
     o["clp_peak_rss_bytes"] = m.clpResidentPeak;
     o["ratio"] = jsonNumber(ratio(m));
   }
+  if (m.highsRun) {
+    o["highs_status"] = m.highs.reduced ? "done" : "stopped";
+    if (m.highs.reduced) {
+      o["highs_reduced_rows"] = m.highs.rows;
+      o["highs_reduced_cols"] = m.highs.cols;
+      o["highs_reduced_nnz"] = m.highs.nnz;
+    }
+    o["highs_seconds"] = jsonNumber(m.highsSeconds);
+  }
   o["passes"] = m.passes.is_null() ? Json::array() : m.passes;
   o["pass_totals"] = presolve::toolkit::passTotals(o["passes"]);
   return presolve::toolkit::jsonLine(o);
@@ -467,16 +571,32 @@ struct Summary {
   double logRatioSum = 0.0;
   long long removedRows = 0, removedCols = 0, removedNnz = 0;
   long long clpRemovedRows = 0, clpRemovedCols = 0, clpRemovedNnz = 0;
-  double seconds = 0.0, clpSeconds = 0.0;
+  double seconds = 0.0, clpSeconds = 0.0, highsSeconds = 0.0;
+  // Nonzeros left over the models that every presolver run reduced.
+  int allReduced = 0, highsRatioCount = 0;
+  long long nnzBefore = 0, nnzLeft = 0, clpNnzLeft = 0, highsNnzLeft = 0;
+  double highsLogRatioSum = 0.0;
 
   void add(const Measurement& m) {
     ++models;
     seconds += m.seconds;
     clpSeconds += m.clpSeconds;
+    highsSeconds += m.highsSeconds;
     const double r = ratio(m);
     if (std::isfinite(r) && r > 0.0) {
       logRatioSum += std::log(r);
       ++ratioCount;
+    }
+    if (m.highsRun && m.highsSeconds > 0.0 && m.seconds > 0.0) {
+      highsLogRatioSum += std::log(m.seconds / m.highsSeconds);
+      ++highsRatioCount;
+    }
+    if (m.ours.reduced && (!m.clpRun || m.clp.reduced) && (!m.highsRun || m.highs.reduced)) {
+      ++allReduced;
+      nnzBefore += m.nnz;
+      nnzLeft += m.ours.nnz;
+      clpNnzLeft += m.clp.nnz;
+      highsNnzLeft += m.highs.nnz;
     }
     // Removals are compared where both presolvers left a reduced model.
     if (m.ours.reduced && (!m.clpRun || m.clp.reduced)) {
@@ -494,6 +614,9 @@ struct Summary {
   double geometricMeanRatio() const {
     return ratioCount > 0 ? std::exp(logRatioSum / ratioCount) : NAN;
   }
+  double highsGeometricMeanRatio() const {
+    return highsRatioCount > 0 ? std::exp(highsLogRatioSum / highsRatioCount) : NAN;
+  }
 };
 
 std::string sizeText(const Sizes& s) {
@@ -507,10 +630,9 @@ void printText(const Measurement& m) {
   std::printf("%-14s %-9s %7d x %7d, %9ld | ours %-24s %9.4fs | ", m.problem.c_str(),
               m.config.c_str(), m.rows, m.cols, m.nnz, sizeText(m.ours).c_str(), m.seconds);
   if (m.clpRun)
-    std::printf("clp %-24s %9.4fs | ratio %6.3f\n", sizeText(m.clp).c_str(), m.clpSeconds,
-                ratio(m));
-  else
-    std::printf("\n");
+    std::printf("clp %-24s %9.4fs | ratio %6.3f", sizeText(m.clp).c_str(), m.clpSeconds, ratio(m));
+  if (m.highsRun) std::printf(" | highs %-24s %9.4fs", sizeText(m.highs).c_str(), m.highsSeconds);
+  std::printf("\n");
 }
 
 void printSummaryText(std::FILE* out, const std::string& config, const Summary& s, bool clp) {
@@ -523,6 +645,12 @@ void printSummaryText(std::FILE* out, const std::string& config, const Summary& 
   if (clp)
     std::fprintf(out, "  Clp removed:              rows %lld, columns %lld, nonzeros %lld\n",
                  s.clpRemovedRows, s.clpRemovedCols, s.clpRemovedNnz);
+  if (clp)
+    std::fprintf(out,
+                 "  nonzeros left over %d models (of %lld): ours %lld, Clp %lld, HiGHS %lld; "
+                 "time ratio to HiGHS %.3f\n",
+                 s.allReduced, s.nnzBefore, s.nnzLeft, s.clpNnzLeft, s.highsNnzLeft,
+                 s.highsGeometricMeanRatio());
 }
 
 std::string markdownSize(const Sizes& s) {
@@ -531,19 +659,25 @@ std::string markdownSize(const Sizes& s) {
 }
 
 void printMarkdown(const std::vector<Measurement>& ms, const Config& config, const Summary& s,
-                   bool clp) {
-  std::printf("\n#### Configuration %s (mask 0x%x, mode %d)\n\n", config.name.c_str(),
-              static_cast<unsigned>(config.mask), config.mode);
+                   bool clp, bool highs) {
+  std::printf(
+      "\n#### Configuration %s (mask 0x%x, mode %d, scaling %s, aggregator room %d, fill limit "
+      "%g)\n\n",
+      config.name.c_str(), static_cast<unsigned>(config.mask), config.mode,
+      config.scaling ? "on" : "off", config.room, config.fillLimit);
   std::printf(
       "| model | rows | cols | nnz | our rows | our cols | our nnz | Clp rows | Clp cols | Clp nnz "
-      "| our ms | Clp ms | ratio | our ns/nnz | Clp ns/nnz |\n"
-      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
+      "| HiGHS rows | HiGHS cols | HiGHS nnz "
+      "| our ms | Clp ms | HiGHS ms | ratio | our ns/nnz | Clp ns/nnz |\n"
+      "|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n");
   for (const Measurement& m : ms) {
     if (m.config != config.name) continue;
-    std::printf("| %s | %d | %d | %ld | %s | %s | %.3f | %s | %s | %.1f | %s |\n",
+    std::printf("| %s | %d | %d | %ld | %s | %s | %s | %.3f | %s | %s | %s | %.1f | %s |\n",
                 m.problem.c_str(), m.rows, m.cols, m.nnz, markdownSize(m.ours).c_str(),
-                clp ? markdownSize(m.clp).c_str() : "| |", 1e3 * m.seconds,
-                fixed(clp, 1e3 * m.clpSeconds, 3).c_str(), fixed(clp, ratio(m), 3).c_str(),
+                clp ? markdownSize(m.clp).c_str() : "| |",
+                highs ? markdownSize(m.highs).c_str() : "| |", 1e3 * m.seconds,
+                fixed(clp, 1e3 * m.clpSeconds, 3).c_str(),
+                fixed(highs, 1e3 * m.highsSeconds, 3).c_str(), fixed(clp, ratio(m), 3).c_str(),
                 nanosecondsPerNonzero(m.seconds, m.nnz),
                 fixed(clp, nanosecondsPerNonzero(m.clpSeconds, m.nnz), 1).c_str());
   }
@@ -558,6 +692,15 @@ void printMarkdown(const std::vector<Measurement>& ms, const Config& config, con
     std::printf("; Clp %lld rows, %lld columns, %lld nonzeros", s.clpRemovedRows, s.clpRemovedCols,
                 s.clpRemovedNnz);
   std::printf(".\n");
+  if (clp) {
+    std::printf("\nNonzeros left over the %d models that every presolver reduced (%lld before): ",
+                s.allReduced, s.nnzBefore);
+    std::printf("ours **%lld**, Clp %lld", s.nnzLeft, s.clpNnzLeft);
+    if (highs)
+      std::printf(", HiGHS %lld; geometric mean of the time ratio ours / HiGHS: %.3f",
+                  s.highsNnzLeft, s.highsGeometricMeanRatio());
+    std::printf(".\n");
+  }
 }
 
 // The arrays presolveProblem hands to the library, as presolve_api.cpp
@@ -597,6 +740,129 @@ void printSeriesMarkdown(const std::vector<Measurement>& ms, const Config& confi
       kApiBytesPerNonzero, kApiBytesPerColumn, kApiBytesPerRow);
 }
 
+// The solve-time comparison of one model: each path's median run.
+struct SolveComparison {
+  std::string problem;
+  long nnz = 0;
+  // original, Clp's presolve, HiGHS's presolve, then one per configuration.
+  std::vector<std::string> paths;
+  std::vector<presolve::bench::SolveRun> runs;
+};
+
+presolve::bench::SolveRun medianRun(std::vector<presolve::bench::SolveRun> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const auto& a, const auto& b) { return a.seconds < b.seconds; });
+  return runs[runs.size() / 2];
+}
+
+SolveComparison compareSolves(const LinearProgram& lp, const std::vector<Config>& configs,
+                              int repetitions, bool highs) {
+  SolveComparison c;
+  c.problem = lp.name;
+  c.nnz = lp.numNonzeros();
+  c.paths = {"original", "Clp presolve"};
+  if (highs) c.paths.push_back("HiGHS presolve");
+  for (const Config& config : configs) c.paths.push_back(config.name);
+  const size_t count = c.paths.size();
+  const size_t first = highs ? 3 : 2;
+  std::vector<std::vector<presolve::bench::SolveRun>> runs(count);
+  for (int rep = 0; rep < repetitions; ++rep) {
+    // Each repetition starts with another path.
+    for (size_t k = 0; k < count; ++k) {
+      const size_t path = (k + static_cast<size_t>(rep)) % count;
+      if (path == 0)
+        runs[path].push_back(presolve::bench::solveOriginal(lp));
+      else if (path == 1)
+        runs[path].push_back(presolve::bench::solveBehindClpPresolve(lp));
+      else if (path == 2 && highs)
+        runs[path].push_back(presolve::bench::solveBehindHighsPresolve(lp));
+      else
+        runs[path].push_back(
+            presolve::bench::solveBehindOurs(lp, configs[path - first].settings()));
+    }
+  }
+  for (auto& r : runs) c.runs.push_back(medianRun(r));
+  return c;
+}
+
+void printSolveText(const SolveComparison& c) {
+  const double reference = c.runs[0].objective;
+  std::printf("%s (%ld nonzeros)\n", c.problem.c_str(), c.nnz);
+  for (size_t k = 0; k < c.paths.size(); ++k) {
+    const presolve::bench::SolveRun& r = c.runs[k];
+    const double gap = std::fabs(r.objective - reference) / (1.0 + std::fabs(reference));
+    std::printf("  %-15s %9.3fs (solve %9.3fs, %7d iterations) ratio %6.3f  nnz %8ld  %s%s\n",
+                c.paths[k].c_str(), r.seconds, r.solveSeconds, r.iterations,
+                c.runs[0].seconds > 0 ? r.seconds / c.runs[0].seconds : NAN, r.size.nnz,
+                r.ok ? (gap <= 1e-6 ? "optimal" : "OBJECTIVE DIFFERS") : "failed: ",
+                r.ok ? "" : r.note.c_str());
+  }
+  std::fflush(stdout);
+}
+
+std::string solveJson(const SolveComparison& c) {
+  using presolve::toolkit::Json;
+  using presolve::toolkit::jsonNumber;
+  Json paths = Json::array();
+  for (size_t k = 0; k < c.paths.size(); ++k) {
+    const presolve::bench::SolveRun& r = c.runs[k];
+    paths.push_back(Json{{"path", c.paths[k]},
+                         {"ok", r.ok},
+                         {"seconds", jsonNumber(r.seconds)},
+                         {"solve_seconds", jsonNumber(r.solveSeconds)},
+                         {"iterations", r.iterations},
+                         {"objective", jsonNumber(r.objective)},
+                         {"reduced_nnz", r.size.nnz},
+                         {"note", r.note}});
+  }
+  return presolve::toolkit::jsonLine(
+      Json{{"problem", c.problem}, {"nnz", c.nnz}, {"paths", paths}});
+}
+
+// Per path: geometric means of its time against the original's and against
+// Clp's presolve path, over the models where both ended optimal.
+void printSolveSummary(const std::vector<SolveComparison>& all, bool markdown) {
+  if (all.empty()) return;
+  const std::vector<std::string>& paths = all[0].paths;
+  if (markdown) {
+    std::printf("\n| model | nnz |");
+    for (const std::string& p : paths) std::printf(" %s s | %s iter |", p.c_str(), p.c_str());
+    std::printf("\n|---|--:|");
+    for (size_t k = 0; k < paths.size(); ++k) std::printf("--:|--:|");
+    std::printf("\n");
+    for (const SolveComparison& c : all) {
+      std::printf("| %s | %ld |", c.problem.c_str(), c.nnz);
+      for (const auto& r : c.runs)
+        std::printf(" %s | %s |", r.ok ? fixed(true, r.seconds, 3).c_str() : "failed",
+                    r.ok ? std::to_string(r.iterations).c_str() : "");
+      std::printf("\n");
+    }
+    std::printf(
+        "\n| path | models | time / original | time / Clp presolve path |\n"
+        "|---|--:|--:|--:|\n");
+  } else {
+    std::printf("\ngeometric means over the models where both paths ended optimal:\n");
+  }
+  for (size_t k = 0; k < paths.size(); ++k) {
+    double logOriginal = 0.0, logClp = 0.0;
+    int count = 0;
+    for (const SolveComparison& c : all) {
+      const auto& r = c.runs[k];
+      if (!r.ok || !c.runs[0].ok || !c.runs[1].ok || r.seconds <= 0.0) continue;
+      logOriginal += std::log(r.seconds / c.runs[0].seconds);
+      logClp += std::log(r.seconds / c.runs[1].seconds);
+      ++count;
+    }
+    const double a = count > 0 ? std::exp(logOriginal / count) : NAN;
+    const double b = count > 0 ? std::exp(logClp / count) : NAN;
+    if (markdown)
+      std::printf("| %s | %d | %.3f | %.3f |\n", paths[k].c_str(), count, a, b);
+    else
+      std::printf("  %-15s %3d models: / original %.3f, / Clp presolve path %.3f\n",
+                  paths[k].c_str(), count, a, b);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -614,6 +880,16 @@ int main(int argc, char** argv) {
                  "peak_rss_bytes\tclp_peak_rss_bytes\n");
   }
   std::vector<Measurement> results;
+  std::vector<SolveComparison> solves;
+  std::FILE* solveJsonFile = nullptr;
+  if (!cl.solveJson.empty()) {
+    solveJsonFile = std::fopen(cl.solveJson.c_str(), "w");
+    if (solveJsonFile == nullptr) {
+      std::fprintf(stderr, "presolve_bench: cannot write %s: %s\n", cl.solveJson.c_str(),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
   int failures = 0;
   for (size_t i = 0; i < cl.models.size(); ++i) {
     const std::string& name = cl.models[i];
@@ -634,6 +910,25 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
+    if (cl.solve) {
+      try {
+        solves.push_back(compareSolves(lp, cl.configs, cl.repetitions, cl.highs));
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "presolve_bench: %s: %s\n", name.c_str(), e.what());
+        ++failures;
+        continue;
+      }
+      if (solveJsonFile != nullptr) {
+        std::fprintf(solveJsonFile, "%s\n", solveJson(solves.back()).c_str());
+        std::fflush(solveJsonFile);
+      }
+      if (cl.json)
+        std::printf("%s\n", solveJson(solves.back()).c_str());
+      else if (!cl.markdown)
+        printSolveText(solves.back());
+      std::fflush(stdout);
+      continue;
+    }
     if (cl.fingerprint) {
       for (const Config& config : cl.configs) {
         try {
@@ -649,7 +944,7 @@ int main(int argc, char** argv) {
     for (const Config& config : cl.configs) {
       Measurement m;
       try {
-        m = measure(lp, config, cl.repetitions, !cl.noClp, cl.trace);
+        m = measure(lp, config, cl.repetitions, !cl.noClp, cl.highs, cl.trace);
         m.file = name;
       } catch (const std::exception& e) {
         std::fprintf(stderr, "presolve_bench: %s (%s): %s\n", name.c_str(), config.name.c_str(),
@@ -676,6 +971,11 @@ int main(int argc, char** argv) {
   }
   if (tsv != nullptr) std::fclose(tsv);
   if (cl.fingerprint) return failures > 0 ? 1 : 0;
+  if (cl.solve) {
+    if (solveJsonFile != nullptr) std::fclose(solveJsonFile);
+    if (!cl.json) printSolveSummary(solves, cl.markdown);
+    return failures > 0 ? 1 : 0;
+  }
   for (const Config& config : cl.configs) {
     Summary s;
     for (const Measurement& m : results)
@@ -683,7 +983,7 @@ int main(int argc, char** argv) {
     if (cl.markdown && cl.series)
       printSeriesMarkdown(results, config, !cl.noClp);
     else if (cl.markdown)
-      printMarkdown(results, config, s, !cl.noClp);
+      printMarkdown(results, config, s, !cl.noClp, cl.highs);
     else
       printSummaryText(cl.json ? stderr : stdout, config.name, s, !cl.noClp);
   }

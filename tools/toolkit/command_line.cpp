@@ -172,6 +172,14 @@ std::string passHelp() {
 
 void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned which) {
   const std::string group = "Presolve";
+  if ((which & kPreset) != 0)
+    app.add_option("--preset", values.preset,
+                   "named settings: library (the library's defaults), solver (what a simplex "
+                   "solver solves fastest: mode 1, no library scaling, more room for the "
+                   "aggregator, no elimination that fills in) or extended (solver plus the "
+                   "reductions beyond the library's passes); the other options given override it")
+        ->type_name("NAME")
+        ->group(group);
   if ((which & kMaskAndMode) != 0) {
     app.add_option("--mask", values.mask,
                    "pass mask, decimal or 0x hex (default 383 = 0x17f); bits below")
@@ -202,6 +210,13 @@ void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned wh
 PresolveSettings presolveSettingsFrom(const PresolveOptionValues& values,
                                       const PresolveSettings& base, bool* maskGiven) {
   PresolveSettings settings = base;
+  if (!values.preset.empty()) {
+    try {
+      applyPreset(values.preset, settings);
+    } catch (const std::invalid_argument& e) {
+      throw UsageError(std::string("--preset: ") + e.what());
+    }
+  }
   if (!values.mask.empty() && !values.passes.empty())
     throw UsageError("--mask and --passes exclude each other");
   if (!values.mask.empty()) settings.passMask = parseMask("--mask", values.mask);
@@ -238,7 +253,12 @@ void parseCommandLine(CLI::App& app, int argc, char** argv, const std::function<
     message = !word.empty() && word[0] == '-' ? "unknown option " + word
                                               : "unexpected argument '" + word + "'";
   } catch (const CLI::ArgumentMismatch& e) {
-    message = leadingName(e.what()) + " needs a value";
+    // Too few values ("1 required TEXT missing") or an option given twice
+    // ("At Most 1 required but received 2").
+    const std::string what = e.what();
+    message =
+        leadingName(what) +
+        (what.find("received") != std::string::npos ? " may be given only once" : " needs a value");
   } catch (const CLI::ParseError& e) {
     message = e.what();
   } catch (const UsageError& e) {

@@ -67,7 +67,7 @@ long parseCount(const std::string& option, const std::string& text, long least, 
 
 // The shared options as the words were given (empty: not given).
 struct PresolveOptionValues {
-  std::string mask, mode, bigBound, passes;
+  std::string preset, mask, mode, bigBound, passes;
   std::vector<std::string> disable;
   bool noScale = false;
 };
@@ -77,7 +77,8 @@ enum PresolveOptionSet : unsigned {
   kMaskAndMode = 1u,  // --mask, --passes, --disable, --mode
   kScaling = 2u,      // --no-scale
   kBigBound = 4u,     // --big-bound
-  kAllPresolveOptions = 7u,
+  kPreset = 8u,       // --preset
+  kAllPresolveOptions = 15u,
 };
 
 // Adds the shared options to `app` (into group "Presolve") and a footer
@@ -85,7 +86,9 @@ enum PresolveOptionSet : unsigned {
 void addPresolveOptions(CLI::App& app, PresolveOptionValues& values,
                         unsigned which = kAllPresolveOptions);
 
-// The settings the values give, starting from `base`; throws UsageError.
+// The settings the values give, starting from `base` with the preset (when
+// given) applied; the other options given override the preset.  Throws
+// UsageError.
 // `maskGiven` (optional) tells whether --mask, --passes, --disable or --mode
 // was given.
 PresolveSettings presolveSettingsFrom(const PresolveOptionValues& values,

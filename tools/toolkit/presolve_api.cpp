@@ -6,6 +6,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -126,6 +127,13 @@ void validateSettings(const PresolveSettings& settings) {
   // reductions chain several.
   if (settings.extendedReductions && settings.maxReductions >= 0)
     throw std::invalid_argument("the reduction limit applies without the extended reductions only");
+  if (settings.aggregatorRoom < 2 || settings.aggregatorRoom > kMaxAggregatorRoom)
+    throw std::invalid_argument("aggregator room must be between 2 and " +
+                                std::to_string(kMaxAggregatorRoom) + " times the nonzeros, got " +
+                                std::to_string(settings.aggregatorRoom));
+  if (!(settings.eliminationFillLimit >= 0.0) || !std::isfinite(settings.eliminationFillLimit))
+    throw std::invalid_argument("elimination fill limit must be finite and not negative, got " +
+                                std::to_string(settings.eliminationFillLimit));
 }
 
 void requireFiniteValues(const char* name, const std::vector<double>& values) {
@@ -220,17 +228,23 @@ PresolveOutcome PresolveRunner::run() {
   n_ = lp_.numCols;
   m_ = lp_.numRows;
   const long nnz = lp_.numNonzeros();
-  if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
-    throw std::invalid_argument("problem too large for the library's 32-bit counts");
-  nnz_ = static_cast<int>(nnz);
   // The aggregator needs 3 * nnz positions in the column file and 2 * nnz in
-  // colIndex; without its stages the reduction loop and scaling need only
-  // 2 * nnz and nnz.
+  // colIndex, nnz counting the entries stored when it starts (the first
+  // call's fill-in and parked entries count at the second); without its
+  // stages the reduction loop and scaling need only 2 * nnz and nnz.
   const bool aggregator =
       (settings_.passMask & (PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER)) !=
       0;
-  colFileCapacity_ = nnz_ > 0 ? (aggregator ? 3 : 2) * nnz_ : 1;
-  colIndexCapacity_ = nnz_ > 0 ? (aggregator ? 2 : 1) * nnz_ : 1;
+  const long long room = aggregator ? settings_.aggregatorRoom : 2;
+  if (static_cast<long long>(n_) + m_ >= INT_MAX || 3LL * nnz >= INT_MAX)
+    throw std::invalid_argument("problem too large for the library's 32-bit counts");
+  if (room * nnz >= INT_MAX)
+    throw std::invalid_argument("aggregator room " + std::to_string(room) + " times " +
+                                std::to_string(nnz) +
+                                " nonzeros exceeds the library's 32-bit counts");
+  nnz_ = static_cast<int>(nnz);
+  colFileCapacity_ = nnz_ > 0 ? static_cast<int>(room * nnz_) : 1;
+  colIndexCapacity_ = nnz_ > 0 ? static_cast<int>((room - 1) * nnz_) : 1;
   allocate();
 
   const size_t itemLen = status_.size();
@@ -469,6 +483,89 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   outcome.postsolver.state_ = std::move(state);
 }
 
+const std::vector<std::string>& presetNames() {
+  static const std::vector<std::string> names{"library", "solver", "extended"};
+  return names;
+}
+
+void applyPreset(const std::string& name, PresolveSettings& settings) {
+  const std::vector<std::string>& names = presetNames();
+  if (std::find(names.begin(), names.end(), name) == names.end()) {
+    std::string known;
+    for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
+    throw std::invalid_argument("unknown preset '" + name + "' (known: " + known + ")");
+  }
+  const PresolveSettings defaults;
+  settings.passMask = defaults.passMask;
+  settings.mode = defaults.mode;
+  settings.scaling = defaults.scaling;
+  settings.aggregatorRoom = defaults.aggregatorRoom;
+  settings.eliminationFillLimit = defaults.eliminationFillLimit;
+  settings.extendedReductions = defaults.extendedReductions;
+  settings.extendedRounds = defaults.extendedRounds;
+  if (name == "library") return;
+  if (name == "solver" || name == "extended") {
+    // Measured with Clp's dual simplex on Kennington and Netlib
+    // (docs/benchmarks.md): the solver scales the model itself, and the
+    // library's scaling before it cost half to two thirds more iterations
+    // (cre);
+    // tightened bounds and the bound transfers of mode 1 remove rows that
+    // mode 0 keeps (a fifth of ken-18's nonzeros); an elimination with more
+    // than six new nonzeros per eliminated variable made each iteration
+    // dearer and took more of them (cre: twice the time), while below that
+    // (ken: about one, pds: four to five) it removed rows the solver gains
+    // from; room 6 lets the aggregator's second call run.
+    settings.mode = 1;
+    settings.scaling = false;
+    settings.aggregatorRoom = 6;
+    settings.eliminationFillLimit = 6.0;
+    if (name == "extended") {
+      // One round: on Kennington it leaves fewer nonzeros than Clp's and
+      // HiGHS's presolve; a second round removes a little more for half as
+      // much presolve time again.
+      settings.extendedReductions = true;
+      settings.extendedRounds = 1;
+    }
+  }
+}
+
+namespace {
+
+// The elimination's counts in the aggregator's first call, from its line
+// "%7d row/cols eliminated, %7d fill-in created.".  The first call decides:
+// a second call works on what the first left, typically the rows with the
+// longest entries, and its fill-in per elimination is higher wherever it
+// runs (pds-20: 5 in the first call, 10 in the second).
+void eliminationCounts(const std::vector<std::string>& lines, int& eliminated, int& fillIn) {
+  eliminated = fillIn = 0;
+  for (const std::string& line : lines)
+    if (std::sscanf(line.c_str(), "%d row/cols eliminated, %d fill-in created.", &eliminated,
+                    &fillIn) == 2)
+      return;
+  eliminated = fillIn = 0;
+}
+
+// One library call, made again without the elimination when its fill-in
+// per eliminated variable is over the limit.
+PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
+  PresolveOutcome first = PresolveRunner(lp, settings).run();
+  eliminationCounts(first.messages, first.eliminated, first.fillIn);
+  const bool over = settings.eliminationFillLimit > 0.0 &&
+                    (settings.passMask & PRESOLVE_ELIMINATION) != 0 && first.eliminated > 0 &&
+                    first.fillIn > settings.eliminationFillLimit * first.eliminated;
+  if (!over || !first.hasReducedProblem()) return first;
+  PresolveSettings without = settings;
+  without.passMask &= ~PRESOLVE_ELIMINATION;
+  PresolveOutcome second = PresolveRunner(lp, without).run();
+  second.presolveSeconds += first.presolveSeconds;
+  second.eliminationWithdrawn = true;
+  second.eliminated = first.eliminated;
+  second.fillIn = first.fillIn;
+  return second;
+}
+
+}  // namespace
+
 // Appends a library call on the output of `link` (on the reduced LP itself
 // without a link) to `outcome`: messages, maps, reduced LP and postsolver.
 void PresolveRunner::appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
@@ -551,19 +648,18 @@ PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings&
     // The reduced LP of a scaled call is in scaled units, where integrality
     // means nothing: a second call could not keep integer bounds integral.
     if (std::any_of(lp.isInteger.begin(), lp.isInteger.end(), [](char c) { return c != 0; })) {
-      PresolveOutcome outcome = PresolveRunner(lp, settings).run();
+      PresolveOutcome outcome = presolveWithFillLimit(lp, settings);
       outcome.messages.push_back("EXTEND: skipped, the program has integer columns");
       return outcome;
     }
     PresolveSettings first = settings;
     first.scaling = false;
     validateSettings(settings);
-    PresolveOutcome outcome = PresolveRunner(lp, first).run();
+    PresolveOutcome outcome = presolveWithFillLimit(lp, first);
     if (outcome.hasReducedProblem()) PresolveRunner::runExtendedRounds(outcome, settings);
     return outcome;
   }
-  PresolveRunner runner(lp, settings);
-  return runner.run();
+  return presolveWithFillLimit(lp, settings);
 }
 
 LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes) const {

@@ -35,6 +35,9 @@ struct PassFlags {
   static PassFlags fromMask(int mask);
 };
 
+// The most room the aggregator may be given, times the nonzeros.
+constexpr int kMaxAggregatorRoom = 64;
+
 struct PresolveSettings {
   int passMask = PRESOLVE_DEFAULT_MASK;  // raw mask; setPasses writes it from flags
   int mode = 0;                          // presolve mode 0, 1 or 2
@@ -68,6 +71,23 @@ struct PresolveSettings {
   // Off by default: the library's own result is then unchanged.
   bool extendedReductions = false;
   int extendedRounds = 2;
+  // Room given to the aggregator, as a multiple of the nonzeros: the column
+  // file gets aggregatorRoom * nnz positions and the row file
+  // (aggregatorRoom - 1) * nnz.  The aggregator runs only while its files
+  // have room for three times the stored entries; the fill-in and the
+  // parked entries of the first call grow them, so that with the least
+  // room (3) its second call skips itself on many models.  Between 2 (the
+  // aggregator never runs) and 64; it has no effect when the mask holds
+  // none of the aggregator's stages.
+  int aggregatorRoom = 3;
+  // Fill-in limit of the elimination (0: none).  The elimination substitutes
+  // variables out through equality rows; where its first call creates on
+  // average more than this many new nonzeros per eliminated variable, the
+  // reduced model can take a dual simplex many more iterations, each
+  // dearer, than the model presolved without it (docs/benchmarks.md).
+  // With a limit, such a presolve is run again without the elimination and
+  // that result is returned (PresolveOutcome::eliminationWithdrawn).
+  double eliminationFillLimit = 0.0;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -75,6 +95,24 @@ struct PresolveSettings {
   void setPasses(const PassFlags& flags) { passMask = flags.toMask(); }
   PassFlags passes() const { return PassFlags::fromMask(passMask); }
 };
+
+// Named settings.  A preset starts from the library's defaults and sets
+// what it names; the fields it does not name keep their defaults.
+//  - "library": the library's defaults (mask 383, mode 0, scaling on,
+//    aggregator room 3).
+//  - "solver": what a simplex solver that scales the model itself solves
+//    fastest (measured with Clp's dual simplex, docs/benchmarks.md): the
+//    library's passes (mask 383) in mode 1, no library scaling, aggregator
+//    room 6, elimination fill limit 6.
+//  - "extended": "solver" plus the reductions beyond the library's passes
+//    (the same as "solver" until those are built into the API).
+// Every preset hands back the reduced model and maps its solution back as
+// the library's defaults do (postsolve in original units).
+// Throws std::invalid_argument naming the known presets for any other name.
+void applyPreset(const std::string& name, PresolveSettings& settings);
+
+// The names applyPreset knows, in the order above.
+const std::vector<std::string>& presetNames();
 
 class PostsolveState;
 
@@ -148,8 +186,15 @@ struct PresolveOutcome {
   LinearProgram reduced;                  // defined when status is 0 or 2
   std::vector<int> reducedColToOriginal;  // reduced column -> original column
   std::vector<int> reducedRowToOriginal;  // reduced row -> original row
-  double presolveSeconds = 0.0;           // the library call alone
-  size_t arrayBytes = 0;                  // bytes of every array handed to presolveDriver
+  double presolveSeconds = 0.0;           // the library call alone (both, when run twice)
+  // The presolve ran again without the elimination: the first run's
+  // elimination went over PresolveSettings::eliminationFillLimit.  The
+  // messages are those of the second run.
+  bool eliminationWithdrawn = false;
+  // The counts of the aggregator's first elimination call (of the first
+  // run, when it ran twice).
+  int eliminated = 0, fillIn = 0;
+  size_t arrayBytes = 0;  // bytes of every array handed to presolveDriver
   Postsolver postsolver;
   // The record the library left (statuses, stack, slots), whatever the
   // status; report() turns it into words by the original's names.

@@ -1,0 +1,63 @@
+// The peers the benchmark measures the library against, and the solve-time
+// runs: Clp's dual simplex with its defaults on a model as given, on the
+// library's reduced model (presolve, solve, postsolve), behind Clp's own
+// presolve, and behind HiGHS's presolve where HiGHS is built in.
+#ifndef PRESOLVE_TOOLS_BENCH_PEERS_H
+#define PRESOLVE_TOOLS_BENCH_PEERS_H
+
+#include <string>
+
+#include "tools/toolkit/linear_program.h"
+#include "tools/toolkit/presolve_api.h"
+
+namespace presolve::bench {
+
+// Sizes of one reduced model; `reduced` false when the presolve stopped
+// (infeasible, unbounded, or HiGHS solved the model in presolve).
+struct ReducedSize {
+  bool reduced = false;
+  int rows = 0, cols = 0;
+  long nnz = 0;
+};
+
+// Whether the benchmark was built with HiGHS.
+bool haveHighs();
+
+// HiGHS's presolve alone (Highs::presolve, output off, one thread): seconds
+// and the size of the presolved model.  Throws std::runtime_error without
+// HiGHS.
+double timeHighsPresolve(const toolkit::LinearProgram& lp, ReducedSize& size);
+
+// One solve of a model, in the same units for every path: wall seconds of
+// the whole path (presolve + solve + postsolve where there is a presolve),
+// of the simplex alone, simplex iterations, and the objective on the
+// original model (from the values mapped back where there is a presolve).
+struct SolveRun {
+  bool ok = false;  // the path ended optimal
+  std::string note;
+  double seconds = 0.0, solveSeconds = 0.0;
+  int iterations = 0;
+  double objective = 0.0;
+  ReducedSize size;
+};
+
+// Clp's dual simplex with its defaults (its scaling on, its presolve off).
+SolveRun solveOriginal(const toolkit::LinearProgram& lp);
+
+// ClpSimplex::initialSolve with Clp's presolve on and the dual simplex:
+// presolve, solve, postsolve and Clp's cleanup.
+SolveRun solveBehindClpPresolve(const toolkit::LinearProgram& lp);
+
+// presolveProblem with `settings`, Clp's dual simplex (defaults) on the
+// reduced model, Postsolver::recover with the solver's basis.
+SolveRun solveBehindOurs(const toolkit::LinearProgram& lp,
+                         const toolkit::PresolveSettings& settings);
+
+// HiGHS's presolve, then Clp's dual simplex on HiGHS's presolved model:
+// `seconds` is the presolve plus that solve (HiGHS's postsolve is not
+// run: the objective is the presolved model's plus its offset).
+SolveRun solveBehindHighsPresolve(const toolkit::LinearProgram& lp);
+
+}  // namespace presolve::bench
+
+#endif
