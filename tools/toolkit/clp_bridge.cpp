@@ -92,6 +92,11 @@ void loadInto(ClpSimplex& model, const LinearProgram& lp) {
   // models such as cycle miss with the defaults.  Ask for a margin.
   model.setPrimalTolerance(kClpTolerance);
   model.setDualTolerance(kClpTolerance);
+  // Clp can cycle on degenerate programs (a generated unbounded one ran for
+  // hours in its primal simplex).  At this cap it stops with status 3, which
+  // counts as no answer: the next strategy is tried, or the run ends with
+  // an error instead of never.
+  model.setMaximumIterations(20000 + 100 * (lp.numRows + lp.numCols));
 }
 
 // Programs without rows: every column goes to the bound its cost prefers.
