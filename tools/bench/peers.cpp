@@ -35,24 +35,6 @@ double toClp(double v) {
   return v;
 }
 
-// Clp's model of `lp` with Clp's defaults, its log off.
-std::unique_ptr<ClpSimplex> clpModel(const LinearProgram& lp) {
-  auto model = std::make_unique<ClpSimplex>();
-  model->setLogLevel(0);
-  std::vector<double> colLower(lp.colLower), colUpper(lp.colUpper), rowLower(lp.rowLower),
-      rowUpper(lp.rowUpper);
-  for (double& v : colLower) v = toClp(v);
-  for (double& v : colUpper) v = toClp(v);
-  for (double& v : rowLower) v = toClp(v);
-  for (double& v : rowUpper) v = toClp(v);
-  std::vector<CoinBigIndex> starts(lp.colStart.begin(), lp.colStart.end());
-  model->loadProblem(lp.numCols, lp.numRows, starts.data(), lp.rowIndex.data(), lp.value.data(),
-                     colLower.data(), colUpper.data(), lp.cost.data(), rowLower.data(),
-                     rowUpper.data());
-  model->setObjectiveOffset(-lp.objOffset);  // Clp subtracts its offset
-  return model;
-}
-
 // The solver every path runs: Clp's initialSolve with the dual simplex and
 // its other defaults, Clp's presolve on or off.  initialSolve is the entry
 // that the path through Clp's presolve must use; the same entry with the
@@ -74,17 +56,44 @@ double originalObjective(const LinearProgram& lp, const std::vector<double>& x) 
 
 }  // namespace
 
-SolveRun solveOriginal(const LinearProgram& lp) {
+std::unique_ptr<ClpSimplex> clpModel(const LinearProgram& lp) {
+  auto model = std::make_unique<ClpSimplex>();
+  model->setLogLevel(0);
+  std::vector<double> colLower(lp.colLower), colUpper(lp.colUpper), rowLower(lp.rowLower),
+      rowUpper(lp.rowUpper);
+  for (double& v : colLower) v = toClp(v);
+  for (double& v : colUpper) v = toClp(v);
+  for (double& v : rowLower) v = toClp(v);
+  for (double& v : rowUpper) v = toClp(v);
+  std::vector<CoinBigIndex> starts(lp.colStart.begin(), lp.colStart.end());
+  model->loadProblem(lp.numCols, lp.numRows, starts.data(), lp.rowIndex.data(), lp.value.data(),
+                     colLower.data(), colUpper.data(), lp.cost.data(), rowLower.data(),
+                     rowUpper.data());
+  model->setObjectiveOffset(-lp.objOffset);  // Clp subtracts its offset
+  return model;
+}
+
+namespace {
+
+// Clp's dual simplex on `lp` itself, its presolve on or off.
+SolveRun solveWithClp(const LinearProgram& lp, bool clpPresolve) {
   SolveRun run;
   std::unique_ptr<ClpSimplex> model = clpModel(lp);
   const auto start = Clock::now();
-  dualSimplex(*model, false);
+  dualSimplex(*model, clpPresolve);
   run.seconds = run.solveSeconds = since(start);
   run.iterations = model->numberIterations();
   run.ok = optimal(*model);
   if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
   const double* x = model->primalColumnSolution();
   run.objective = originalObjective(lp, std::vector<double>(x, x + lp.numCols));
+  return run;
+}
+
+}  // namespace
+
+SolveRun solveOriginal(const LinearProgram& lp) {
+  SolveRun run = solveWithClp(lp, false);
   run.size.reduced = true;
   run.size.rows = lp.numRows;
   run.size.cols = lp.numCols;
@@ -92,19 +101,7 @@ SolveRun solveOriginal(const LinearProgram& lp) {
   return run;
 }
 
-SolveRun solveBehindClpPresolve(const LinearProgram& lp) {
-  SolveRun run;
-  std::unique_ptr<ClpSimplex> model = clpModel(lp);
-  const auto start = Clock::now();
-  dualSimplex(*model, true);
-  run.seconds = run.solveSeconds = since(start);
-  run.iterations = model->numberIterations();
-  run.ok = optimal(*model);
-  if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
-  const double* x = model->primalColumnSolution();
-  run.objective = originalObjective(lp, std::vector<double>(x, x + lp.numCols));
-  return run;
-}
+SolveRun solveBehindClpPresolve(const LinearProgram& lp) { return solveWithClp(lp, true); }
 
 SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSettings& settings) {
   SolveRun run;

@@ -5,10 +5,13 @@
 #ifndef PRESOLVE_TOOLS_BENCH_PEERS_H
 #define PRESOLVE_TOOLS_BENCH_PEERS_H
 
+#include <memory>
 #include <string>
 
 #include "tools/toolkit/linear_program.h"
 #include "tools/toolkit/presolve_api.h"
+
+class ClpSimplex;
 
 namespace presolve::bench {
 
@@ -19,6 +22,9 @@ struct ReducedSize {
   int rows = 0, cols = 0;
   long nnz = 0;
 };
+
+// Clp's model of `lp` with Clp's defaults, its log off.
+std::unique_ptr<ClpSimplex> clpModel(const toolkit::LinearProgram& lp);
 
 // Whether the benchmark was built with HiGHS.
 bool haveHighs();

@@ -269,30 +269,6 @@ long long peakResidentBytes() {
   return 0;
 }
 
-double toClp(double v) {
-  if (v == presolve::toolkit::kInfinity) return COIN_DBL_MAX;
-  if (v == -presolve::toolkit::kInfinity) return -COIN_DBL_MAX;
-  return v;
-}
-
-// Clp's model of `lp`, with Clp's default tolerances.
-std::unique_ptr<ClpSimplex> clpModel(const LinearProgram& lp) {
-  auto model = std::make_unique<ClpSimplex>();
-  std::vector<double> colLower(lp.colLower), colUpper(lp.colUpper);
-  std::vector<double> rowLower(lp.rowLower), rowUpper(lp.rowUpper);
-  for (double& v : colLower) v = toClp(v);
-  for (double& v : colUpper) v = toClp(v);
-  for (double& v : rowLower) v = toClp(v);
-  for (double& v : rowUpper) v = toClp(v);
-  std::vector<CoinBigIndex> starts(lp.colStart.begin(), lp.colStart.end());
-  model->loadProblem(lp.numCols, lp.numRows, starts.data(), lp.rowIndex.data(), lp.value.data(),
-                     colLower.data(), colUpper.data(), lp.cost.data(), rowLower.data(),
-                     rowUpper.data());
-  model->setObjectiveOffset(-lp.objOffset);
-  model->setLogLevel(0);
-  return model;
-}
-
 struct Sizes {
   bool reduced = false;  // false: the presolver stopped (infeasible or unbounded)
   int rows = 0, cols = 0;
@@ -378,7 +354,7 @@ double timeOurs(const LinearProgram& lp, const Config& config, bool lines, bool 
 
 double timeClp(const LinearProgram& lp, Measurement& m) {
   resetPeakResident();
-  std::unique_ptr<ClpSimplex> model = clpModel(lp);
+  std::unique_ptr<ClpSimplex> model = presolve::bench::clpModel(lp);
   ClpPresolve presolver;
   const auto start = std::chrono::steady_clock::now();
   // Names are left behind: the library does not handle them either.
