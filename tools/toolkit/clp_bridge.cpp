@@ -281,11 +281,28 @@ int confirmedStatus(ClpSimplex& model, const LinearProgram& lp, int& iterations,
   return status;
 }
 
+// What Clp's last run ended with, in words, where the confirmed `status`
+// is no trusted answer, and its own codes for the record.
+std::string verdictText(const ClpSimplex& model, int status) {
+  std::string words;
+  if (status == 0 || status == 1 || status == 2)
+    words = status == 0 ? "optimal" : status == 1 ? "infeasible" : "unbounded";
+  else if (model.status() == 0)
+    words = "Clp's optimum fails the check on the program (violations beyond 1e-7)";
+  else if (model.status() == 2)
+    words = "Clp called the program unbounded, but its ray does not check out";
+  else if (model.status() == 3)
+    words = "Clp stopped at its iteration limit";
+  else
+    words = "Clp stopped on numerical difficulties";
+  return words + " (Clp status " + std::to_string(model.status()) + ", secondary " +
+         std::to_string(model.secondaryStatus()) + ")";
+}
+
 SolveResult resultFrom(const ClpSimplex& model, const LinearProgram& lp, int status) {
   SolveResult result;
   result.iterations = model.numberIterations();
-  result.detail = "Clp status " + std::to_string(model.status()) + ", secondary " +
-                  std::to_string(model.secondaryStatus());
+  result.detail = verdictText(model, status);
   switch (status) {
     case 0:
       result.status = SolveStatus::kOptimal;
