@@ -333,3 +333,50 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// A generated model, shrunk: the elimination makes two rows equal up to
+// rounding whose sides differ by more, and the duplicate-row check calls
+// the feasible model infeasible.  Presolve without the elimination and
+// scaling does not, so the API returns that presolve instead.
+const std::string kSeed10433 = [] {
+  std::string here = __FILE__;
+  return here.substr(0, here.find_last_of('/')) +
+         "/fixtures/seed10433_elimination_false_infeasible.mps";
+}();
+
+TEST(ConfirmedVerdicts, AVerdictThePlainPresolveDoesNotReachIsWithdrawn) {
+  const LinearProgram lp = readMpsFile(kSeed10433);
+  PresolveSettings raw;
+  raw.confirmVerdicts = false;
+  EXPECT_EQ(presolveProblem(lp, raw).status, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
+
+  const PresolveOutcome out = presolveProblem(lp, PresolveSettings());
+  ASSERT_EQ(out.status, PRESOLVE_STATUS_DONE);
+  EXPECT_EQ(out.verdictWithdrawn, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
+  EXPECT_NE(out.messages.back().find("but not without the elimination and scaling"),
+            std::string::npos)
+      << out.messages.back();
+  const PipelineReport report = runPipeline(lp, PresolveSettings(), PipelineOptions());
+  EXPECT_TRUE(report.verified) << report.error;
+}
+
+// A verdict the plain presolve reaches too stands, with the first run's
+// record; a reduction limit leaves the run as the settings make it.
+TEST(ConfirmedVerdicts, AVerdictThePlainPresolveReachesStands) {
+  const LinearProgram lp = simpleInfeasible();
+  const PresolveOutcome out = presolveProblem(lp, PresolveSettings());
+  EXPECT_EQ(out.status, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
+  EXPECT_EQ(out.verdictWithdrawn, 0);
+
+  PresolveSettings limited;
+  limited.maxReductions = 1000;
+  const PresolveOutcome raw = presolveProblem(readMpsFile(kSeed10433), limited);
+  EXPECT_EQ(raw.status, PRESOLVE_STATUS_PRIMAL_INFEASIBLE);
+  EXPECT_EQ(raw.verdictWithdrawn, 0);
+}
+
+}  // namespace
+}  // namespace presolve::toolkit

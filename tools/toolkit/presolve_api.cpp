@@ -545,10 +545,42 @@ void eliminationCounts(const std::vector<std::string>& lines, int& eliminated, i
   eliminated = fillIn = 0;
 }
 
+// The aggregator's stages that combine rows and so leave rounding their
+// entries do not show.  (The dependent-row search calls a program
+// infeasible only for an exact dependency: its verdict stands.)
+constexpr int kCombiningStages = PRESOLVE_ELIMINATION | PRESOLVE_SPARSER;
+
+// One library call; a verdict is confirmed by a call without the
+// combining stages and scaling (PresolveSettings::confirmVerdicts).  Of
+// the false "primal infeasible" verdicts of 20,000 random seeds, four in
+// five are not reached that way.
+PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSettings& settings) {
+  PresolveOutcome first = PresolveRunner(lp, settings).run();
+  const bool verdict = first.status == PRESOLVE_STATUS_DUAL_INFEASIBLE ||
+                       first.status == PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+  const bool other = (settings.passMask & kCombiningStages) != 0 || settings.scaling;
+  if (!verdict || !settings.confirmVerdicts || settings.maxReductions >= 0 || !other) return first;
+  PresolveSettings plain = settings;
+  plain.passMask &= ~kCombiningStages;
+  plain.scaling = false;
+  PresolveOutcome second = PresolveRunner(lp, plain).run();
+  if (!second.hasReducedProblem()) {
+    first.presolveSeconds += second.presolveSeconds;
+    return first;
+  }
+  second.presolveSeconds += first.presolveSeconds;
+  second.verdictWithdrawn = first.status;
+  second.messages.push_back(std::string("Presolve found the program ") +
+                            presolveStatusText(first.status) +
+                            ", but not without the elimination and scaling: that presolve is "
+                            "returned, and the solver decides");
+  return second;
+}
+
 // One library call, made again without the elimination when its fill-in
 // per eliminated variable is over the limit.
 PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
-  PresolveOutcome first = PresolveRunner(lp, settings).run();
+  PresolveOutcome first = presolveConfirmed(lp, settings);
   eliminationCounts(first.messages, first.eliminated, first.fillIn);
   const bool over = settings.eliminationFillLimit > 0.0 &&
                     (settings.passMask & PRESOLVE_ELIMINATION) != 0 && first.eliminated > 0 &&
@@ -556,7 +588,7 @@ PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSet
   if (!over || !first.hasReducedProblem()) return first;
   PresolveSettings without = settings;
   without.passMask &= ~PRESOLVE_ELIMINATION;
-  PresolveOutcome second = PresolveRunner(lp, without).run();
+  PresolveOutcome second = presolveConfirmed(lp, without);
   second.presolveSeconds += first.presolveSeconds;
   second.eliminationWithdrawn = true;
   second.eliminated = first.eliminated;

@@ -88,6 +88,17 @@ struct PresolveSettings {
   // With a limit, such a presolve is run again without the elimination and
   // that result is returned (PresolveOutcome::eliminationWithdrawn).
   double eliminationFillLimit = 0.0;
+  // Confirm the library's verdicts.  The passes decide "infeasible" and
+  // "unbounded" within tolerances of the rows they see; after the
+  // aggregator's eliminations and the scaling those rows carry rounding
+  // their entries do not show, and a feasible, bounded program can be
+  // called infeasible.  With this on, a verdict (status 3 or 4) stands only
+  // when presolve without the elimination and the sparser and without
+  // scaling reaches it too; otherwise that run's reduced LP is returned
+  // (PresolveOutcome::verdictWithdrawn) and the solver decides.  A verdict
+  // costs a second presolve; nothing else changes.  Off under a reduction
+  // limit, whose runs must be those of the settings.
+  bool confirmVerdicts = true;
   // Called with every library line as it is emitted (the lines are also
   // collected in PresolveOutcome::messages).
   std::function<void(const char*)> onMessage;
@@ -191,6 +202,10 @@ struct PresolveOutcome {
   // elimination went over PresolveSettings::eliminationFillLimit.  The
   // messages are those of the second run.
   bool eliminationWithdrawn = false;
+  // The verdict (3 or 4) of the first run, when presolve without the
+  // elimination, the sparser and scaling did not reach it and its reduced LP
+  // was returned instead (PresolveSettings::confirmVerdicts); 0 otherwise.
+  int verdictWithdrawn = 0;
   // The counts of the aggregator's first elimination call (of the first
   // run, when it ran twice).
   int eliminated = 0, fillIn = 0;
