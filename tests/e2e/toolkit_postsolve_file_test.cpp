@@ -236,6 +236,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostsolveFileDamage, ::testing::ValuesIn(kDamage
                            return n;
                          });
 
+// A file whose checksum was made to match damaged fields (written by
+// another program, or edited): the fields the basis solve walks are checked
+// too.  The kept original's arrays are the last fields of the payload.
+uint64_t fnv1a(const std::string& bytes, size_t end) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t k = 0; k < end; ++k) {
+    hash ^= static_cast<unsigned char>(bytes[k]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+void putLittleEndian(std::string& bytes, size_t at, uint64_t value, int size) {
+  for (int k = 0; k < size; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
+}
+
+struct KeptMatrixDamage {
+  const char* name;
+  int column;  // the entry of the kept column starts overwritten
+  int32_t value;
+};
+
+class CraftedPostsolveFile : public ::testing::TestWithParam<KeptMatrixDamage> {};
+
+TEST_P(CraftedPostsolveFile, WithAMatchingChecksumIsStillRefused) {
+  Presolved p;
+  p.lp = readMpsFile(kExample);
+  PresolveSettings s = originalUnits();
+  s.passMask = 0x17FF;  // the sparser: the file keeps the original's matrix
+  p.outcome = presolveProblem(p.lp, s);
+  std::string bytes = encodePostsolveFile(p.lp, p.outcome);
+  ASSERT_TRUE(decodePostsolveFile(bytes, "state.bin").postsolver.recomputesDuals());
+  const size_t n = static_cast<size_t>(p.lp.numCols), nnz = p.lp.value.size();
+  const size_t end = bytes.size() - 8;
+  const size_t starts = end - (8 + 8 * n) - (8 + 8 * nnz) - (8 + 4 * nnz) - (8 + 4 * (n + 1)) + 8;
+  putLittleEndian(bytes, starts + 4 * GetParam().column, static_cast<uint32_t>(GetParam().value),
+                  4);
+  putLittleEndian(bytes, end, fnv1a(bytes, end), 8);
+  try {
+    const PostsolveFile file = decodePostsolveFile(bytes, "state.bin");
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("corrupted"), std::string::npos) << e.what();
+  }
+}
+
+const KeptMatrixDamage kKeptMatrixDamages[] = {
+    {"first_start_not_zero", 0, 1},
+    {"start_beyond_the_entries", 2, 1000000},
+    {"negative_start", 3, -5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedPostsolveFile, ::testing::ValuesIn(kKeptMatrixDamages),
+                         [](const ::testing::TestParamInfo<KeptMatrixDamage>& param) {
+                           return std::string(param.param.name);
+                         });
+
 TEST(PostsolveFile, MissingFileIsNamed) {
   EXPECT_THROW(readPostsolveFile("/nonexistent/state"), std::runtime_error);
 }
