@@ -543,5 +543,40 @@ TEST(ReductionReportCli, JsonReportExplainAndBisect) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// Under --json every line on standard output is one JSON object, whatever
+// else was asked for: the report on standard output comes as JSON too.
+TEST(ReductionReportCli, JsonOutputStaysJsonWithTheReportOnStandardOutput) {
+  const std::string afiro = netlibFile("afiro");
+  const std::string sc50a = netlibFile("sc50a");
+  if (!haveFile(afiro) || !haveFile(sc50a)) GTEST_SKIP() << "no afiro or sc50a";
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  struct Case {
+    std::string arguments;
+    size_t reports;  // lines holding a report
+  };
+  const Case cases[] = {
+      {"'" + afiro + "' --json --report -", 1},
+      {"'" + afiro + "' --json --quiet --report - --explain X02", 1},
+      {"solve '" + afiro + "' --json --quiet --no-reference --report -", 1},
+      {"'" + afiro + "' '" + sc50a + "' --json --quiet --report -", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliResult run = runPresolve(c.arguments, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    size_t reports = 0;
+    while (std::getline(lines, line)) {
+      nlohmann::json object;
+      ASSERT_NO_THROW(object = nlohmann::json::parse(line)) << line;
+      if (object.contains("removed")) ++reports;
+    }
+    EXPECT_EQ(reports, c.reports) << run.out;
+  }
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 }  // namespace
 }  // namespace presolve::toolkit
