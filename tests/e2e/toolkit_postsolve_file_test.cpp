@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -615,6 +616,76 @@ TEST(PostsolveCommandEmpty, NothingLeftToSolve) {
     EXPECT_NE(run.out.find("\"verified\":true"), std::string::npos) << run.out;
   }
 }
+
+// The solver's status decides what the mapped values are: a solution the
+// solver did not call optimal is said to be so, keeps its status in the
+// file written, and does not end with exit 0 unless the check on the
+// original verifies it.  min x + y, r1: x + y >= 1, presolved with no
+// passes so that the reduced LP is the original.
+struct StatusCase {
+  const char* name;
+  const char* solution;
+  int exitCode;
+  bool optimal;
+  const char* written;  // the status line of the file written
+};
+
+const StatusCase kStatusCases[] = {
+    {"highs_optimal",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 1\n# Columns 2\n"
+     "x 1\ny 0\n# Rows 1\nr1 1\n\n# Dual solution values\nNone\n",
+     0, true, "Optimal"},
+    {"highs_infeasible",
+     "Model status\nInfeasible\n\n# Primal solution values\nInfeasible\nObjective 0\n"
+     "# Columns 2\nx 0\ny 0\n# Rows 1\nr1 0\n\n# Dual solution values\nNone\n",
+     1, false, "Infeasible"},
+    {"highs_time_limit",
+     "Model status\nTime limit reached\n\n# Primal solution values\nFeasible\nObjective 2\n"
+     "# Columns 2\nx 1\ny 1\n# Rows 1\nr1 2\n\n# Dual solution values\nNone\n",
+     1, false, "Time limit reached"},
+    {"glpk_basic_optimal", "s bas 1 2 f f 1\ni 1 l 1 1\nj 1 b 1 0\nj 2 l 0 0\ne o f\n", 0, true,
+     "s bas 1 2 f f 1"},
+    {"glpk_basic_undefined", "s bas 1 2 u u 0\ni 1 b 0 0\nj 1 l 0 1\nj 2 l 0 1\ne o f\n", 1, false,
+     "s bas 1 2 u u 0"},
+    {"glpk_interior_infeasible", "s ipt 1 2 i 0\ni 1 0 0\nj 1 0 1\nj 2 0 1\ne o f\n", 1, false,
+     "s ipt 1 2 i 0"},
+    {"glpk_mip_no_feasible", "s mip 1 2 n 0\ni 1 0\nj 1 0\nj 2 0\ne o f\n", 1, false,
+     "s mip 1 2 n 0"},
+    {"name_value", "x 1\ny 0\n", 0, true, "objective 1"},
+};
+
+class PostsolveCommandStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(PostsolveCommandStatus, ANonOptimalSolveIsNeverDone) {
+  TempDir dir;
+  spill(dir / "tiny.mps",
+        "NAME TINY\nROWS\n N obj\n G r1\nCOLUMNS\n x obj 1 r1 1\n y obj 1 r1 1\nRHS\n RHS r1 "
+        "1\nENDATA\n");
+  ASSERT_EQ(runCli(quoted(dir / "tiny.mps") + " --quiet --mask 0 --no-scale -o " +
+                       quoted(dir / "red.mps") + " --postsolve-file " + quoted(dir / "state"),
+                   dir)
+                .exitCode,
+            0);
+  spill(dir / "red.sol", GetParam().solution);
+  const CliRun run = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                " -o " + quoted(dir / "out.sol") + " --json",
+                            dir);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["solver_optimal"].get<bool>(), GetParam().optimal) << run.out;
+  EXPECT_NE(slurp(dir / "out.sol").find(GetParam().written), std::string::npos)
+      << slurp(dir / "out.sol");
+  const CliRun text = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                 " -o " + quoted(dir / "out.sol"),
+                             dir);
+  EXPECT_EQ(text.out.find("not an optimal solution") != std::string::npos, !GetParam().optimal)
+      << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostsolveCommandStatus, ::testing::ValuesIn(kStatusCases),
+                         [](const ::testing::TestParamInfo<StatusCase>& param) {
+                           return std::string(param.param.name);
+                         });
 
 // Files that do not belong together are refused with a message and exit 3.
 TEST(PostsolveCommandErrors, MismatchedFilesAreRefused) {

@@ -50,8 +50,9 @@ Options parse(int argc, char** argv) {
   app.add_option("--basis-out", o.basisOut, "write the original's basis as an MPS basis file")
       ->type_name("FILE");
   app.footer(
-      "Exit codes: 0 done (and verified with --original), 1 checked and not verified,\n"
-      "2 usage, 3 an error (unreadable or mismatched files).\n");
+      "Exit codes: 0 done (and verified with --original), 1 checked and not verified\n"
+      "(without --original: the solver's status is not optimal), 2 usage, 3 an error\n"
+      "(unreadable or mismatched files).\n");
   toolkit::parseCommandLine(app, argc, argv);
   return o;
 }
@@ -137,7 +138,14 @@ int run(const Options& o) {
   report["objective"] = reported;
   if (read.hasObjective) report["reduced_objective"] = read.objective;
   report["output"] = o.output;
-  int exitCode = 0;
+  // An infeasible, unbounded or stopped solve of the reduced LP gives values
+  // that are no answer for the original: said, and not exit 0 unless the
+  // check on the original verifies them.
+  const bool solverOptimal = toolkit::statusIsOptimal(read.format, read.status);
+  report["solver_status"] =
+      read.status.empty() ? nlohmann::json(nullptr) : nlohmann::json(read.status);
+  report["solver_optimal"] = solverOptimal;
+  int exitCode = solverOptimal ? 0 : 1;
   if (!original.name.empty() || !o.original.empty()) {
     toolkit::LpSolution checked = solution;
     if (!read.hasBasis) {
@@ -167,6 +175,9 @@ int run(const Options& o) {
                 toolkit::solutionFormatName(read.format), h.reducedRows, h.reducedCols,
                 read.hasDuals ? (read.hasBasis ? " with duals and basis" : " with duals")
                               : ", primal only");
+    if (!solverOptimal)
+      std::printf("  solver status %s: not an optimal solution of the reduced LP\n",
+                  read.status.c_str());
     std::printf("  objective           %.12g\n", reported);
     std::printf("  solution of the original (%d rows, %d columns) written to %s\n", h.originalRows,
                 h.originalCols, o.output.c_str());
