@@ -228,6 +228,53 @@ TEST(ReductionReport, EveryCaughtInfeasibilityIsProvenOnTheOriginal) {
   EXPECT_GT(caught, 5);
 }
 
+// The same in other modes and masks: every proof given holds on the
+// original; a stop without a proof says so rather than stating one.
+struct ProofConfig {
+  const char* name;
+  int mask;
+  int mode;
+  bool scaling;
+};
+
+class InfeasibilityProofs : public ::testing::TestWithParam<ProofConfig> {};
+
+TEST_P(InfeasibilityProofs, EveryProofGivenHoldsOnTheOriginal) {
+  const std::vector<std::string> files = modelFiles("infeas");
+  if (files.empty()) GTEST_SKIP() << "no infeasible models under " << PRESOLVE_TEST_DATA_DIR;
+  PresolveSettings settings;
+  settings.passMask = GetParam().mask;
+  settings.mode = GetParam().mode;
+  settings.scaling = GetParam().scaling;
+  int caught = 0;
+  for (const std::string& file : files) {
+    const LinearProgram lp = readMpsFile(file);
+    const PresolveOutcome out = presolveProblem(lp, settings);
+    if (out.status != PRESOLVE_STATUS_PRIMAL_INFEASIBLE) continue;
+    SCOPED_TRACE(file);
+    ++caught;
+    const ReductionReport report = out.report(lp);
+    ASSERT_TRUE(report.stop.stopped);
+    if (report.stop.proven) {
+      EXPECT_TRUE(proofHolds(lp, report.stop)) << report.stop.text;
+    } else {
+      EXPECT_FALSE(report.stop.text.empty());
+    }
+  }
+  EXPECT_GT(caught, 0);
+}
+
+const ProofConfig kProofConfigs[] = {
+    {"mode1", 0x17F, 1, true},          {"mode2", 0x17F, 2, true},
+    {"all_mode1", 0x17FF, 1, true},     {"nosparser_mode2", 0x13FF, 2, true},
+    {"noscale_mode1", 0x1FF, 1, false}, {"dependent_rows", 0x37F, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Configs, InfeasibilityProofs, ::testing::ValuesIn(kProofConfigs),
+                         [](const ::testing::TestParamInfo<ProofConfig>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // The example: CAP needs 120, X1 is held to 40 by the singleton row
 // LIM_1 and X2 to 60 by its bound.
 LinearProgram capacityLp() {
