@@ -112,13 +112,32 @@ def _float_vector(value, name: str, length: int, default: float) -> np.ndarray:
     return np.ascontiguousarray(arr)
 
 
+def _check_sparse_structure(A) -> None:
+    try:
+        if hasattr(A, "check_format"):  # CSC, CSR, BSR
+            A.check_format(full_check=True)
+        elif A.format == "coo":
+            rows, cols = A.shape
+            r, c = np.asarray(A.row), np.asarray(A.col)
+            if r.shape != c.shape or r.shape != np.asarray(A.data).shape:
+                raise ValueError("row, col and data differ in length")
+            if r.size and (r.min() < 0 or r.max() >= rows or c.min() < 0 or c.max() >= cols):
+                raise ValueError("an index lies outside the shape")
+    except ValueError as exc:
+        raise ValueError(f"A is not a consistent scipy.sparse matrix: {exc}") from None
+
+
 def _matrix(A, num_cols: Optional[int]) -> sp.csc_matrix:
     if A is None:
         return sp.csc_matrix((0, num_cols or 0))
     if sp.issparse(A):
         if not np.issubdtype(A.dtype, np.number) or np.issubdtype(A.dtype, np.complexfloating):
             raise TypeError(f"A must hold real numbers, got dtype {A.dtype}")
+        # scipy does not check index arrays handed to its constructors, and
+        # its own routines corrupt memory on inconsistent ones: checked first.
+        _check_sparse_structure(A)
         M = sp.csc_matrix(A, dtype=float, copy=True)
+        _check_sparse_structure(M)
     else:
         try:
             dense = np.asarray(A, dtype=float)

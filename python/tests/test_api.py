@@ -153,6 +153,22 @@ def test_bad_program_is_refused_with_a_message(changes, error, text):
         presolve.presolve(presolve.LP(**changes))
 
 
+# scipy takes index arrays as given; a matrix whose arrays disagree with its
+# shape must be refused before scipy's own routines walk it.
+INCONSISTENT_MATRICES = [
+    ("column pointers beyond the entries", lambda: sp.csc_matrix((np.array([1.0, 2.0]), np.array([0, 0]), np.array([0, 5, 2])), shape=(1, 2))),
+    ("column pointers falling", lambda: sp.csc_matrix((np.array([1.0, 2.0]), np.array([0, 0]), np.array([0, 2, 1])), shape=(1, 2))),
+    ("row index beyond the shape", lambda: sp.csc_matrix((np.array([1.0]), np.array([5]), np.array([0, 1, 1])), shape=(1, 2))),
+    ("csr column index beyond the shape", lambda: sp.csr_matrix((np.array([1.0]), np.array([7]), np.array([0, 1])), shape=(1, 2))),
+]
+
+
+@pytest.mark.parametrize("build", [b[1] for b in INCONSISTENT_MATRICES], ids=[b[0] for b in INCONSISTENT_MATRICES])
+def test_inconsistent_sparse_matrix_is_refused(build):
+    with pytest.raises(ValueError, match="not a consistent scipy.sparse matrix"):
+        presolve.LP(**make(A=build()))
+
+
 @pytest.mark.parametrize(
     "kwargs, error, text",
     [
