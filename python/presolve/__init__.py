@@ -96,11 +96,20 @@ class Status(enum.IntEnum):
         return _core.status_text(int(self))
 
 
+def _as_float(value) -> np.ndarray:
+    """value as an array of floats; complex numbers are refused rather than
+    cut to their real parts."""
+    arr = np.asarray(value)
+    if np.iscomplexobj(arr):
+        raise TypeError("complex numbers are not real numbers")
+    return np.asarray(arr, dtype=float)
+
+
 def _float_vector(value, name: str, length: int, default: float) -> np.ndarray:
     if value is None:
         return np.full(length, default, dtype=float)
     try:
-        arr = np.asarray(value, dtype=float)
+        arr = _as_float(value)
     except (TypeError, ValueError) as exc:
         raise TypeError(f"{name} must be an array of numbers: {exc}") from None
     if arr.ndim == 0:
@@ -140,7 +149,7 @@ def _matrix(A, num_cols: Optional[int]) -> sp.csc_matrix:
         _check_sparse_structure(M)
     else:
         try:
-            dense = np.asarray(A, dtype=float)
+            dense = _as_float(A)
         except (TypeError, ValueError) as exc:
             raise TypeError(f"A must be a scipy.sparse matrix or an array of numbers: {exc}") from None
         if dense.ndim == 1 and dense.size == 0:
@@ -205,7 +214,7 @@ class LP:
         maximize: bool = False,
     ):
         try:
-            c_arr = np.asarray(c, dtype=float)
+            c_arr = _as_float(c)
         except (TypeError, ValueError) as exc:
             raise TypeError(f"c must be an array of numbers: {exc}") from None
         if c_arr.ndim != 1:

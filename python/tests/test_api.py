@@ -142,6 +142,9 @@ BAD_PROGRAMS = [
     ("A of text", make(A=[["a", "b"]]), TypeError, "A must be"),
     ("c of text", make(c=["a", "b"]), TypeError, "c must be"),
     ("complex matrix", make(A=sp.csr_matrix(np.array([[1j, 1]]))), TypeError, "real numbers"),
+    ("complex dense matrix", make(A=np.array([[1 + 1j, 1]])), TypeError, "real numbers"),
+    ("complex cost", make(c=np.array([1 + 1j, 1])), TypeError, "real numbers"),
+    ("complex bound", make(col_upper=np.array([1 + 1j, 1])), TypeError, "real numbers"),
     ("names", make(col_names=["only one"]), ValueError, "col_names"),
     ("integrality of floats", make(integrality=[0.5, 1.0]), TypeError, "integrality"),
 ]
@@ -167,6 +170,20 @@ INCONSISTENT_MATRICES = [
 def test_inconsistent_sparse_matrix_is_refused(build):
     with pytest.raises(ValueError, match="not a consistent scipy.sparse matrix"):
         presolve.LP(**make(A=build()))
+    with pytest.raises(ValueError, match="not a consistent scipy.sparse matrix"):
+        presolve.linprog([1.0, 2.0], A_ub=build(), b_ub=[1.0])
+
+
+@pytest.mark.parametrize(
+    "kwargs",
+    [dict(c=[1 + 1j, 2]), dict(A_ub=[[1 + 1j, 1]]), dict(A_ub=sp.csr_matrix(np.array([[1j, 1]]))), dict(b_ub=[1 + 1j])],
+    ids=["cost", "dense matrix", "sparse matrix", "right-hand side"],
+)
+def test_linprog_refuses_complex_numbers(kwargs):
+    args = dict(c=[1.0, 2.0], A_ub=[[1.0, 1.0]], b_ub=[1.0])
+    args.update(kwargs)
+    with pytest.raises(TypeError, match="real numbers"):
+        presolve.linprog(**args)
 
 
 @pytest.mark.parametrize(
