@@ -687,6 +687,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostsolveCommandStatus, ::testing::ValuesIn(kSta
                            return std::string(param.param.name);
                          });
 
+// A reduced model whose names repeat cannot have its solution matched by
+// name (HiGHS renames such items c0, c1, ...): -o with --postsolve-file
+// refuses it before writing either file.
+TEST(PostsolveCommandErrors, RepeatedNamesInTheReducedModelAreRefused) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"column",
+       "NAME DUP\nROWS\n N c\n G R1\n L R2\nCOLUMNS\n X c 1 R1 1\n Y c 2 R1 1\n X R2 1\n"
+       "RHS\n RHS R1 1 R2 4\nENDATA\n",
+       "two columns named X"},
+      {"row",
+       "NAME DUP\nROWS\n N c\n G R1\n G R1\nCOLUMNS\n X c 1 R1 1\n Y c 2 R1 1\nRHS\n"
+       " RHS R1 1\nENDATA\n",
+       "two rows named R1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    spill(dir / "dup.mps", c.model);
+    for (const char* out : {"red.mps", "red.lp"}) {
+      const CliRun run = runCli(quoted(dir / "dup.mps") + " --quiet --mask 0 -o " +
+                                    quoted(dir / out) + " --postsolve-file " + quoted(dir / "st"),
+                                dir);
+      EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_FALSE(std::ifstream(dir / out).good()) << out << " written";
+      EXPECT_FALSE(std::ifstream(dir / "st").good()) << "state written";
+    }
+  }
+}
+
 // Files that do not belong together are refused with a message and exit 3.
 TEST(PostsolveCommandErrors, MismatchedFilesAreRefused) {
   TempDir dir;

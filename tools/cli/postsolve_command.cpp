@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/command_line.h"
@@ -216,11 +217,35 @@ int runPostsolveCommand(int argc, char** argv) {
   }
 }
 
+namespace {
+
+// Solutions come back by name: a reduced model whose names repeat would
+// give a solution that cannot be matched (solvers rename such items), so it
+// is refused before anything is written.
+void requireUniqueNames(const toolkit::LinearProgram& lp, const std::string& output) {
+  const auto check = [&](int count, auto name, const char* kind) {
+    std::unordered_set<std::string> seen;
+    for (int k = 0; k < count; ++k)
+      if (!seen.insert(name(k)).second)
+        throw std::runtime_error(output + ": the reduced model has two " + kind + "s named " +
+                                 name(k) +
+                                 "; names must be unique for presolve postsolve to match a "
+                                 "solution (rename them in the model)");
+  };
+  check(
+      lp.numCols, [&](int j) { return lp.colName(j); }, "column");
+  check(
+      lp.numRows, [&](int r) { return lp.rowName(r); }, "row");
+}
+
+}  // namespace
+
 void writeReducedOutput(const toolkit::LinearProgram& original,
                         const toolkit::PresolveOutcome& outcome, const std::string& output,
                         const std::string& stateFile) {
   // LP format writes a ranged row as two; the postsolve file says which.
   toolkit::SplitRows split;
+  if (!stateFile.empty()) requireUniqueNames(outcome.reduced, output);
   if (toolkit::isLpFormatPath(output)) {
     std::vector<toolkit::LpSplitRow> rows;
     toolkit::writeLpFile(outcome.reduced, output, &rows);
