@@ -590,6 +590,31 @@ TEST(ReductionReportCli, JsonReportExplainAndBisect) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// A run whose point passes the checker's relative measures but whose
+// objective is far from the optimum is wrong for bisect as for solve: here
+// scaling leaves x's cost below the solver's dual tolerance (-1e-4 instead
+// of -1e14), with no reduction on the stack.
+TEST(ReductionReportCli, BisectJudgesTheObjectiveAsSolveDoes) {
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    std::ofstream model(dir + "/scale.mps");
+    model << "NAME SCALEBOUND\nROWS\n N obj\n G r1\n G r2\nCOLUMNS\n x obj -1 r1 1e14\n"
+             " x r2 1e14\n y obj 0 r1 1e14\n y r2 -1e14\nRHS\n rhs r1 1e10 r2 -1e10\n"
+             "BOUNDS\n UP bnd x 1e14\n UP bnd y 1\nENDATA\n";
+  }
+  const CliResult solve = runPresolve("solve '" + dir + "/scale.mps' --mask 0 --quiet", dir);
+  if (solve.out.find("verified: no") == std::string::npos)
+    GTEST_SKIP() << "the scaling fault is mended: " << solve.out;
+  const CliResult run = runPresolve("bisect '" + dir + "/scale.mps' --mask 0 --json", dir);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  EXPECT_FALSE(result["fullRunPasses"].get<bool>());
+  EXPECT_TRUE(result["failsWithoutReductions"].get<bool>());
+  EXPECT_NE(run.err.find("Clp on the original"), std::string::npos) << run.err;
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // Under --json every line on standard output is one JSON object, whatever
 // else was asked for: the report on standard output comes as JSON too.
 TEST(ReductionReportCli, JsonOutputStaysJsonWithTheReportOnStandardOutput) {
