@@ -647,6 +647,13 @@ TEST(ReductionReportCli, JsonOutputStaysJsonWithTheReportOnStandardOutput) {
     }
     EXPECT_EQ(reports, c.reports) << run.out;
   }
+  // A model bisect cannot read: an error object, as presolve gives.
+  const CliResult missing = runPresolve("bisect /nonexistent/model.mps --json", dir);
+  EXPECT_EQ(missing.exitCode, 3);
+  nlohmann::json error;
+  ASSERT_NO_THROW(error = nlohmann::json::parse(missing.out)) << missing.out;
+  EXPECT_EQ(error["file"], "/nonexistent/model.mps");
+  EXPECT_TRUE(error.contains("error"));
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/command_line.h"
+#include "tools/toolkit/json_report.h"
 #include "tools/toolkit/pipeline.h"
 
 namespace presolve::cli {
@@ -45,6 +46,11 @@ int runBisect(int argc, char** argv) {
     lp = readModel(file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "presolve: %s\n", e.what());
+    // Under --json standard output always holds one object.
+    if (json)
+      std::printf(
+          "%s\n",
+          presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
     return 3;
   }
   PipelineOptions options;
@@ -84,6 +90,10 @@ int runBisect(int argc, char** argv) {
     return result.failsWithoutReductions ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "presolve: %s\n", e.what());
+    if (json)
+      std::printf(
+          "%s\n",
+          presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
     return 3;
   }
 }
