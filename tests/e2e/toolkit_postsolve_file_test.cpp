@@ -687,6 +687,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostsolveCommandStatus, ::testing::ValuesIn(kSta
                            return std::string(param.param.name);
                          });
 
+// With the sparser in the mask the state keeps the original's matrix (its
+// row duals are recomputed from the basis, which need not be optimal on the
+// original): the solution is checked on it without --original.  Without
+// the sparser there is nothing to check on, and no verdict.
+TEST(PostsolveCommandSparser, ChecksOnTheOriginalTheStateKeeps) {
+  const std::string model = kNetlib + "afiro.mps.gz";
+  LinearProgram lp;
+  if (!loadModel(model, lp)) GTEST_SKIP() << "no model " << model;
+  for (const char* mask : {"0x17ff", "0x17f"}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    ASSERT_EQ(runCli(quoted(model) + " --quiet --mode 1 --mask " + mask + " -o " +
+                         quoted(dir / "red.mps") + " --postsolve-file " + quoted(dir / "state"),
+                     dir)
+                  .exitCode,
+              0);
+    const LinearProgram reduced = readMpsFile(dir / "red.mps");
+    const SolveResult r = solveWithClp(reduced);
+    ASSERT_EQ(r.status, SolveStatus::kOptimal);
+    writeSolutionFile(dir / "red.sol", SolutionFormat::Highs, solutionModelOf(reduced), r.solution,
+                      r.objective, true, true, "Optimal");
+    const CliRun run = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                  " -o " + quoted(dir / "orig.sol") + " --json",
+                              dir);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    const bool sparser = std::string(mask) == "0x17ff";
+    EXPECT_EQ(report.contains("verified"), sparser) << run.out;
+    if (sparser) {
+      EXPECT_TRUE(report["verified"].get<bool>()) << run.out;
+      EXPECT_TRUE(report["duals_recomputed"].get<bool>()) << run.out;
+      EXPECT_LE(report["dual_infeasibility"].get<double>(), kOptimalityTolerance);
+    } else {
+      EXPECT_TRUE(report["duals_recomputed"].is_null()) << run.out;
+    }
+  }
+}
+
 // A reduced model whose names repeat cannot have its solution matched by
 // name (HiGHS renames such items c0, c1, ...): -o with --postsolve-file
 // refuses it before writing either file.

@@ -15,6 +15,7 @@
 #include "tools/toolkit/model_io.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/postsolve_file.h"
+#include "tools/toolkit/postsolve_state.h"
 #include "tools/toolkit/solution_io.h"
 
 namespace presolve::cli {
@@ -95,6 +96,33 @@ SolutionModel originalModel(const toolkit::PostsolveFileHeader& h) {
   return m;
 }
 
+// With the sparser in the mask the state keeps the original's matrix and
+// costs (the row duals are recomputed from the basis, which may not be
+// optimal on the original): with the header's bounds that is the original
+// LP, on which the solution is then checked even without --original.
+bool keptOriginal(const toolkit::PostsolveFile& state, toolkit::LinearProgram& lp) {
+  const toolkit::PostsolveState* s = toolkit::PostsolveStateAccess::state(state.postsolver);
+  if (s == nullptr || !s->recomputeDuals) return false;
+  const toolkit::PostsolveFileHeader& h = state.header;
+  lp = toolkit::LinearProgram();
+  lp.name = h.problem;
+  lp.numRows = h.originalRows;
+  lp.numCols = h.originalCols;
+  lp.colStart = s->original.colStart;
+  lp.rowIndex = s->original.rowIndex;
+  lp.value = s->original.value;
+  lp.cost = h.originalCost;
+  lp.objOffset = h.originalOffset;
+  lp.maximize = h.maximize;
+  lp.colLower = h.originalColLower;
+  lp.colUpper = h.originalColUpper;
+  lp.rowLower = h.originalRowLower;
+  lp.rowUpper = h.originalRowUpper;
+  lp.colNames = h.originalColNames;
+  lp.rowNames = h.originalRowNames;
+  return true;
+}
+
 int run(const Options& o) {
   const toolkit::PostsolveFile state = toolkit::readPostsolveFile(o.state);
   const toolkit::PostsolveFileHeader& h = state.header;
@@ -116,7 +144,10 @@ int run(const Options& o) {
   if (!o.basisOut.empty() && !read.hasBasis)
     throw std::runtime_error("--basis-out needs a basis: " + o.solution +
                              " has none and no --basis was given");
-  const LpSolution solution = state.postsolver.recover(read.solution);
+  toolkit::RecoveryNotes notes;
+  const LpSolution solution = state.postsolver.recover(read.solution, &notes);
+  const bool recomputes = state.postsolver.recomputesDuals();
+  if (o.original.empty()) keptOriginal(state, original);
   double objective = h.originalOffset;
   for (size_t j = 0; j < h.originalCost.size(); ++j)
     objective += h.originalCost[j] * solution.colValue[j];
@@ -147,7 +178,10 @@ int run(const Options& o) {
       read.status.empty() ? nlohmann::json(nullptr) : nlohmann::json(read.status);
   report["solver_optimal"] = solverOptimal;
   int exitCode = solverOptimal ? 0 : 1;
-  if (!original.name.empty() || !o.original.empty()) {
+  report["duals_recomputed"] =
+      recomputes && read.hasDuals ? nlohmann::json(notes.dualsRecomputed) : nlohmann::json(nullptr);
+  const bool checkable = !o.original.empty() || original.numCols > 0 || original.numRows > 0;
+  if (checkable) {
     toolkit::LpSolution checked = solution;
     if (!read.hasBasis) {
       checked.colBasic.clear();
@@ -183,6 +217,11 @@ int run(const Options& o) {
     std::printf("  solution of the original (%d rows, %d columns) written to %s\n", h.originalRows,
                 h.originalCols, o.output.c_str());
     if (!o.basisOut.empty()) std::printf("  basis written to %s\n", o.basisOut.c_str());
+    if (recomputes && read.hasDuals)
+      std::printf("  row duals %s\n",
+                  notes.dualsRecomputed
+                      ? "recomputed from the basis on the original (the sparser was in the mask)"
+                      : ("not recomputed from the basis: " + notes.dualsNote).c_str());
     if (report.contains("verified")) {
       if (read.hasDuals)
         std::printf(
