@@ -261,7 +261,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"x.mps --mask 1 --mask 1", "--mask may be given only once"},
         UsageCase{"x.mps -o a.mps -o b.mps", "-o may be given only once"},
         UsageCase{"postsolve s x -o a -o b", "-o may be given only once"},
-        UsageCase{"bisect x.mps --mode 1 --mode 1", "--mode may be given only once"}));
+        UsageCase{"bisect x.mps --mode 1 --mode 1", "--mode may be given only once"},
+        UsageCase{"postsolve - - -o a", "- (standard input) can be read only once"},
+        UsageCase{"postsolve s x -o -", "-o and --basis-out need a file name"}));
 
 // Inputs that cannot be read and outputs that cannot be written: exit 3,
 // the file named on standard error, and with --json an error object on

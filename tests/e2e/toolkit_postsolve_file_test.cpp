@@ -579,6 +579,19 @@ TEST(PostsolveCommandPrimalOnly, GivesTheRightPrimalValuesAndObjective) {
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("verified: yes"), std::string::npos) << run.out;
   }
+  // The solution, or the state, from standard input (a solver piped in).
+  for (const std::string& arguments :
+       {quoted(dir / "state") + " - -o " + quoted(dir / "piped.out") + " < " +
+            quoted(dir / "full.sol"),
+        "- " + quoted(dir / "full.sol") + " -o " + quoted(dir / "piped.out") + " < " +
+            quoted(dir / "state")}) {
+    const CliRun piped =
+        runCli("postsolve " + arguments.substr(0, arguments.find(" < ")) + " --original " +
+                   quoted(model) + arguments.substr(arguments.find(" < ")),
+               dir);
+    EXPECT_EQ(piped.exitCode, 0) << arguments << ": " << piped.out << piped.err;
+    EXPECT_NE(piped.out.find("verified: yes"), std::string::npos) << piped.out;
+  }
   const SolutionModel om = solutionModelOf(lp);
   const SolutionRead full = readSolutionFile(dir / "full.sol.out", om);
   const SolutionRead primal = readSolutionFile(dir / "primal.txt.out", om);

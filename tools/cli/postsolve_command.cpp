@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -39,8 +41,9 @@ Options parse(int argc, char** argv) {
       "lines (primal only; an optional `objective VALUE` line).  Duals, reduced costs and the "
       "basis are written where SOLUTION had them.",
       "presolve postsolve");
-  app.add_option("STATE", o.state, "the postsolve file")->required();
-  app.add_option("SOLUTION", o.solution, "the solution of the reduced LP")->required();
+  app.add_option("STATE", o.state, "the postsolve file (- reads standard input)")->required();
+  app.add_option("SOLUTION", o.solution, "the solution of the reduced LP (- reads standard input)")
+      ->required();
   app.add_option("-o", o.output, "the solution of the original")->required()->type_name("OUT");
   app.add_option("--original", o.original,
                  "check the solution on MODEL (FILE must be it) and report")
@@ -55,8 +58,23 @@ Options parse(int argc, char** argv) {
       "Exit codes: 0 done (and verified with --original), 1 checked and not verified\n"
       "(without --original: the solver's status is not optimal), 2 usage, 3 an error\n"
       "(unreadable or mismatched files).\n");
-  toolkit::parseCommandLine(app, argc, argv);
+  toolkit::parseCommandLine(app, argc, argv, [&o]() {
+    if (o.state == "-" && o.solution == "-")
+      throw toolkit::UsageError("- (standard input) can be read only once");
+    // Standard output carries the report.
+    if (o.output == "-" || o.basisOut == "-")
+      throw toolkit::UsageError(
+          "-o and --basis-out need a file name (the report goes to standard "
+          "output)");
+  });
   return o;
+}
+
+// Everything on standard input (STATE or SOLUTION given as -).
+std::string standardInput() {
+  std::string bytes((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+  if (std::cin.bad()) throw std::runtime_error("standard input: cannot read");
+  return bytes;
 }
 
 // The reduced model as its file has it: with the rows LP format split off.
@@ -124,7 +142,9 @@ bool keptOriginal(const toolkit::PostsolveFile& state, toolkit::LinearProgram& l
 }
 
 int run(const Options& o) {
-  const toolkit::PostsolveFile state = toolkit::readPostsolveFile(o.state);
+  const toolkit::PostsolveFile state =
+      o.state == "-" ? toolkit::decodePostsolveFile(standardInput(), "standard input")
+                     : toolkit::readPostsolveFile(o.state);
   const toolkit::PostsolveFileHeader& h = state.header;
   // The original first: a wrong one is refused before anything is written.
   toolkit::LinearProgram original;
@@ -134,7 +154,9 @@ int run(const Options& o) {
       throw std::runtime_error(o.original + " is not the model " + o.state +
                                " was written for (its fingerprint differs)");
   }
-  toolkit::SolutionRead read = toolkit::readSolutionFile(o.solution, reducedModel(h));
+  toolkit::SolutionRead read =
+      o.solution == "-" ? toolkit::readSolution(standardInput(), "standard input", reducedModel(h))
+                        : toolkit::readSolutionFile(o.solution, reducedModel(h));
   if (!o.basis.empty()) {
     toolkit::readBasisFile(o.basis, reducedModel(h), read.solution.colBasic,
                            read.solution.rowBasic);
