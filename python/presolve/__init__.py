@@ -492,6 +492,9 @@ class PresolveResult:
         )
 
 
+_DEFINED_PASS_BITS = 0x17FF  # every pass bit the library knows
+
+
 def presolve(
     lp: LP,
     passes: int = DEFAULT_PASSES,
@@ -536,6 +539,12 @@ def presolve(
     for name, value in (("passes", passes), ("mode", mode)):
         if isinstance(value, bool) or not isinstance(value, (int, np.integer)):
             raise TypeError(f"{name} must be an integer, got {type(value).__name__}")
+    # As on the command line: a negative mask or bits that name no pass are
+    # refused (-1 would switch on every bit, the sparser among them).
+    if int(passes) < 0 or int(passes) & ~_DEFINED_PASS_BITS:
+        raise ValueError(
+            f"passes {int(passes):#x}: a negative mask or bits outside {_DEFINED_PASS_BITS:#x} name no pass"
+        )
     core = lp._to_core()
     res = _core.presolve(core, int(passes), int(mode), bool(scaling), float(big_bound))
     status = Status(res.status)

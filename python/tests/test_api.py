@@ -193,6 +193,9 @@ def test_linprog_refuses_complex_numbers(kwargs):
         (dict(big_bound=-1.0), ValueError, "big bound"),
         (dict(passes="all"), TypeError, "passes"),
         (dict(mode=1.5), TypeError, "mode"),
+        (dict(passes=-1), ValueError, "name no pass"),
+        (dict(passes=0x800), ValueError, "name no pass"),
+        (dict(passes=2**40), ValueError, "name no pass"),
     ],
 )
 def test_bad_settings_are_refused(kwargs, error, text):
