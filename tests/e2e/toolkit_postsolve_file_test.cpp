@@ -389,6 +389,17 @@ const BadSolution kBadSolutions[] = {
     {"glpk_unended", "s bas 2 2 f f 3\ni 1 u 4 1\n", "ends before 'e o f'"},
     {"not_a_solution", "hello there my friend\n", "not a solution file"},
     {"empty_for_columns", "\n", "column x of the model is missing"},
+    {"highs_basis_status",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 3\n# Columns 2\n"
+     "x 2\ny 1\n# Rows 2\nr1 4\nr2 1\n\n# Basis\nHiGHS_basis_file v2\nValid\n# Columns 2\n"
+     "x 1\ny 7\n# Rows 2\nr1 0\nr2 0\n",
+     "basis status 7 is not one of HiGHS's"},
+    {"highs_nan_value",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 3\n# Columns 2\n"
+     "x nan\ny 1\n# Rows 2\nr1 4\nr2 1\n",
+     "'nan' is not a number"},
+    {"glpk_nan_value", "s bas 2 2 f f 3\ni 1 u 4 1\ni 2 s 1 1\nj 1 b nan 0\nj 2 b 1 0\ne o f\n",
+     "'nan' is not a number"},
 };
 
 class SolutionFileErrors : public ::testing::TestWithParam<BadSolution> {};

@@ -162,7 +162,13 @@ void readHighsBlock(Lines& lines, const char* header, NameMatch& match, std::vec
     if (w.size() != 2) lines.fail("expected a name and a value");
     const int index = match.find(lines, w[0]);
     if (values != nullptr) (*values)[index] = lines.number(w[1]);
-    if (basic != nullptr) (*basic)[index] = lines.integer(w[1]) == 1 ? 1 : 0;
+    if (basic != nullptr) {
+      // HiGHS's basis statuses: 0 lower, 1 basic, 2 upper, 3 zero, 4 nonbasic.
+      const long code = lines.integer(w[1]);
+      if (code < 0 || code > 4)
+        lines.fail("basis status " + w[1] + " is not one of HiGHS's (0 to 4)");
+      (*basic)[index] = code == 1 ? 1 : 0;
+    }
   }
   match.requireAll(lines);
 }
