@@ -615,6 +615,34 @@ TEST(ReductionReportCli, BisectJudgesTheObjectiveAsSolveDoes) {
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 
+// MPS lets a row and a column share a name: --explain names both, as one
+// JSON object each under --json.
+TEST(ReductionReportCli, ExplainANameOfARowAndAColumnGivesBoth) {
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    std::ofstream model(dir + "/both.mps");
+    model << "NAME BOTH\nROWS\n N c\n G X\n L R2\nCOLUMNS\n X c 1 X 1\n X R2 1\n Y c 2 X 1\n"
+             "RHS\n RHS X 1 R2 4\nENDATA\n";
+  }
+  const CliResult text = runPresolve("'" + dir + "/both.mps' --quiet --explain X", dir);
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("column X"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("row X"), std::string::npos) << text.out;
+  const CliResult json = runPresolve("'" + dir + "/both.mps' --quiet --json --explain X", dir);
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  std::istringstream lines(json.out);
+  std::string line;
+  std::set<std::string> types;
+  while (std::getline(lines, line)) {
+    nlohmann::json object;
+    ASSERT_NO_THROW(object = nlohmann::json::parse(line)) << line;
+    if (object.contains("type") && object["name"] == "X") types.insert(object["type"]);
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"column", "row"})) << json.out;
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
 // Under --json every line on standard output is one JSON object, whatever
 // else was asked for: the report on standard output comes as JSON too.
 TEST(ReductionReportCli, JsonOutputStaysJsonWithTheReportOnStandardOutput) {
