@@ -96,11 +96,20 @@ class Status(enum.IntEnum):
         return _core.status_text(int(self))
 
 
+def _as_float(value) -> np.ndarray:
+    """value as an array of floats; complex numbers are refused rather than
+    cut to their real parts."""
+    arr = np.asarray(value)
+    if np.iscomplexobj(arr):
+        raise TypeError("complex numbers are not real numbers")
+    return np.asarray(arr, dtype=float)
+
+
 def _float_vector(value, name: str, length: int, default: float) -> np.ndarray:
     if value is None:
         return np.full(length, default, dtype=float)
     try:
-        arr = np.asarray(value, dtype=float)
+        arr = _as_float(value)
     except (TypeError, ValueError) as exc:
         raise TypeError(f"{name} must be an array of numbers: {exc}") from None
     if arr.ndim == 0:
@@ -112,16 +121,35 @@ def _float_vector(value, name: str, length: int, default: float) -> np.ndarray:
     return np.ascontiguousarray(arr)
 
 
+def _check_sparse_structure(A) -> None:
+    try:
+        if hasattr(A, "check_format"):  # CSC, CSR, BSR
+            A.check_format(full_check=True)
+        elif A.format == "coo":
+            rows, cols = A.shape
+            r, c = np.asarray(A.row), np.asarray(A.col)
+            if r.shape != c.shape or r.shape != np.asarray(A.data).shape:
+                raise ValueError("row, col and data differ in length")
+            if r.size and (r.min() < 0 or r.max() >= rows or c.min() < 0 or c.max() >= cols):
+                raise ValueError("an index lies outside the shape")
+    except ValueError as exc:
+        raise ValueError(f"A is not a consistent scipy.sparse matrix: {exc}") from None
+
+
 def _matrix(A, num_cols: Optional[int]) -> sp.csc_matrix:
     if A is None:
         return sp.csc_matrix((0, num_cols or 0))
     if sp.issparse(A):
         if not np.issubdtype(A.dtype, np.number) or np.issubdtype(A.dtype, np.complexfloating):
             raise TypeError(f"A must hold real numbers, got dtype {A.dtype}")
+        # scipy does not check index arrays handed to its constructors, and
+        # its own routines corrupt memory on inconsistent ones: checked first.
+        _check_sparse_structure(A)
         M = sp.csc_matrix(A, dtype=float, copy=True)
+        _check_sparse_structure(M)
     else:
         try:
-            dense = np.asarray(A, dtype=float)
+            dense = _as_float(A)
         except (TypeError, ValueError) as exc:
             raise TypeError(f"A must be a scipy.sparse matrix or an array of numbers: {exc}") from None
         if dense.ndim == 1 and dense.size == 0:
@@ -186,7 +214,7 @@ class LP:
         maximize: bool = False,
     ):
         try:
-            c_arr = np.asarray(c, dtype=float)
+            c_arr = _as_float(c)
         except (TypeError, ValueError) as exc:
             raise TypeError(f"c must be an array of numbers: {exc}") from None
         if c_arr.ndim != 1:
@@ -464,6 +492,9 @@ class PresolveResult:
         )
 
 
+_DEFINED_PASS_BITS = 0x17FF  # every pass bit the library knows
+
+
 def presolve(
     lp: LP,
     passes: int = DEFAULT_PASSES,
@@ -508,6 +539,12 @@ def presolve(
     for name, value in (("passes", passes), ("mode", mode)):
         if isinstance(value, bool) or not isinstance(value, (int, np.integer)):
             raise TypeError(f"{name} must be an integer, got {type(value).__name__}")
+    # As on the command line: a negative mask or bits that name no pass are
+    # refused (-1 would switch on every bit, the sparser among them).
+    if int(passes) < 0 or int(passes) & ~_DEFINED_PASS_BITS:
+        raise ValueError(
+            f"passes {int(passes):#x}: a negative mask or bits outside {_DEFINED_PASS_BITS:#x} name no pass"
+        )
     core = lp._to_core()
     res = _core.presolve(core, int(passes), int(mode), bool(scaling), float(big_bound))
     status = Status(res.status)

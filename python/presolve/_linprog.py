@@ -7,7 +7,7 @@ import scipy.sparse as sp
 from scipy.optimize import OptimizeResult
 from scipy.optimize import linprog as _scipy_linprog
 
-from . import DEFAULT_PASSES, LP, Status, presolve
+from . import DEFAULT_PASSES, LP, Status, _as_float, _check_sparse_structure, presolve
 from ._check import check_solution
 
 __all__ = ["linprog", "solve_with_scipy"]
@@ -74,7 +74,7 @@ def solve_with_scipy(lp: LP, method: str = "highs", options=None, integrality=No
 
 def _vector(value, name, length):
     try:
-        arr = np.asarray(value, dtype=float).reshape(-1)
+        arr = _as_float(value).reshape(-1)
     except (TypeError, ValueError) as exc:
         raise TypeError(f"{name} must be an array of numbers: {exc}") from None
     if arr.shape[0] != length:
@@ -86,10 +86,13 @@ def _matrix(A, name, n):
     if A is None:
         return sp.csr_matrix((0, n))
     if sp.issparse(A):
+        if np.issubdtype(A.dtype, np.complexfloating):
+            raise TypeError(f"{name} must hold real numbers, got dtype {A.dtype}")
+        _check_sparse_structure(A)
         M = sp.csr_matrix(A, dtype=float)
     else:
         try:
-            dense = np.asarray(A, dtype=float)
+            dense = _as_float(A)
         except (TypeError, ValueError) as exc:
             raise TypeError(f"{name} must be a matrix of numbers: {exc}") from None
         if dense.ndim == 1:
@@ -208,7 +211,7 @@ def linprog(
     if callback is not None:
         raise NotImplementedError("HiGHS solvers do not support the callback interface.")
     try:
-        c = np.asarray(c, dtype=float).reshape(-1)
+        c = _as_float(c).reshape(-1)
     except (TypeError, ValueError) as exc:
         raise TypeError(f"c must be an array of numbers: {exc}") from None
     n = c.shape[0]

@@ -142,6 +142,9 @@ BAD_PROGRAMS = [
     ("A of text", make(A=[["a", "b"]]), TypeError, "A must be"),
     ("c of text", make(c=["a", "b"]), TypeError, "c must be"),
     ("complex matrix", make(A=sp.csr_matrix(np.array([[1j, 1]]))), TypeError, "real numbers"),
+    ("complex dense matrix", make(A=np.array([[1 + 1j, 1]])), TypeError, "real numbers"),
+    ("complex cost", make(c=np.array([1 + 1j, 1])), TypeError, "real numbers"),
+    ("complex bound", make(col_upper=np.array([1 + 1j, 1])), TypeError, "real numbers"),
     ("names", make(col_names=["only one"]), ValueError, "col_names"),
     ("integrality of floats", make(integrality=[0.5, 1.0]), TypeError, "integrality"),
 ]
@@ -153,6 +156,36 @@ def test_bad_program_is_refused_with_a_message(changes, error, text):
         presolve.presolve(presolve.LP(**changes))
 
 
+# scipy takes index arrays as given; a matrix whose arrays disagree with its
+# shape must be refused before scipy's own routines walk it.
+INCONSISTENT_MATRICES = [
+    ("column pointers beyond the entries", lambda: sp.csc_matrix((np.array([1.0, 2.0]), np.array([0, 0]), np.array([0, 5, 2])), shape=(1, 2))),
+    ("column pointers falling", lambda: sp.csc_matrix((np.array([1.0, 2.0]), np.array([0, 0]), np.array([0, 2, 1])), shape=(1, 2))),
+    ("row index beyond the shape", lambda: sp.csc_matrix((np.array([1.0]), np.array([5]), np.array([0, 1, 1])), shape=(1, 2))),
+    ("csr column index beyond the shape", lambda: sp.csr_matrix((np.array([1.0]), np.array([7]), np.array([0, 1])), shape=(1, 2))),
+]
+
+
+@pytest.mark.parametrize("build", [b[1] for b in INCONSISTENT_MATRICES], ids=[b[0] for b in INCONSISTENT_MATRICES])
+def test_inconsistent_sparse_matrix_is_refused(build):
+    with pytest.raises(ValueError, match="not a consistent scipy.sparse matrix"):
+        presolve.LP(**make(A=build()))
+    with pytest.raises(ValueError, match="not a consistent scipy.sparse matrix"):
+        presolve.linprog([1.0, 2.0], A_ub=build(), b_ub=[1.0])
+
+
+@pytest.mark.parametrize(
+    "kwargs",
+    [dict(c=[1 + 1j, 2]), dict(A_ub=[[1 + 1j, 1]]), dict(A_ub=sp.csr_matrix(np.array([[1j, 1]]))), dict(b_ub=[1 + 1j])],
+    ids=["cost", "dense matrix", "sparse matrix", "right-hand side"],
+)
+def test_linprog_refuses_complex_numbers(kwargs):
+    args = dict(c=[1.0, 2.0], A_ub=[[1.0, 1.0]], b_ub=[1.0])
+    args.update(kwargs)
+    with pytest.raises(TypeError, match="real numbers"):
+        presolve.linprog(**args)
+
+
 @pytest.mark.parametrize(
     "kwargs, error, text",
     [
@@ -160,6 +193,9 @@ def test_bad_program_is_refused_with_a_message(changes, error, text):
         (dict(big_bound=-1.0), ValueError, "big bound"),
         (dict(passes="all"), TypeError, "passes"),
         (dict(mode=1.5), TypeError, "mode"),
+        (dict(passes=-1), ValueError, "name no pass"),
+        (dict(passes=0x800), ValueError, "name no pass"),
+        (dict(passes=2**40), ValueError, "name no pass"),
     ],
 )
 def test_bad_settings_are_refused(kwargs, error, text):

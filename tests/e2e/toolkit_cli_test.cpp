@@ -272,7 +272,21 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"- -", "- (standard input) can be read only once"},
         UsageCase{"x.mps --preset fastest", "--preset: unknown preset 'fastest'"},
         UsageCase{"x.mps --preset", "--preset needs a value"},
-        UsageCase{"x.mps --preset solver --preset library", "--preset may be given only once"}));
+        UsageCase{"x.mps --preset solver --preset library", "--preset may be given only once"},
+        // An empty value is no value, not the option left out.
+        UsageCase{"x.mps --mask ''", "--mask needs a value"},
+        UsageCase{"x.mps --mode=", "--mode needs a value"},
+        UsageCase{"x.mps --big-bound ''", "--big-bound needs a value"},
+        UsageCase{"x.mps --passes ''", "--passes needs a value"},
+        UsageCase{"x.mps --disable ''", "--disable needs a value"},
+        // A second value is a repeat, not a missing value.
+        UsageCase{"x.mps --mode 1 --mode 2", "--mode may be given only once"},
+        UsageCase{"x.mps --mask 1 --mask 1", "--mask may be given only once"},
+        UsageCase{"x.mps -o a.mps -o b.mps", "-o may be given only once"},
+        UsageCase{"postsolve s x -o a -o b", "-o may be given only once"},
+        UsageCase{"bisect x.mps --mode 1 --mode 1", "--mode may be given only once"},
+        UsageCase{"postsolve - - -o a", "- (standard input) can be read only once"},
+        UsageCase{"postsolve s x -o -", "-o and --basis-out need a file name"}));
 
 // Inputs that cannot be read and outputs that cannot be written: exit 3,
 // the file named on standard error, and with --json an error object on

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -236,6 +237,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, PostsolveFileDamage, ::testing::ValuesIn(kDamage
                            return n;
                          });
 
+// A file whose checksum was made to match damaged fields (written by
+// another program, or edited): the fields the basis solve walks are checked
+// too.  The kept original's arrays are the last fields of the payload.
+uint64_t fnv1a(const std::string& bytes, size_t end) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t k = 0; k < end; ++k) {
+    hash ^= static_cast<unsigned char>(bytes[k]);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+void putLittleEndian(std::string& bytes, size_t at, uint64_t value, int size) {
+  for (int k = 0; k < size; ++k) bytes[at + k] = static_cast<char>(value >> (8 * k));
+}
+
+struct KeptMatrixDamage {
+  const char* name;
+  int column;  // the entry of the kept column starts overwritten
+  int32_t value;
+};
+
+class CraftedPostsolveFile : public ::testing::TestWithParam<KeptMatrixDamage> {};
+
+TEST_P(CraftedPostsolveFile, WithAMatchingChecksumIsStillRefused) {
+  Presolved p;
+  p.lp = readMpsFile(kExample);
+  PresolveSettings s = originalUnits();
+  s.passMask = 0x17FF;  // the sparser: the file keeps the original's matrix
+  p.outcome = presolveProblem(p.lp, s);
+  std::string bytes = encodePostsolveFile(p.lp, p.outcome);
+  ASSERT_TRUE(decodePostsolveFile(bytes, "state.bin").postsolver.recomputesDuals());
+  const size_t n = static_cast<size_t>(p.lp.numCols), nnz = p.lp.value.size();
+  const size_t end = bytes.size() - 8;
+  const size_t starts = end - (8 + 8 * n) - (8 + 8 * nnz) - (8 + 4 * nnz) - (8 + 4 * (n + 1)) + 8;
+  putLittleEndian(bytes, starts + 4 * GetParam().column, static_cast<uint32_t>(GetParam().value),
+                  4);
+  putLittleEndian(bytes, end, fnv1a(bytes, end), 8);
+  try {
+    const PostsolveFile file = decodePostsolveFile(bytes, "state.bin");
+    FAIL() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("corrupted"), std::string::npos) << e.what();
+  }
+}
+
+const KeptMatrixDamage kKeptMatrixDamages[] = {
+    {"first_start_not_zero", 0, 1},
+    {"start_beyond_the_entries", 2, 1000000},
+    {"negative_start", 3, -5},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CraftedPostsolveFile, ::testing::ValuesIn(kKeptMatrixDamages),
+                         [](const ::testing::TestParamInfo<KeptMatrixDamage>& param) {
+                           return std::string(param.param.name);
+                         });
+
 TEST(PostsolveFile, MissingFileIsNamed) {
   EXPECT_THROW(readPostsolveFile("/nonexistent/state"), std::runtime_error);
 }
@@ -331,6 +389,17 @@ const BadSolution kBadSolutions[] = {
     {"glpk_unended", "s bas 2 2 f f 3\ni 1 u 4 1\n", "ends before 'e o f'"},
     {"not_a_solution", "hello there my friend\n", "not a solution file"},
     {"empty_for_columns", "\n", "column x of the model is missing"},
+    {"highs_basis_status",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 3\n# Columns 2\n"
+     "x 2\ny 1\n# Rows 2\nr1 4\nr2 1\n\n# Basis\nHiGHS_basis_file v2\nValid\n# Columns 2\n"
+     "x 1\ny 7\n# Rows 2\nr1 0\nr2 0\n",
+     "basis status 7 is not one of HiGHS's"},
+    {"highs_nan_value",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 3\n# Columns 2\n"
+     "x nan\ny 1\n# Rows 2\nr1 4\nr2 1\n",
+     "'nan' is not a number"},
+    {"glpk_nan_value", "s bas 2 2 f f 3\ni 1 u 4 1\ni 2 s 1 1\nj 1 b nan 0\nj 2 b 1 0\ne o f\n",
+     "'nan' is not a number"},
 };
 
 class SolutionFileErrors : public ::testing::TestWithParam<BadSolution> {};
@@ -521,6 +590,19 @@ TEST(PostsolveCommandPrimalOnly, GivesTheRightPrimalValuesAndObjective) {
     EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
     EXPECT_NE(run.out.find("verified: yes"), std::string::npos) << run.out;
   }
+  // The solution, or the state, from standard input (a solver piped in).
+  for (const std::string& arguments :
+       {quoted(dir / "state") + " - -o " + quoted(dir / "piped.out") + " < " +
+            quoted(dir / "full.sol"),
+        "- " + quoted(dir / "full.sol") + " -o " + quoted(dir / "piped.out") + " < " +
+            quoted(dir / "state")}) {
+    const CliRun piped =
+        runCli("postsolve " + arguments.substr(0, arguments.find(" < ")) + " --original " +
+                   quoted(model) + arguments.substr(arguments.find(" < ")),
+               dir);
+    EXPECT_EQ(piped.exitCode, 0) << arguments << ": " << piped.out << piped.err;
+    EXPECT_NE(piped.out.find("verified: yes"), std::string::npos) << piped.out;
+  }
   const SolutionModel om = solutionModelOf(lp);
   const SolutionRead full = readSolutionFile(dir / "full.sol.out", om);
   const SolutionRead primal = readSolutionFile(dir / "primal.txt.out", om);
@@ -556,6 +638,149 @@ TEST(PostsolveCommandEmpty, NothingLeftToSolve) {
     EXPECT_EQ(run.exitCode, 0) << in << ": " << run.err;
     EXPECT_NE(run.out.find("\"objective\":1"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"verified\":true"), std::string::npos) << run.out;
+  }
+}
+
+// The solver's status decides what the mapped values are: a solution the
+// solver did not call optimal is said to be so, keeps its status in the
+// file written, and does not end with exit 0 unless the check on the
+// original verifies it.  min x + y, r1: x + y >= 1, presolved with no
+// passes so that the reduced LP is the original.
+struct StatusCase {
+  const char* name;
+  const char* solution;
+  int exitCode;
+  bool optimal;
+  const char* written;  // the status line of the file written
+};
+
+const StatusCase kStatusCases[] = {
+    {"highs_optimal",
+     "Model status\nOptimal\n\n# Primal solution values\nFeasible\nObjective 1\n# Columns 2\n"
+     "x 1\ny 0\n# Rows 1\nr1 1\n\n# Dual solution values\nNone\n",
+     0, true, "Optimal"},
+    {"highs_infeasible",
+     "Model status\nInfeasible\n\n# Primal solution values\nInfeasible\nObjective 0\n"
+     "# Columns 2\nx 0\ny 0\n# Rows 1\nr1 0\n\n# Dual solution values\nNone\n",
+     1, false, "Infeasible"},
+    {"highs_time_limit",
+     "Model status\nTime limit reached\n\n# Primal solution values\nFeasible\nObjective 2\n"
+     "# Columns 2\nx 1\ny 1\n# Rows 1\nr1 2\n\n# Dual solution values\nNone\n",
+     1, false, "Time limit reached"},
+    {"glpk_basic_optimal", "s bas 1 2 f f 1\ni 1 l 1 1\nj 1 b 1 0\nj 2 l 0 0\ne o f\n", 0, true,
+     "s bas 1 2 f f 1"},
+    {"glpk_basic_undefined", "s bas 1 2 u u 0\ni 1 b 0 0\nj 1 l 0 1\nj 2 l 0 1\ne o f\n", 1, false,
+     "s bas 1 2 u u 0"},
+    {"glpk_interior_infeasible", "s ipt 1 2 i 0\ni 1 0 0\nj 1 0 1\nj 2 0 1\ne o f\n", 1, false,
+     "s ipt 1 2 i 0"},
+    {"glpk_mip_no_feasible", "s mip 1 2 n 0\ni 1 0\nj 1 0\nj 2 0\ne o f\n", 1, false,
+     "s mip 1 2 n 0"},
+    {"name_value", "x 1\ny 0\n", 0, true, "objective 1"},
+};
+
+class PostsolveCommandStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(PostsolveCommandStatus, ANonOptimalSolveIsNeverDone) {
+  TempDir dir;
+  spill(dir / "tiny.mps",
+        "NAME TINY\nROWS\n N obj\n G r1\nCOLUMNS\n x obj 1 r1 1\n y obj 1 r1 1\nRHS\n RHS r1 "
+        "1\nENDATA\n");
+  ASSERT_EQ(runCli(quoted(dir / "tiny.mps") + " --quiet --mask 0 --no-scale -o " +
+                       quoted(dir / "red.mps") + " --postsolve-file " + quoted(dir / "state"),
+                   dir)
+                .exitCode,
+            0);
+  spill(dir / "red.sol", GetParam().solution);
+  const CliRun run = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                " -o " + quoted(dir / "out.sol") + " --json",
+                            dir);
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.out << run.err;
+  const nlohmann::json report = nlohmann::json::parse(run.out);
+  EXPECT_EQ(report["solver_optimal"].get<bool>(), GetParam().optimal) << run.out;
+  EXPECT_NE(slurp(dir / "out.sol").find(GetParam().written), std::string::npos)
+      << slurp(dir / "out.sol");
+  const CliRun text = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                 " -o " + quoted(dir / "out.sol"),
+                             dir);
+  EXPECT_EQ(text.out.find("not an optimal solution") != std::string::npos, !GetParam().optimal)
+      << text.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostsolveCommandStatus, ::testing::ValuesIn(kStatusCases),
+                         [](const ::testing::TestParamInfo<StatusCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// With the sparser in the mask the state keeps the original's matrix (its
+// row duals are recomputed from the basis, which need not be optimal on the
+// original): the solution is checked on it without --original.  Without
+// the sparser there is nothing to check on, and no verdict.
+TEST(PostsolveCommandSparser, ChecksOnTheOriginalTheStateKeeps) {
+  const std::string model = kNetlib + "afiro.mps.gz";
+  LinearProgram lp;
+  if (!loadModel(model, lp)) GTEST_SKIP() << "no model " << model;
+  for (const char* mask : {"0x17ff", "0x17f"}) {
+    SCOPED_TRACE(mask);
+    TempDir dir;
+    ASSERT_EQ(runCli(quoted(model) + " --quiet --mode 1 --mask " + mask + " -o " +
+                         quoted(dir / "red.mps") + " --postsolve-file " + quoted(dir / "state"),
+                     dir)
+                  .exitCode,
+              0);
+    const LinearProgram reduced = readMpsFile(dir / "red.mps");
+    const SolveResult r = solveWithClp(reduced);
+    ASSERT_EQ(r.status, SolveStatus::kOptimal);
+    writeSolutionFile(dir / "red.sol", SolutionFormat::Highs, solutionModelOf(reduced), r.solution,
+                      r.objective, true, true, "Optimal");
+    const CliRun run = runCli("postsolve " + quoted(dir / "state") + " " + quoted(dir / "red.sol") +
+                                  " -o " + quoted(dir / "orig.sol") + " --json",
+                              dir);
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    const nlohmann::json report = nlohmann::json::parse(run.out);
+    const bool sparser = std::string(mask) == "0x17ff";
+    EXPECT_EQ(report.contains("verified"), sparser) << run.out;
+    if (sparser) {
+      EXPECT_TRUE(report["verified"].get<bool>()) << run.out;
+      EXPECT_TRUE(report["duals_recomputed"].get<bool>()) << run.out;
+      EXPECT_LE(report["dual_infeasibility"].get<double>(), kOptimalityTolerance);
+    } else {
+      EXPECT_TRUE(report["duals_recomputed"].is_null()) << run.out;
+    }
+  }
+}
+
+// A reduced model whose names repeat cannot have its solution matched by
+// name (HiGHS renames such items c0, c1, ...): -o with --postsolve-file
+// refuses it before writing either file.
+TEST(PostsolveCommandErrors, RepeatedNamesInTheReducedModelAreRefused) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"column",
+       "NAME DUP\nROWS\n N c\n G R1\n L R2\nCOLUMNS\n X c 1 R1 1\n Y c 2 R1 1\n X R2 1\n"
+       "RHS\n RHS R1 1 R2 4\nENDATA\n",
+       "two columns named X"},
+      {"row",
+       "NAME DUP\nROWS\n N c\n G R1\n G R1\nCOLUMNS\n X c 1 R1 1\n Y c 2 R1 1\nRHS\n"
+       " RHS R1 1\nENDATA\n",
+       "two rows named R1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    spill(dir / "dup.mps", c.model);
+    for (const char* out : {"red.mps", "red.lp"}) {
+      const CliRun run = runCli(quoted(dir / "dup.mps") + " --quiet --mask 0 -o " +
+                                    quoted(dir / out) + " --postsolve-file " + quoted(dir / "st"),
+                                dir);
+      EXPECT_EQ(run.exitCode, 3) << run.out << run.err;
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_FALSE(std::ifstream(dir / out).good()) << out << " written";
+      EXPECT_FALSE(std::ifstream(dir / "st").good()) << "state written";
+    }
   }
 }
 

@@ -228,6 +228,53 @@ TEST(ReductionReport, EveryCaughtInfeasibilityIsProvenOnTheOriginal) {
   EXPECT_GT(caught, 5);
 }
 
+// The same in other modes and masks: every proof given holds on the
+// original; a stop without a proof says so rather than stating one.
+struct ProofConfig {
+  const char* name;
+  int mask;
+  int mode;
+  bool scaling;
+};
+
+class InfeasibilityProofs : public ::testing::TestWithParam<ProofConfig> {};
+
+TEST_P(InfeasibilityProofs, EveryProofGivenHoldsOnTheOriginal) {
+  const std::vector<std::string> files = modelFiles("infeas");
+  if (files.empty()) GTEST_SKIP() << "no infeasible models under " << PRESOLVE_TEST_DATA_DIR;
+  PresolveSettings settings;
+  settings.passMask = GetParam().mask;
+  settings.mode = GetParam().mode;
+  settings.scaling = GetParam().scaling;
+  int caught = 0;
+  for (const std::string& file : files) {
+    const LinearProgram lp = readMpsFile(file);
+    const PresolveOutcome out = presolveProblem(lp, settings);
+    if (out.status != PRESOLVE_STATUS_PRIMAL_INFEASIBLE) continue;
+    SCOPED_TRACE(file);
+    ++caught;
+    const ReductionReport report = out.report(lp);
+    ASSERT_TRUE(report.stop.stopped);
+    if (report.stop.proven) {
+      EXPECT_TRUE(proofHolds(lp, report.stop)) << report.stop.text;
+    } else {
+      EXPECT_FALSE(report.stop.text.empty());
+    }
+  }
+  EXPECT_GT(caught, 0);
+}
+
+const ProofConfig kProofConfigs[] = {
+    {"mode1", 0x17F, 1, true},          {"mode2", 0x17F, 2, true},
+    {"all_mode1", 0x17FF, 1, true},     {"nosparser_mode2", 0x13FF, 2, true},
+    {"noscale_mode1", 0x1FF, 1, false}, {"dependent_rows", 0x37F, 0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Configs, InfeasibilityProofs, ::testing::ValuesIn(kProofConfigs),
+                         [](const ::testing::TestParamInfo<ProofConfig>& param) {
+                           return std::string(param.param.name);
+                         });
+
 // The example: CAP needs 120, X1 is held to 40 by the singleton row
 // LIM_1 and X2 to 60 by its bound.
 LinearProgram capacityLp() {
@@ -540,6 +587,101 @@ TEST(ReductionReportCli, JsonReportExplainAndBisect) {
   EXPECT_TRUE(nlohmann::json::parse(run.out)["fullRunPasses"].get<bool>());
   run = runPresolve("'" + afiro + "' --quiet --max-reductions -1", dir);
   EXPECT_EQ(run.exitCode, 2);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// A run whose point passes the checker's relative measures but whose
+// objective is far from the optimum is wrong for bisect as for solve: here
+// scaling leaves x's cost below the solver's dual tolerance (-1e-4 instead
+// of -1e14), with no reduction on the stack.
+TEST(ReductionReportCli, BisectJudgesTheObjectiveAsSolveDoes) {
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    std::ofstream model(dir + "/scale.mps");
+    model << "NAME SCALEBOUND\nROWS\n N obj\n G r1\n G r2\nCOLUMNS\n x obj -1 r1 1e14\n"
+             " x r2 1e14\n y obj 0 r1 1e14\n y r2 -1e14\nRHS\n rhs r1 1e10 r2 -1e10\n"
+             "BOUNDS\n UP bnd x 1e14\n UP bnd y 1\nENDATA\n";
+  }
+  const CliResult solve = runPresolve("solve '" + dir + "/scale.mps' --mask 0 --quiet", dir);
+  if (solve.out.find("verified: no") == std::string::npos)
+    GTEST_SKIP() << "the scaling fault is mended: " << solve.out;
+  const CliResult run = runPresolve("bisect '" + dir + "/scale.mps' --mask 0 --json", dir);
+  EXPECT_EQ(run.exitCode, 1) << run.out << run.err;
+  const nlohmann::json result = nlohmann::json::parse(run.out);
+  EXPECT_FALSE(result["fullRunPasses"].get<bool>());
+  EXPECT_TRUE(result["failsWithoutReductions"].get<bool>());
+  EXPECT_NE(run.err.find("Clp on the original"), std::string::npos) << run.err;
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// MPS lets a row and a column share a name: --explain names both, as one
+// JSON object each under --json.
+TEST(ReductionReportCli, ExplainANameOfARowAndAColumnGivesBoth) {
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  {
+    std::ofstream model(dir + "/both.mps");
+    model << "NAME BOTH\nROWS\n N c\n G X\n L R2\nCOLUMNS\n X c 1 X 1\n X R2 1\n Y c 2 X 1\n"
+             "RHS\n RHS X 1 R2 4\nENDATA\n";
+  }
+  const CliResult text = runPresolve("'" + dir + "/both.mps' --quiet --explain X", dir);
+  EXPECT_EQ(text.exitCode, 0) << text.err;
+  EXPECT_NE(text.out.find("column X"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("row X"), std::string::npos) << text.out;
+  const CliResult json = runPresolve("'" + dir + "/both.mps' --quiet --json --explain X", dir);
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  std::istringstream lines(json.out);
+  std::string line;
+  std::set<std::string> types;
+  while (std::getline(lines, line)) {
+    nlohmann::json object;
+    ASSERT_NO_THROW(object = nlohmann::json::parse(line)) << line;
+    if (object.contains("type") && object["name"] == "X") types.insert(object["type"]);
+  }
+  EXPECT_EQ(types, (std::set<std::string>{"column", "row"})) << json.out;
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
+
+// Under --json every line on standard output is one JSON object, whatever
+// else was asked for: the report on standard output comes as JSON too.
+TEST(ReductionReportCli, JsonOutputStaysJsonWithTheReportOnStandardOutput) {
+  const std::string afiro = netlibFile("afiro");
+  const std::string sc50a = netlibFile("sc50a");
+  if (!haveFile(afiro) || !haveFile(sc50a)) GTEST_SKIP() << "no afiro or sc50a";
+  char pattern[] = "/tmp/presolve_report_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  struct Case {
+    std::string arguments;
+    size_t reports;  // lines holding a report
+  };
+  const Case cases[] = {
+      {"'" + afiro + "' --json --report -", 1},
+      {"'" + afiro + "' --json --quiet --report - --explain X02", 1},
+      {"solve '" + afiro + "' --json --quiet --no-reference --report -", 1},
+      {"'" + afiro + "' '" + sc50a + "' --json --quiet --report -", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliResult run = runPresolve(c.arguments, dir);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::string line;
+    size_t reports = 0;
+    while (std::getline(lines, line)) {
+      nlohmann::json object;
+      ASSERT_NO_THROW(object = nlohmann::json::parse(line)) << line;
+      if (object.contains("removed")) ++reports;
+    }
+    EXPECT_EQ(reports, c.reports) << run.out;
+  }
+  // A model bisect cannot read: an error object, as presolve gives.
+  const CliResult missing = runPresolve("bisect /nonexistent/model.mps --json", dir);
+  EXPECT_EQ(missing.exitCode, 3);
+  nlohmann::json error;
+  ASSERT_NO_THROW(error = nlohmann::json::parse(missing.out)) << missing.out;
+  EXPECT_EQ(error["file"], "/nonexistent/model.mps");
+  EXPECT_TRUE(error.contains("error"));
   std::system(("rm -rf '" + dir + "'").c_str());
 }
 

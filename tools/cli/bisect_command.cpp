@@ -9,7 +9,10 @@
 #include <string>
 
 #include "tools/cli/model_input.h"
+#include "tools/toolkit/checker.h"
+#include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/command_line.h"
+#include "tools/toolkit/json_report.h"
 #include "tools/toolkit/pipeline.h"
 
 namespace presolve::cli {
@@ -43,16 +46,39 @@ int runBisect(int argc, char** argv) {
     lp = readModel(file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "presolve: %s\n", e.what());
+    // Under --json standard output always holds one object.
+    if (json)
+      std::printf(
+          "%s\n",
+          presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
     return 3;
   }
   PipelineOptions options;
   options.referenceSolve = false;  // the checker on the original decides
   options.measureWarmStart = false;
-  auto check = [&lp, &options](const PresolveSettings& s) {
+  // The checker's relative measures can accept a point whose objective is
+  // far from the optimum (a cost below the solver's dual tolerance after
+  // scaling): as in `presolve solve`, an optimum must also agree with Clp's
+  // on the original, which is solved once for all runs.
+  const presolve::toolkit::SolveResult reference = presolve::toolkit::solveWithClp(lp);
+  const bool haveReference = reference.status == presolve::toolkit::SolveStatus::kOptimal;
+  const double referenceObjective = lp.maximize ? -reference.objective : reference.objective;
+  auto check = [&](const PresolveSettings& s) {
     const PipelineReport r = presolve::toolkit::runPipeline(lp, s, options);
-    std::fprintf(stderr, "  limit %d: %s%s\n", s.maxReductions, r.verified ? "right" : "wrong",
-                 r.error.empty() ? "" : (" (" + r.error + ")").c_str());
-    return r.verified || (r.error.empty() && (r.status == "infeasible" || r.status == "unbounded"));
+    const bool objectiveWrong =
+        r.verified && r.status == "optimal" && haveReference &&
+        !presolve::toolkit::objectivesAgree(r.objective, referenceObjective);
+    const bool verified = r.verified && !objectiveWrong;
+    std::string why = r.error;
+    if (objectiveWrong) {
+      char text[128];
+      std::snprintf(text, sizeof text, "objective %.12g, Clp on the original %.12g", r.objective,
+                    referenceObjective);
+      why = text;
+    }
+    std::fprintf(stderr, "  limit %d: %s%s\n", s.maxReductions, verified ? "right" : "wrong",
+                 why.empty() ? "" : (" (" + why + ")").c_str());
+    return verified || (r.error.empty() && (r.status == "infeasible" || r.status == "unbounded"));
   };
   try {
     const presolve::toolkit::BisectResult result =
@@ -64,6 +90,10 @@ int runBisect(int argc, char** argv) {
     return result.failsWithoutReductions ? 1 : 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "presolve: %s\n", e.what());
+    if (json)
+      std::printf(
+          "%s\n",
+          presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
     return 3;
   }
 }

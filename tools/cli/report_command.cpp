@@ -28,7 +28,12 @@ int writeReductionOutputs(const presolve::toolkit::LinearProgram& lp,
   const ReductionReport report = outcome.report(lp);
   int failures = 0;
   if (options.reportPath == "-") {
-    std::fputs(presolve::toolkit::reportToText(report).c_str(), stdout);
+    // Under --json every line on standard output is a JSON object: the
+    // report is one too, not the table.
+    if (options.json)
+      std::printf("%s\n", presolve::toolkit::reportToJson(report).c_str());
+    else
+      std::fputs(presolve::toolkit::reportToText(report).c_str(), stdout);
   } else if (!options.reportPath.empty()) {
     const bool json = endsWith(options.reportPath, ".json");
     std::ofstream out(options.reportPath);

@@ -11,6 +11,7 @@ namespace presolve::cli {
 
 struct ReportOptions {
   std::string reportPath;   // .json: JSON, anything else: CSV; "-": text on standard output
+                            // (one JSON line under --json)
   std::string explainName;  // a row or column to explain
   bool json = false;        // --json: the explanation as JSON
 };

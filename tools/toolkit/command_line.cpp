@@ -172,6 +172,12 @@ std::string passHelp() {
 
 void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned which) {
   const std::string group = "Presolve";
+  // An empty value ("--mask ''") would read as the option not given.
+  const CLI::Validator nonEmpty(
+      [](std::string& value) {
+        return value.empty() ? std::string("needs a value") : std::string();
+      },
+      "", "non-empty");
   if ((which & kPreset) != 0)
     app.add_option("--preset", values.preset,
                    "named settings: library (the library's defaults), solver (what a simplex "
@@ -179,22 +185,27 @@ void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned wh
                    "aggregator, no elimination that fills in) or extended (solver plus the "
                    "reductions beyond the library's passes); the other options given override it")
         ->type_name("NAME")
+        ->check(nonEmpty)
         ->group(group);
   if ((which & kMaskAndMode) != 0) {
     app.add_option("--mask", values.mask,
                    "pass mask, decimal or 0x hex (default 383 = 0x17f); bits below")
         ->type_name("N")
+        ->check(nonEmpty)
         ->group(group);
     app.add_option("--passes", values.passes,
                    "the passes to run, comma-separated names (below); instead of --mask")
         ->type_name("NAME,...")
+        ->check(nonEmpty)
         ->group(group);
     app.add_option("--disable", values.disable,
                    "switch a pass off (repeatable, or comma-separated names)")
         ->type_name("NAME")
+        ->check(nonEmpty)
         ->group(group);
     app.add_option("--mode", values.mode, "presolve mode 0, 1 or 2 (default 0; below)")
         ->type_name("N")
+        ->check(nonEmpty)
         ->group(group);
   }
   if ((which & kScaling) != 0)
@@ -203,6 +214,7 @@ void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned wh
     app.add_option("--big-bound", values.bigBound,
                    "the value standing for an infinite bound, 1e10 to 1e150 (default 1e30)")
         ->type_name("X")
+        ->check(nonEmpty)
         ->group(group);
   if ((which & kMaskAndMode) != 0) app.footer(passHelp());
 }
@@ -253,12 +265,17 @@ void parseCommandLine(CLI::App& app, int argc, char** argv, const std::function<
     message = !word.empty() && word[0] == '-' ? "unknown option " + word
                                               : "unexpected argument '" + word + "'";
   } catch (const CLI::ArgumentMismatch& e) {
-    // Too few values ("1 required TEXT missing") or an option given twice
-    // ("At Most 1 required but received 2").
+    // A value too many is an option given twice, not one without a value.
     const std::string what = e.what();
     message =
         leadingName(what) +
-        (what.find("received") != std::string::npos ? " may be given only once" : " needs a value");
+        (what.find("At Most") != std::string::npos ? " may be given only once" : " needs a value");
+  } catch (const CLI::ValidationError& e) {
+    // CLI11 writes "--mask: needs a value"; the other messages read
+    // "--mask needs ...".
+    const std::string what = e.what();
+    const size_t colon = what.find(": ");
+    message = colon == std::string::npos ? what : what.substr(0, colon) + what.substr(colon + 1);
   } catch (const CLI::ParseError& e) {
     message = e.what();
   } catch (const UsageError& e) {

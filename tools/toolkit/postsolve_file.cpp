@@ -235,6 +235,10 @@ void checkState(const PostsolveState& s, const PostsolveFileHeader& h, const Rea
         o.cost.size() != static_cast<size_t>(s.n) || o.rowIndex.size() != o.value.size() ||
         o.colStart[s.n] != static_cast<int>(o.value.size()))
       r.corrupt("kept original matrix");
+    // The basis solve walks these columns: starts must rise from 0.
+    if (o.colStart[0] != 0) r.corrupt("kept original matrix");
+    for (int j = 0; j < s.n; ++j)
+      if (o.colStart[j] > o.colStart[j + 1]) r.corrupt("kept original matrix");
     for (int i : o.rowIndex)
       if (i < 0 || i >= s.m) r.corrupt("kept original matrix");
   }

@@ -815,35 +815,55 @@ std::string reportToText(const ReductionReport& r) {
   return o.str();
 }
 
-std::string explainItem(const ReductionReport& r, const LinearProgram& lp, const std::string& name,
-                        bool json) {
-  if (r.stop.stopped && r.stop.itemName == name) return json ? jsonStop(r.stop) : r.stop.text;
+namespace {
+
+// What presolve did to the row (isRow) or column `name`; empty when the
+// original has no such item.
+std::string explainOne(const ReductionReport& r, const LinearProgram& lp, const std::string& name,
+                       bool json, bool isRow) {
+  if (r.stop.stopped && r.stop.itemName == name && r.stop.itemIsRow == isRow)
+    return json ? jsonStop(r.stop) : r.stop.text;
   for (const ReductionEntry& e : r.entries)
-    if (e.name == name) {
+    if (e.name == name && e.isRow == isRow) {
       if (json) return jsonEntry(e);
       std::string s = (e.isRow ? "row " : "column ") + e.name + ": " + e.action + " [" + e.pass;
       if (e.order > 0) s += ", reduction " + std::to_string(e.order);
       return s + "]";
     }
-  for (const BoundChange& b : r.boundChanges)
-    if (b.name == name) {
-      if (json)
-        return "{\"type\":\"column\",\"name\":" + jsonString(b.name) +
-               ",\"kind\":\"survives\",\"originalLower\":" + jsonNumber(b.originalLower) +
-               ",\"originalUpper\":" + jsonNumber(b.originalUpper) +
-               ",\"lower\":" + jsonNumber(b.lower) + ",\"upper\":" + jsonNumber(b.upper) + "}";
-      return "column " + b.name + ": survives, bounds [" + number(b.originalLower) + ", " +
-             number(b.originalUpper) + "] became [" + number(b.lower) + ", " + number(b.upper) +
-             "]";
-    }
-  bool found = false, row = false;
-  for (int j = 0; j < lp.numCols && !found; ++j) found = lp.colName(j) == name;
-  for (int i = 0; i < lp.numRows && !found; ++i) found = row = lp.rowName(i) == name;
+  if (!isRow)
+    for (const BoundChange& b : r.boundChanges)
+      if (b.name == name) {
+        if (json)
+          return "{\"type\":\"column\",\"name\":" + jsonString(b.name) +
+                 ",\"kind\":\"survives\",\"originalLower\":" + jsonNumber(b.originalLower) +
+                 ",\"originalUpper\":" + jsonNumber(b.originalUpper) +
+                 ",\"lower\":" + jsonNumber(b.lower) + ",\"upper\":" + jsonNumber(b.upper) + "}";
+        return "column " + b.name + ": survives, bounds [" + number(b.originalLower) + ", " +
+               number(b.originalUpper) + "] became [" + number(b.lower) + ", " + number(b.upper) +
+               "]";
+      }
+  bool found = false;
+  if (isRow)
+    for (int i = 0; i < lp.numRows && !found; ++i) found = lp.rowName(i) == name;
+  else
+    for (int j = 0; j < lp.numCols && !found; ++j) found = lp.colName(j) == name;
   if (!found) return "";
   if (json)
-    return std::string("{\"type\":\"") + (row ? "row" : "column") +
+    return std::string("{\"type\":\"") + (isRow ? "row" : "column") +
            "\",\"name\":" + jsonString(name) + ",\"kind\":\"survives\"}";
-  return (row ? "row " : "column ") + name + ": survives into the reduced LP";
+  return (isRow ? "row " : "column ") + name + ": survives into the reduced LP";
+}
+
+}  // namespace
+
+// A name that is both a column's and a row's (MPS allows it) explains both,
+// the column first, one line each.
+std::string explainItem(const ReductionReport& r, const LinearProgram& lp, const std::string& name,
+                        bool json) {
+  const std::string column = explainOne(r, lp, name, json, false);
+  const std::string row = explainOne(r, lp, name, json, true);
+  if (column.empty()) return row;
+  return row.empty() ? column : column + "\n" + row;
 }
 
 BisectResult bisectReductions(const LinearProgram& lp, const PresolveSettings& settings,

@@ -139,7 +139,8 @@ std::string reportToJson(const ReductionReport& report);
 std::string reportToCsv(const ReductionReport& report);
 std::string reportToText(const ReductionReport& report);
 // The entry of one row or column, or of a surviving one, in words and JSON.
-// Empty when no row or column has that name.
+// Empty when no row or column has that name; a name that is a column's and
+// a row's gives both, the column first, one line each.
 std::string explainItem(const ReductionReport& report, const LinearProgram& original,
                         const std::string& name, bool json);
 

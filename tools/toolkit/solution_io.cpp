@@ -162,7 +162,13 @@ void readHighsBlock(Lines& lines, const char* header, NameMatch& match, std::vec
     if (w.size() != 2) lines.fail("expected a name and a value");
     const int index = match.find(lines, w[0]);
     if (values != nullptr) (*values)[index] = lines.number(w[1]);
-    if (basic != nullptr) (*basic)[index] = lines.integer(w[1]) == 1 ? 1 : 0;
+    if (basic != nullptr) {
+      // HiGHS's basis statuses: 0 lower, 1 basic, 2 upper, 3 zero, 4 nonbasic.
+      const long code = lines.integer(w[1]);
+      if (code < 0 || code > 4)
+        lines.fail("basis status " + w[1] + " is not one of HiGHS's (0 to 4)");
+      (*basic)[index] = code == 1 ? 1 : 0;
+    }
   }
   match.requireAll(lines);
 }
@@ -365,8 +371,32 @@ SolutionRead readGlpk(const std::string& text, const std::string& where,
   return out;
 }
 
+// GLPK's status letters for the 's' line: the ones read back where they fit
+// the kind of solution written, else those of an optimum.
+bool glpkLetters(const std::string& text, const char* allowed) {
+  return !text.empty() && text.find_first_not_of(allowed) == std::string::npos;
+}
+
+std::string glpkBasicStatus(const std::string& status) {
+  const std::vector<std::string> w = words(status);
+  if (w.size() == 2 && w[0].size() == 1 && w[1].size() == 1 && glpkLetters(w[0], "ufin") &&
+      glpkLetters(w[1], "ufin"))
+    return w[0] + " " + w[1];
+  if (w.size() == 1 && w[0] != "o" && lowerCase(w[0]) != "optimal") return "u u";
+  return "f f";
+}
+
+std::string glpkPointStatus(const std::string& status, bool mip) {
+  const std::vector<std::string> w = words(status);
+  if (w.size() == 1 && w[0].size() == 1 && glpkLetters(w[0], mip ? "uofn" : "uoin")) return w[0];
+  if (w.empty() || (w.size() == 2 && w[0] == "f" && w[1] == "f") ||
+      (w.size() == 1 && lowerCase(w[0]) == "optimal"))
+    return "o";
+  return "u";
+}
+
 std::string writeGlpk(const SolutionModel& model, const LpSolution& s, double objective,
-                      bool withDuals, bool withBasis) {
+                      bool withDuals, bool withBasis, const std::string& status) {
   std::ostringstream out;
   const double sense = model.maximize ? -1.0 : 1.0;
   const size_t m = model.rowNames.size(), n = model.colNames.size();
@@ -374,11 +404,14 @@ std::string writeGlpk(const SolutionModel& model, const LpSolution& s, double ob
   out << "c Rows:       " << m << "\nc Columns:    " << n
       << "\nc Objective:  " << numberText(objective)
       << (model.maximize ? " (MAXimum)" : " (MINimum)") << "\nc\n";
+  // The solver's status goes through: a solution that was not optimal must
+  // not come back marked as one.
   if (basis)
-    out << "s bas " << m << ' ' << n << " f f " << numberText(objective) << "\n";
+    out << "s bas " << m << ' ' << n << ' ' << glpkBasicStatus(status) << ' '
+        << numberText(objective) << "\n";
   else
-    out << "s " << (withDuals ? "ipt " : "mip ") << m << ' ' << n << " o " << numberText(objective)
-        << "\n";
+    out << "s " << (withDuals ? "ipt " : "mip ") << m << ' ' << n << ' '
+        << glpkPointStatus(status, !withDuals) << ' ' << numberText(objective) << "\n";
   auto item = [&](const char* tag, size_t k, bool basic, double lo, double up, double value,
                   double dual) {
     out << tag << ' ' << k + 1;
@@ -466,6 +499,21 @@ const char* solutionFormatName(SolutionFormat format) {
   return "unknown";
 }
 
+bool statusIsOptimal(SolutionFormat format, const std::string& status) {
+  const std::vector<std::string> w = words(status);
+  switch (format) {
+    case SolutionFormat::Highs:
+      return w.empty() || w == std::vector<std::string>{"Optimal"} ||
+             w == std::vector<std::string>{"Empty"};
+    case SolutionFormat::Glpk:
+      return w.empty() || w == std::vector<std::string>{"o"} ||
+             w == std::vector<std::string>{"f", "f"};
+    case SolutionFormat::NameValue:
+      break;
+  }
+  return true;
+}
+
 SolutionModel solutionModelOf(const LinearProgram& lp) {
   SolutionModel m;
   for (int j = 0; j < lp.numCols; ++j) m.colNames.push_back(lp.colName(j));
@@ -540,7 +588,7 @@ std::string writeSolution(SolutionFormat format, const SolutionModel& model,
     case SolutionFormat::Highs:
       return writeHighs(model, solution, objective, withDuals, withBasis, status);
     case SolutionFormat::Glpk:
-      return writeGlpk(model, solution, objective, withDuals, withBasis);
+      return writeGlpk(model, solution, objective, withDuals, withBasis, status);
     case SolutionFormat::NameValue:
       break;
   }

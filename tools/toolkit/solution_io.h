@@ -47,6 +47,12 @@ struct SolutionRead {
   LpSolution solution;
 };
 
+// Whether the solver's status word says the values are an optimal solution
+// (HiGHS "Optimal" or "Empty"; GLPK "f f" for a basic solution, "o" for an
+// interior point or a MIP).  A file without a status word (name-value
+// lines) counts as optimal: nothing in it says otherwise.
+bool statusIsOptimal(SolutionFormat format, const std::string& status);
+
 // Which format a file is in, from its first lines.  Throws
 // std::runtime_error when it is none of them.
 SolutionFormat detectSolutionFormat(const std::string& text, const std::string& where);
