@@ -72,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (flags & 4 && !lp.cost.empty()) lp.cost.pop_back();  // mismatched length
 
   presolve::toolkit::PresolveSettings settings;
-  settings.passMask = in.byte() | (in.byte() << 8);
+  // Bits that name no pass are refused before the library is called.
+  settings.passMask = (in.byte() | (in.byte() << 8)) & presolve::toolkit::kDefinedPassBits;
   settings.mode = in.below(4);  // 3 is invalid
   settings.scaling = (in.byte() & 1) != 0;
   static const double kBigBounds[] = {1e30, 1e20, 1e6, -1.0};

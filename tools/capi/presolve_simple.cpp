@@ -208,6 +208,9 @@ int presolve_simple_set_int_option(PresolveSimple* handle, int option, int value
   return guard(handle, [&] {
     switch (option) {
       case PRESOLVE_SIMPLE_PASS_MASK:
+        if (value < 0 || (value & ~presolve::toolkit::kDefinedPassBits) != 0)
+          fail(PRESOLVE_SIMPLE_INVALID_ARGUMENT,
+               "pass mask has bits that name no pass (the passes are bits of 0x17ff)");
         handle->settings.passMask = value;
         break;
       case PRESOLVE_SIMPLE_MODE:

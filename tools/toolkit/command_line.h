@@ -24,9 +24,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Every bit of the pass mask that switches something on; the others mean
-// nothing and are refused.
-constexpr int kDefinedPassBits = 0x17FF;
 
 // The lowest and highest big bound accepted: below 1e10 finite bounds of
 // ordinary models would count as infinite; above 1e150 the library refuses it.

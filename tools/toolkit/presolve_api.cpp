@@ -117,6 +117,9 @@ void validateSettings(const PresolveSettings& settings) {
   if (settings.maxReductions < -1)
     throw std::invalid_argument("the reduction limit must be -1 (none) or at least 0, got " +
                                 std::to_string(settings.maxReductions));
+  if (settings.passMask < 0 || (settings.passMask & ~kDefinedPassBits) != 0)
+    throw std::invalid_argument("pass mask " + std::to_string(settings.passMask) +
+                                " has bits that name no pass (the passes are bits of 0x17ff)");
   if (settings.mode < 0 || settings.mode > 2)
     throw std::invalid_argument("presolve mode must be 0, 1 or 2, got " +
                                 std::to_string(settings.mode));

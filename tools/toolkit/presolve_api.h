@@ -35,6 +35,10 @@ struct PassFlags {
   static PassFlags fromMask(int mask);
 };
 
+// Every bit of the pass mask that switches something on; the others mean
+// nothing and are refused.
+constexpr int kDefinedPassBits = 0x17FF;
+
 // The most room the aggregator may be given, times the nonzeros.
 constexpr int kMaxAggregatorRoom = 64;
 
