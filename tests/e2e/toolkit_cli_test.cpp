@@ -279,6 +279,9 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"x.mps --big-bound ''", "--big-bound needs a value"},
         UsageCase{"x.mps --passes ''", "--passes needs a value"},
         UsageCase{"x.mps --disable ''", "--disable needs a value"},
+        UsageCase{"x.mps -o ''", "-o needs a value"},
+        UsageCase{"x.mps --explain ''", "--explain needs a value"},
+        UsageCase{"x.mps --report ''", "--report needs a value"},
         // A second value is a repeat, not a missing value.
         UsageCase{"x.mps --mode 1 --mode 2", "--mode may be given only once"},
         UsageCase{"x.mps --mask 1 --mask 1", "--mask may be given only once"},

@@ -75,16 +75,20 @@ CommandLine parse(int argc, char** argv) {
   app.add_option("-o", cl.output,
                  "write the reduced LP in the original's units, as MPS or as LP by the name "
                  "(one input file only; OUT.mps.gz is compressed)")
-      ->type_name("OUT.mps");
+      ->type_name("OUT.mps")
+      ->check(presolve::toolkit::nonEmptyValue());
   app.add_option("--postsolve-file", cl.postsolveFile,
                  "with -o: also write what `presolve postsolve` needs")
-      ->type_name("STATE");
+      ->type_name("STATE")
+      ->check(presolve::toolkit::nonEmptyValue());
   app.add_option("--report", cl.report.reportPath,
                  "the reduction report: OUT.json as JSON, other names as CSV, - as a table on "
                  "standard output")
-      ->type_name("OUT");
+      ->type_name("OUT")
+      ->check(presolve::toolkit::nonEmptyValue());
   app.add_option("--explain", cl.report.explainName, "what presolve did to the row or column NAME")
-      ->type_name("NAME");
+      ->type_name("NAME")
+      ->check(presolve::toolkit::nonEmptyValue());
   int maxReductions = -1;
   CLI::Option* maxReductionsOption =
       app.add_option("--max-reductions", maxReductions,

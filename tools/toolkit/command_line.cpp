@@ -170,14 +170,17 @@ std::string passHelp() {
   return text;
 }
 
-void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned which) {
-  const std::string group = "Presolve";
-  // An empty value ("--mask ''") would read as the option not given.
-  const CLI::Validator nonEmpty(
+CLI::Validator nonEmptyValue() {
+  return CLI::Validator(
       [](std::string& value) {
         return value.empty() ? std::string("needs a value") : std::string();
       },
       "", "non-empty");
+}
+
+void addPresolveOptions(CLI::App& app, PresolveOptionValues& values, unsigned which) {
+  const std::string group = "Presolve";
+  const CLI::Validator nonEmpty = nonEmptyValue();
   if ((which & kPreset) != 0)
     app.add_option("--preset", values.preset,
                    "named settings: library (the library's defaults), solver (what a simplex "

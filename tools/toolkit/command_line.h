@@ -24,7 +24,6 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-
 // The lowest and highest big bound accepted: below 1e10 finite bounds of
 // ordinary models would count as infinite; above 1e150 the library refuses it.
 constexpr double kMinBigBound = 1e10;
@@ -77,6 +76,10 @@ enum PresolveOptionSet : unsigned {
   kPreset = 8u,       // --preset
   kAllPresolveOptions = 15u,
 };
+
+// A check for options whose empty value ("--mask ''") would otherwise read
+// as the option not given: it says the option needs a value.
+CLI::Validator nonEmptyValue();
 
 // Adds the shared options to `app` (into group "Presolve") and a footer
 // that lists the pass bits, their names and the modes.
