@@ -554,15 +554,16 @@ void eliminationCounts(const std::vector<std::string>& lines, int& eliminated, i
 constexpr int kCombiningStages = PRESOLVE_ELIMINATION | PRESOLVE_SPARSER;
 
 // One library call; a verdict is confirmed by a call without the
-// combining stages and scaling (PresolveSettings::confirmVerdicts).  Of
-// the false "primal infeasible" verdicts of 20,000 random seeds, four in
-// five are not reached that way.
+// combining stages and scaling (PresolveSettings::confirmVerdicts).  Over
+// 10,000 random seeds in the library's configurations the false "primal
+// infeasible" verdicts fell from 82 to 50, and no run that passed failed.
 PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSettings& settings) {
   PresolveOutcome first = PresolveRunner(lp, settings).run();
   const bool verdict = first.status == PRESOLVE_STATUS_DUAL_INFEASIBLE ||
                        first.status == PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
-  const bool other = (settings.passMask & kCombiningStages) != 0 || settings.scaling;
-  if (!verdict || !settings.confirmVerdicts || settings.maxReductions >= 0 || !other) return first;
+  const bool plainDiffers = (settings.passMask & kCombiningStages) != 0 || settings.scaling;
+  if (!verdict || !settings.confirmVerdicts || settings.maxReductions >= 0 || !plainDiffers)
+    return first;
   PresolveSettings plain = settings;
   plain.passMask &= ~kCombiningStages;
   plain.scaling = false;
