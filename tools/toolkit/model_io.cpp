@@ -212,6 +212,7 @@ LinearProgram readLpFile(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
+    restoreDefaultCrashSignals();
     int code = 0;
     std::string message;
     try {

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -705,6 +706,10 @@ rlim_t readerTimeLimit() {
 
 }  // namespace
 
+void restoreDefaultCrashSignals() {
+  for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
+}
+
 LinearProgram readMpsFile(const std::string& path) {
   int fds[2];
   if (::pipe(fds) != 0) return readMpsFileInProcess(path);
@@ -717,6 +722,7 @@ LinearProgram readMpsFile(const std::string& path) {
   }
   if (child == 0) {
     ::close(fds[0]);
+    restoreDefaultCrashSignals();
     readInChild(path, fds[1]);
   }
   ::close(fds[1]);

@@ -36,6 +36,12 @@ LinearProgram readMpsFile(const std::string& path);
 // gzip-compressed.  Throws std::runtime_error when the file cannot be written.
 void writeMpsFile(const LinearProgram& lp, const std::string& path);
 
+// In a child process that reads a file with a library that may crash on
+// it: the host's crash handlers (Python's faulthandler prints a traceback)
+// are not for that crash, which the parent reports; the default ones are
+// put back.
+void restoreDefaultCrashSignals();
+
 }  // namespace presolve::toolkit
 
 #endif
