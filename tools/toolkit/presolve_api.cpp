@@ -110,6 +110,30 @@ double libraryUpper(double value, double bigBound) {
 double hostLower(double value, double infBound) { return value <= -infBound ? -kInfinity : value; }
 double hostUpper(double value, double infBound) { return value >= infBound ? kInfinity : value; }
 
+// The first side of `lp` that lies beyond infinity on the side no value
+// reaches (an upper bound at or below -infBound, a lower bound at or above
+// +infBound), in words; empty when there is none.
+std::string sideBeyondInfinity(const LinearProgram& lp, double infBound) {
+  char text[160];
+  auto look = [&](const std::vector<double>& lower, const std::vector<double>& upper,
+                  const char* kind, auto name) {
+    for (size_t i = 0; i < lower.size(); ++i) {
+      const bool low = lower[i] >= infBound && std::isfinite(lower[i]);
+      const bool up = upper[i] <= -infBound && std::isfinite(upper[i]);
+      if (!low && !up) continue;
+      std::snprintf(text, sizeof text, "%s %s is left with %s bound %g, beyond %sinfinity", kind,
+                    name(static_cast<int>(i)).c_str(), low ? "lower" : "upper",
+                    low ? lower[i] : upper[i], low ? "+" : "-");
+      return true;
+    }
+    return false;
+  };
+  if (look(lp.rowLower, lp.rowUpper, "row", [&](int r) { return lp.rowName(r); }) ||
+      look(lp.colLower, lp.colUpper, "column", [&](int j) { return lp.colName(j); }))
+    return text;
+  return std::string();
+}
+
 void validateSettings(const PresolveSettings& settings) {
   if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
     throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
@@ -318,6 +342,15 @@ PresolveOutcome PresolveRunner::run() {
   keepRecord(outcome);
   if (outcome.hasReducedProblem()) {
     extractReduced(outcome);
+    const std::string beyond = sideBeyondInfinity(outcome.reduced, 0.9 * settings_.bigBound);
+    if (!beyond.empty()) {
+      // The eliminations can carry a side of an infeasible row past
+      // infinity (an upper bound of -1.9e34 with a big bound of 1e20): no
+      // activity meets it, and no solver is handed such a side.
+      outcome.status = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
+      outcome.messages.push_back(beyond + ": the program is infeasible");
+      return outcome;
+    }
     keepForPostsolve(outcome);
   }
   return outcome;
