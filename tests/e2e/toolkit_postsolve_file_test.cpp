@@ -325,6 +325,7 @@ const BadSolution kBadSolutions[] = {
      "row r2 of the model is missing"},
     {"highs_no_primal", "Model status\nInfeasible\n\n# Primal solution values\nNone\n",
      "no primal solution"},
+    {"highs_ends_after_primal_status", "# Primal solution values\nFeasible\n", "ends early"},
     {"glpk_other_model", "s bas 3 2 f f 3\ne o f\n", "the solution has 3 rows and 2 columns"},
     {"glpk_missing_column", "s bas 2 2 f f 3\ni 1 u 4 1\ni 2 s 1 1\nj 1 b 2 0\ne o f\n",
      "column 2 (y) of the model is missing"},

@@ -53,7 +53,11 @@ class Lines {
     }
   }
   bool done() const { return pos_ >= lines_.size(); }
-  const std::string& peek() const { return lines_[pos_]; }
+  // The next line without taking it; empty at the end of the file.
+  const std::string& peek() const {
+    static const std::string none;
+    return done() ? none : lines_[pos_];
+  }
   const std::string& next() {
     if (done()) fail("the file ends early");
     return lines_[pos_++];
