@@ -288,8 +288,14 @@ void postsolveFile(const std::uint8_t* data, std::size_t size, bool withBasis, b
   const SolutionModel original = originalModel(h);
   const std::string text = presolve::toolkit::writeSolution(read.format, original, full, 0.0,
                                                             read.hasDuals, false, read.status);
-  const SolutionRead back = presolve::toolkit::readSolution(text, kWhere, original);
-  if (back.solution.colValue.size() != cols) std::abort();
+  // A damaged file may give the original names a solution file cannot
+  // tell apart (repeated, blank): reading back may then refuse them.
+  try {
+    const SolutionRead back = presolve::toolkit::readSolution(text, kWhere, original);
+    if (back.solution.colValue.size() != cols) std::abort();
+  } catch (const std::runtime_error& e) {
+    checkRefusal(e, kWhere);
+  }
 }
 
 }  // namespace

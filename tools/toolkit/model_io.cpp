@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -212,6 +213,7 @@ LinearProgram readLpFile(const std::string& path) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(fds[0]);
+    limitReaderCpuTime();  // some malformed files make CoinLpIO loop
     int code = 0;
     std::string message;
     try {
@@ -239,7 +241,9 @@ LinearProgram readLpFile(const std::string& path) {
     std::remove(copy.c_str());
     if (!message.empty()) throw std::runtime_error(message);
     throw std::runtime_error(path + ": not a valid LP file: the LP reader failed on it" +
-                             (child > 0 && WIFSIGNALED(status)
+                             (child > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU
+                                  ? " (it ran out of its CPU time)"
+                              : child > 0 && WIFSIGNALED(status)
                                   ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
                                   : std::string()));
   }

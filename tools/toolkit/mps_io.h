@@ -36,6 +36,11 @@ LinearProgram readMpsFile(const std::string& path);
 // gzip-compressed.  Throws std::runtime_error when the file cannot be written.
 void writeMpsFile(const LinearProgram& lp, const std::string& path);
 
+// Caps the CPU time of the calling process, a reader's child, at the
+// seconds PRESOLVE_MPS_READ_SECONDS gives (default 600): some malformed
+// files make CoinMpsIO or CoinLpIO loop.  The child then ends on SIGXCPU.
+void limitReaderCpuTime();
+
 }  // namespace presolve::toolkit
 
 #endif
