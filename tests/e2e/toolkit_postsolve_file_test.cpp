@@ -740,6 +740,21 @@ TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
   EXPECT_THROW(readLpFile(dir / "bad.lp"), std::runtime_error);
 }
 
+// What CoinLpIO reads but the program cannot hold (a coefficient of 1e30 or
+// more is an infinite one) is refused naming the file, as any fault of it.
+TEST(LpFormat, AnInvalidProgramIsRefusedNamingTheFile) {
+  TempDir dir;
+  const std::string path = dir / "huge.lp";
+  spill(path, "Minimize\n obj: x\nSubject To\n c1: 1e31 x >= 1\nEnd\n");
+  try {
+    readLpFile(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("infinite coefficient"), std::string::npos) << e.what();
+  }
+}
+
 // CoinLpIO loops on some malformed files (a word that runs into "end"
 // under Generals): the reader's child is stopped after its CPU seconds and
 // the file is refused, named, instead of the read never ending.

@@ -189,7 +189,12 @@ LinearProgram readLpFileInProcess(const std::string& path) {
   // written: the minimisation form's constant is its negative.
   lp.maximize = maximizes(text);
   lp.objOffset = lp.maximize ? -reader.objectiveOffset() : reader.objectiveOffset();
-  validateLinearProgram(lp);
+  // A coefficient of 1e30 or more, say: refused as a fault of this file.
+  try {
+    validateLinearProgram(lp);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
   return lp;
 }
 
