@@ -363,6 +363,9 @@ TEST(SolutionFiles, NameValueFileIsPrimalOnlyWithAnOptionalObjective) {
   EXPECT_EQ(r.solution.rowDual, (std::vector<double>{0, 0}));
   const SolutionRead bare = readSolution("x 2\ny 1\n", "t.txt", tinyModel());
   EXPECT_FALSE(bare.hasObjective);
+  // A comment's objective must be a number: NaN leaves it a comment.
+  const SolutionRead nan = readSolution("# Objective nan\nx 2\ny 1\n", "t.txt", tinyModel());
+  EXPECT_FALSE(nan.hasObjective);
 }
 
 struct BadSolution {

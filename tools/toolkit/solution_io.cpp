@@ -428,7 +428,8 @@ SolutionRead readNameValue(const std::string& text, const std::string& where,
       if (w.size() >= 3 && isObjectiveWord(w[0].size() > 1 ? w[0].substr(1) : w[1])) {
         char* end = nullptr;
         const double v = std::strtod(w.back().c_str(), &end);
-        if (*end == '\0' && !w.back().empty()) {
+        // A comment that gives no number (or NaN) is only a comment.
+        if (*end == '\0' && !w.back().empty() && !std::isnan(v)) {
           out.hasObjective = true;
           out.objective = v;
         }
