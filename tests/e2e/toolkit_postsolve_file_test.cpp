@@ -713,6 +713,21 @@ TEST(LpFormat, WriteThenReadGivesTheSameProgram) {
   EXPECT_EQ(static_cast<unsigned char>(gz[0]), 0x1f);
 }
 
+// A row may be called "obj" (or "obj_"): the objective's label steps aside,
+// so that reading the file back does not take the row for the objective.
+TEST(LpFormat, ARowNamedLikeTheObjectiveWritesAndReadsBack) {
+  TempDir dir;
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"obj", "r2", "r3"}, {"obj", "obj_", "r3"}}) {
+    LinearProgram lp = tinyLp();
+    lp.rowNames = names;
+    writeLpFile(lp, dir / "o.lp");
+    const LinearProgram back = readLpFile(dir / "o.lp");
+    EXPECT_EQ(fingerprint(back), fingerprint(lp)) << names[1];
+    EXPECT_EQ(back.rowNames, names);
+  }
+}
+
 TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
   TempDir dir;
   LinearProgram ranged = tinyLp();

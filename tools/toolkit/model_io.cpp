@@ -266,7 +266,14 @@ void writeLpFile(const LinearProgram& lp, const std::string& path,
   const double sense = lp.maximize ? -1.0 : 1.0;
   std::ostringstream out;
   out << "\\ Problem: " << (lp.name.empty() ? "PROBLEM" : lp.name) << "\n";
-  out << (lp.maximize ? "Maximize" : "Minimize") << "\n obj:";
+  // The objective's label must not be a row's name: a reader would take
+  // that row for the objective.
+  std::vector<std::string> taken = rowNames;
+  std::sort(taken.begin(), taken.end());
+  std::string objective = "obj";
+  while (std::binary_search(taken.begin(), taken.end(), objective)) objective += "_";
+  taken.insert(std::upper_bound(taken.begin(), taken.end(), objective), objective);
+  out << (lp.maximize ? "Maximize" : "Minimize") << "\n " << objective << ':';
   // Every column, zero costs too: readers number the columns in the order
   // they first appear, and positional solution files (glpsol's) rely on it.
   int onLine = 0;
@@ -286,8 +293,6 @@ void writeLpFile(const LinearProgram& lp, const std::string& path,
     if (rows[r].empty() && lp.numCols > 0) out << " 0 " << colNames[0];
   };
   std::vector<LpSplitRow> split;
-  std::vector<std::string> taken = rowNames;
-  std::sort(taken.begin(), taken.end());
   for (int r = 0; r < lp.numRows; ++r) {
     const double lo = lp.rowLower[r], up = lp.rowUpper[r];
     if (lo != up && lo > -kInfinity && up < kInfinity) {
