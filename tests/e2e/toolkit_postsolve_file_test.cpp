@@ -751,9 +751,13 @@ TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
   EXPECT_EQ(back.rowName(3), "r1_up");
   EXPECT_EQ(back.rowLower[0], 1);
   EXPECT_EQ(back.rowUpper[3], 4);
-  LinearProgram named = tinyLp();
-  named.colNames[1] = "2y";
-  EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error);
+  // Names LP format cannot hold: a leading digit, and words of the format
+  // itself (a column named Subject would read back as a section).
+  for (const char* bad : {"2y", "Subject", "END", "free"}) {
+    LinearProgram named = tinyLp();
+    named.colNames[1] = bad;
+    EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error) << bad;
+  }
   spill(dir / "bad.lp", "this is not\nan LP file\n");
   EXPECT_THROW(readLpFile(dir / "bad.lp"), std::runtime_error);
 }

@@ -94,9 +94,24 @@ std::string numberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A word that opens a section or means a bound when it stands alone, in any
+// case: a column or row so named would read back as that word.
+bool isLpKeyword(const std::string& name) {
+  static const char* const kWords[] = {
+      "subject", "such",     "st",       "s.t.",     "st.",      "bounds",   "bound",    "generals",
+      "general", "integers", "integer",  "binaries", "binary",   "bin",      "semis",    "semi",
+      "sos",     "end",      "free",     "inf",      "infinity", "minimize", "minimise", "minimum",
+      "min",     "maximize", "maximise", "maximum",  "max"};
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : kWords)
+    if (lower == word) return true;
+  return false;
+}
+
 // A name LP format can hold: letters, digits and !"#$%&()/,.;?@_`'{}|~,
-// not starting with a digit or a period, and not e/E followed by a digit
-// (which would read as a number's exponent).
+// not starting with a digit or a period, not e/E followed by a digit
+// (which would read as a number's exponent), and not a keyword.
 std::string lpName(const std::string& name, const char* kind, int index, const std::string& path) {
   static const std::string kExtra = "!\"#$%&()/,.;?@_`'{}|~";
   bool fits = !name.empty() && name.size() <= 255 &&
@@ -107,6 +122,7 @@ std::string lpName(const std::string& name, const char* kind, int index, const s
   if (fits && (name[0] == 'e' || name[0] == 'E') && name.size() > 1 &&
       std::isdigit(static_cast<unsigned char>(name[1])))
     fits = false;
+  if (fits && isLpKeyword(name)) fits = false;
   if (!fits)
     throw std::runtime_error(path + ": cannot write LP file: the name of " + kind + " " +
                              std::to_string(index) + " (\"" + name.substr(0, 40) +
@@ -225,6 +241,9 @@ LinearProgram readLpFile(const std::string& path) {
       writeMpsFile(readLpFileInProcess(path), copy);
     } catch (const std::exception& e) {
       message = e.what();
+      code = 1;
+    } catch (...) {  // CoinLpIO throws other things on some files
+      message = path + ": not a valid LP file: the LP reader failed on it";
       code = 1;
     }
     if (!message.empty() && ::write(fds[1], message.data(), message.size()) < 0) code = 2;
