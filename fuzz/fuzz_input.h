@@ -12,6 +12,8 @@ class FuzzInput {
   std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
   int below(int limit) { return limit <= 0 ? 0 : byte() % limit; }
   bool empty() const { return at_ >= size_; }
+  // Bytes read so far (at most the size).
+  std::size_t position() const { return at_; }
 
  private:
   const std::uint8_t* data_;

@@ -1,9 +1,14 @@
 // Fuzz target of the C++ API: the bytes decode into a small LP (dimensions,
 // entries, bounds, costs, integer marks, some of them invalid on purpose),
-// the settings and a solution of the reduced LP.  presolveProblem must
-// either reject the input with std::invalid_argument and a message, or
-// presolve it; postsolve must map any finite solution of the reduced LP to
-// finite values of the right lengths.  Nothing else may happen.
+// the settings and a solution of the reduced LP; bytes past those choose a
+// second presolve of the same LP with the reduced LP in original units
+// and/or a reduction limit, and a solution of its reduced LP.
+// presolveProblem must either reject the input with std::invalid_argument
+// and a message, or presolve it; postsolve must map any finite solution of
+// the reduced LP to finite values of the right lengths, and (with
+// PRESOLVE_FUZZ_CHECK_FEASIBLE=1) on a well-scaled LP a feasible one to a
+// feasible one with row activities A x, at any reduction limit and in either
+// units.  Nothing else may happen.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +40,130 @@ void checkFinite(const std::vector<double>& v, std::size_t length) {
   if (v.size() != length) std::abort();
   for (double x : v)
     if (!std::isfinite(x)) std::abort();
+}
+
+bool within(double x, double lower, double upper, double scale = 1.0) {
+  const double slack = 1e-7 * (scale + std::fabs(x));
+  return x >= lower - slack && x <= upper + slack;
+}
+
+// Whether `x` lies inside the bounds and rows of `lp`, with a margin a
+// little tighter than the check on the original.
+bool feasible(const presolve::toolkit::LinearProgram& lp, const std::vector<double>& x) {
+  std::vector<double> activity(static_cast<std::size_t>(lp.numRows), 0.0),
+      magnitude(static_cast<std::size_t>(lp.numRows), 1.0);
+  for (int j = 0; j < lp.numCols; ++j)
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      activity[lp.rowIndex[k]] += lp.value[k] * x[j];
+      magnitude[lp.rowIndex[k]] += std::fabs(lp.value[k] * x[j]);
+    }
+  for (int r = 0; r < lp.numRows; ++r) {
+    const double slack = 1e-10 * magnitude[r];
+    if (activity[r] < lp.rowLower[r] - slack || activity[r] > lp.rowUpper[r] + slack) return false;
+  }
+  return true;
+}
+
+// Whether the feasibility of `lp` is a question of tolerances no more:
+// entries between 1e-3 and 1e3 in magnitude (or 0) and every finite bound
+// below the one presolve reads as infinite.  On others a reduction may
+// leave a row of entries near 1e-20, which any tolerance reads as met.
+bool wellScaled(const presolve::toolkit::LinearProgram& lp, double bigBound) {
+  for (double a : lp.value)
+    if (a != 0.0 && (std::fabs(a) < 1e-3 || std::fabs(a) > 1e3)) return false;
+  auto finite = [bigBound](const std::vector<double>& bounds) {
+    for (double b : bounds)
+      if (std::isfinite(b) && std::fabs(b) >= 0.9 * bigBound) return false;
+    return true;
+  };
+  return finite(lp.colLower) && finite(lp.colUpper) && finite(lp.rowLower) && finite(lp.rowUpper);
+}
+
+// The feasibility check finds an infeasible LP that presolve reduces to an
+// empty one within seconds; until that is mended it runs only with
+// PRESOLVE_FUZZ_CHECK_FEASIBLE=1, so that the other checks keep fuzzing.
+bool checkFeasibility() {
+  static const bool on = [] {
+    const char* text = std::getenv("PRESOLVE_FUZZ_CHECK_FEASIBLE");
+    return text != nullptr && std::string(text) == "1";
+  }();
+  return on;
+}
+
+// Presolves `lp` and checks the outcome: a refusal with a message, or a
+// status the input explains, and a postsolve that maps a solution of the
+// reduced LP (its values read from `in`) to finite values of the original's
+// lengths, and (on a well-scaled LP) a point inside the reduced LP to one
+// inside the original whose row activities are A x.
+void presolveAndRecover(const presolve::toolkit::LinearProgram& lp,
+                        const presolve::toolkit::PresolveSettings& settings, FuzzInput& in) {
+  presolve::toolkit::PresolveOutcome outcome;
+  try {
+    outcome = presolveProblem(lp, settings);
+  } catch (const std::invalid_argument& e) {
+    if (std::string(e.what()).empty()) std::abort();
+    return;
+  }
+  // The API hands the library the capacities the aggregator asks for: every
+  // stage finds its room there or skips itself, so out of space is a fault.
+  // Status -2 stays right for input the library refuses, with its line.
+  if (outcome.status == PRESOLVE_STATUS_NO_BLOCK_OR_SPACE) {
+    bool refused = false;
+    for (const std::string& line : outcome.messages)
+      if (line.rfind("Invalid", 0) == 0 || line.rfind("Repeated", 0) == 0) refused = true;
+    if (!refused) std::abort();
+  }
+  if (!outcome.hasReducedProblem()) {
+    if (outcome.postsolver.valid()) std::abort();
+    return;
+  }
+  if (outcome.postsolver.takesOriginalUnits() != settings.originalUnits) std::abort();
+  const presolve::toolkit::LinearProgram& red = outcome.reduced;
+  // Presolve may hand back an infeasible model with crossed bounds: it has no
+  // solution to map back.
+  for (int j = 0; j < red.numCols; ++j)
+    if (red.colLower[j] > red.colUpper[j]) return;
+  for (int r = 0; r < red.numRows; ++r)
+    if (red.rowLower[r] > red.rowUpper[r]) return;
+  presolve::toolkit::validateLinearProgram(red);
+  // A solution of the reduced LP: values inside the bounds, any duals.
+  presolve::toolkit::LpSolution s;
+  for (int j = 0; j < red.numCols; ++j) {
+    double x = kValues[in.below(16)];
+    if (x < red.colLower[j]) x = red.colLower[j];
+    if (x > red.colUpper[j]) x = red.colUpper[j];
+    s.colValue.push_back(x);
+    s.reducedCost.push_back(kValues[in.below(16)]);
+  }
+  for (int r = 0; r < red.numRows; ++r) s.rowDual.push_back(kValues[in.below(16)]);
+  if (in.byte() & 1) {
+    for (int j = 0; j < red.numCols; ++j) s.colBasic.push_back(in.byte() & 1);
+    for (int r = 0; r < red.numRows; ++r) s.rowBasic.push_back(in.byte() & 1);
+  }
+  const presolve::toolkit::LpSolution full = outcome.postsolver.recover(s);
+  const std::size_t n = static_cast<std::size_t>(lp.numCols),
+                    m = static_cast<std::size_t>(lp.numRows);
+  checkFinite(full.colValue, n);
+  checkFinite(full.reducedCost, n);
+  checkFinite(full.rowActivity, m);
+  checkFinite(full.rowDual, m);
+  // A point inside the reduced LP's bounds and rows maps to one inside the
+  // original's (every reduction keeps the feasible set), with row
+  // activities that are A x of its values.
+  if (!checkFeasibility() || !wellScaled(lp, settings.bigBound) || !feasible(red, s.colValue))
+    return;
+  std::vector<double> activity(m, 0.0), magnitude(m, 1.0);
+  for (int j = 0; j < lp.numCols; ++j)
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      activity[lp.rowIndex[k]] += lp.value[k] * full.colValue[j];
+      magnitude[lp.rowIndex[k]] += std::fabs(lp.value[k] * full.colValue[j]);
+    }
+  for (std::size_t r = 0; r < m; ++r)
+    if (std::fabs(activity[r] - full.rowActivity[r]) > 1e-9 * magnitude[r]) std::abort();
+  for (std::size_t j = 0; j < n; ++j)
+    if (!within(full.colValue[j], lp.colLower[j], lp.colUpper[j])) std::abort();
+  for (std::size_t r = 0; r < m; ++r)
+    if (!within(activity[r], lp.rowLower[r], lp.rowUpper[r], magnitude[r])) std::abort();
 }
 
 }  // namespace
@@ -79,54 +208,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const double kBigBounds[] = {1e30, 1e20, 1e6, -1.0};
   settings.bigBound = kBigBounds[in.below(4)];
 
-  presolve::toolkit::PresolveOutcome outcome;
-  try {
-    outcome = presolveProblem(lp, settings);
-  } catch (const std::invalid_argument& e) {
-    if (std::string(e.what()).empty()) std::abort();
-    return 0;
-  }
-  // The API hands the library the capacities the aggregator asks for: every
-  // stage finds its room there or skips itself, so out of space is a fault.
-  // Status -2 stays right for input the library refuses, with its line.
-  if (outcome.status == PRESOLVE_STATUS_NO_BLOCK_OR_SPACE) {
-    bool refused = false;
-    for (const std::string& line : outcome.messages)
-      if (line.rfind("Invalid", 0) == 0 || line.rfind("Repeated", 0) == 0) refused = true;
-    if (!refused) std::abort();
-  }
-  if (!outcome.hasReducedProblem()) {
-    if (outcome.postsolver.valid()) std::abort();
-    return 0;
-  }
-  const presolve::toolkit::LinearProgram& red = outcome.reduced;
-  // Presolve may hand back an infeasible model with crossed bounds: it has no
-  // solution to map back.
-  for (int j = 0; j < red.numCols; ++j)
-    if (red.colLower[j] > red.colUpper[j]) return 0;
-  for (int r = 0; r < red.numRows; ++r)
-    if (red.rowLower[r] > red.rowUpper[r]) return 0;
-  presolve::toolkit::validateLinearProgram(red);
-  // A solution of the reduced LP: values inside the bounds, any duals.
-  presolve::toolkit::LpSolution s;
-  for (int j = 0; j < red.numCols; ++j) {
-    double x = kValues[in.below(16)];
-    if (x < red.colLower[j]) x = red.colLower[j];
-    if (x > red.colUpper[j]) x = red.colUpper[j];
-    s.colValue.push_back(x);
-    s.reducedCost.push_back(kValues[in.below(16)]);
-  }
-  for (int r = 0; r < red.numRows; ++r) s.rowDual.push_back(kValues[in.below(16)]);
-  if (in.byte() & 1) {
-    for (int j = 0; j < red.numCols; ++j) s.colBasic.push_back(in.byte() & 1);
-    for (int r = 0; r < red.numRows; ++r) s.rowBasic.push_back(in.byte() & 1);
-  }
-  const presolve::toolkit::LpSolution full = outcome.postsolver.recover(s);
-  const std::size_t n = static_cast<std::size_t>(lp.numCols),
-                    m = static_cast<std::size_t>(lp.numRows);
-  checkFinite(full.colValue, n);
-  checkFinite(full.reducedCost, n);
-  checkFinite(full.rowActivity, m);
-  checkFinite(full.rowDual, m);
+  presolveAndRecover(lp, settings, in);
+  // Bytes past those: the reduced LP handed back in the original's units
+  // and a reduction limit, then a solution of that presolve's reduced LP.
+  // A byte of 0 (the end of the input) adds nothing.
+  const int more = in.byte();
+  if (more == 0) return 0;
+  settings.originalUnits = (more & 1) != 0;
+  if (more & 2) settings.maxReductions = in.below(24);
+  presolveAndRecover(lp, settings, in);
   return 0;
 }

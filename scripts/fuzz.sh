@@ -5,13 +5,16 @@
 # build/fuzz/artifacts/; replay one with build/fuzz/fuzz/TARGET_fuzz FILE.
 #   ./scripts/fuzz.sh          # a short run
 #   ./scripts/fuzz.sh 14400    # the long run: four hours per target
-# PRESOLVE_FUZZ_TARGETS picks targets (default: mps_reader lp_api
-# c_interface); PRESOLVE_FUZZ_JOBS=N runs N fuzzing processes per target
-# (-jobs=N -workers=N, each for SECONDS; their logs go to build/fuzz/logs/).
+# PRESOLVE_FUZZ_TARGETS picks targets (default: mps_reader lp_reader
+# solution_files lp_api c_interface); PRESOLVE_FUZZ_JOBS=N runs N fuzzing
+# processes per target (-jobs=N -workers=N, each for SECONDS; their logs go
+# to build/fuzz/logs/).
 # With PRESOLVE_FUZZ_RUNS=N each target instead runs N inputs from a fixed
 # seed, so that the run of CI is the same every time
-# (PRESOLVE_FUZZ_READER_RUNS sets the reader's own count: each of its inputs
-# costs a process, since the MPS reader runs in a child process).
+# (PRESOLVE_FUZZ_READER_RUNS sets the model readers' own count: each of
+# their inputs costs a process, since the MPS and LP readers run in a child
+# process).  PRESOLVE_FUZZ_CHECK_FEASIBLE=1 makes lp_api also check that a
+# feasible point of the reduced LP postsolves to a feasible one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -23,7 +26,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 [ "$jobs" -gt 4 ] && jobs=4
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPRESOLVE_FUZZ=ON -DPRESOLVE_BUILD_TESTS=OFF > /dev/null
-targets=${PRESOLVE_FUZZ_TARGETS:-mps_reader lp_api c_interface}
+targets=${PRESOLVE_FUZZ_TARGETS:-mps_reader lp_reader solution_files lp_api c_interface}
 build_targets=""
 for target in $targets; do build_targets="$build_targets ${target}_fuzz"; done
 cmake --build build/fuzz -j "$jobs" --target $build_targets
@@ -35,17 +38,19 @@ fi
 for target in $targets; do
   work=build/fuzz/corpus-$target
   mkdir -p "$work"
-  # CoinMpsIO is not instrumented, may keep memory on bad input and asks
-  # malloc for absurd sizes on some (then it gets null, as it would without
-  # the sanitizer): neither is checked for the reader.
+  # CoinMpsIO and CoinLpIO are not instrumented, may keep memory on bad
+  # input and ask malloc for absurd sizes on some (then they get null, as
+  # they would without the sanitizer): neither is checked for the readers.
   asan=detect_leaks=1
   limits=""
-  if [ "$target" = mps_reader ]; then
+  reader=false
+  case $target in mps_reader | lp_reader) reader=true ;; esac
+  if $reader; then
     asan=detect_leaks=0:allocator_may_return_null=1
     limits="-malloc_limit_mb=65536"
   fi
   run_budget=$budget
-  if [ "$target" = mps_reader ] && [ -n "${PRESOLVE_FUZZ_READER_RUNS:-}" ]; then
+  if $reader && [ -n "${PRESOLVE_FUZZ_READER_RUNS:-}" ]; then
     run_budget="-seed=1 -runs=$PRESOLVE_FUZZ_READER_RUNS"
     [ "$PRESOLVE_FUZZ_READER_RUNS" = 0 ] && run_budget="-runs=0"
   fi

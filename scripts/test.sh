@@ -21,11 +21,13 @@ cmake --build build/sanitize -j "$jobs"
 (cd build/sanitize && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
    ctest --output-on-failure -j "$jobs" -LE slow)
 
-# Robustness: a short libFuzzer run of the C++ API target (a fixed number of
-# inputs from a fixed seed, so it is the same run every time; the MPS reader's
-# target only replays its corpus here, since its mutations mostly exercise
-# CoinMpsIO itself), and the thread tests under ThreadSanitizer.  The long
-# fuzz run of both targets: ./scripts/fuzz.sh 14400.
+# Robustness: a short libFuzzer run of the C++ API, C interface and
+# solution/basis/postsolve file targets (a fixed number of inputs from a
+# fixed seed, so it is the same run every time, about ten seconds each; the
+# MPS and LP readers' targets only replay their corpus here, since their
+# mutations mostly exercise CoinMpsIO and CoinLpIO themselves), and the
+# thread tests under ThreadSanitizer.  The long fuzz run of every target:
+# ./scripts/fuzz.sh 14400.
 PRESOLVE_FUZZ_RUNS=100000 PRESOLVE_FUZZ_READER_RUNS=0 ./scripts/fuzz.sh
 ./scripts/tsan.sh
 ./scripts/consumer.sh  # install, find_package, pkg-config, add_subdirectory, Debian package

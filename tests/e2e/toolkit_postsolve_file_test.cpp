@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -214,6 +215,59 @@ const Damage kDamages[] = {
     {"checksum byte", [](std::string& b) { b[b.size() - 1] ^= 1; }, "checksum mismatch"},
 };
 
+// Bytes of a string, of a vector of strings and of a vector of numbers in
+// the file's layout.
+size_t textBytes(const std::string& t) { return 8 + t.size(); }
+size_t textsBytes(const std::vector<std::string>& v) {
+  size_t n = 8;
+  for (const std::string& t : v) n += textBytes(t);
+  return n;
+}
+template <typename T>
+size_t numbersBytes(const std::vector<T>& v) {
+  return 8 + v.size() * sizeof(T);
+}
+
+// Where the parameter block starts: after the fixed head and the header.
+size_t parameterBlockAt(const std::string& bytes) {
+  const PostsolveFileHeader h = decodePostsolveFile(bytes, "state.bin").header;
+  return 24 + textBytes(h.problem) + 1 + 2 * 8 + 2 * 8 + 4 * 4 + textsBytes(h.originalColNames) +
+         textsBytes(h.originalRowNames) + textsBytes(h.reducedColNames) +
+         textsBytes(h.reducedRowNames) + numbersBytes(h.originalColLower) +
+         numbersBytes(h.originalColUpper) + numbersBytes(h.originalRowLower) +
+         numbersBytes(h.originalRowUpper) + numbersBytes(h.originalCost) +
+         numbersBytes(h.splitRows) + textsBytes(h.splitRowNames);
+}
+
+// Writes the checksum of a changed file anew, as a file damaged in a way
+// the checksum cannot see.
+void rechecksum(std::string& b) {
+  uint64_t hash = 14695981039346656037ull;
+  for (size_t k = 0; k + 8 < b.size(); ++k) {
+    hash ^= static_cast<unsigned char>(b[k]);
+    hash *= 1099511628211ull;
+  }
+  for (int k = 0; k < 8; ++k) b[b.size() - 8 + k] = static_cast<char>((hash >> (8 * k)) & 0xff);
+}
+
+// The parameter block's column or row count (its first two fields) no
+// longer that of the postsolve state: kt_pstsol, which reads its dimensions
+// there, would index past the arrays.
+const Damage kConsistentDamages[] = {
+    {"parameter block columns",
+     [](std::string& b) {
+       b[parameterBlockAt(b)] ^= 8;
+       rechecksum(b);
+     },
+     "dimensions disagree"},
+    {"parameter block rows",
+     [](std::string& b) {
+       b[parameterBlockAt(b) + 4] ^= 8;
+       rechecksum(b);
+     },
+     "dimensions disagree"},
+};
+
 class PostsolveFileDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(PostsolveFileDamage, IsRefusedWithAClearMessage) {
@@ -230,6 +284,13 @@ TEST_P(PostsolveFileDamage, IsRefusedWithAClearMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PostsolveFileDamage, ::testing::ValuesIn(kDamages),
+                         [](const ::testing::TestParamInfo<Damage>& param) {
+                           std::string n = param.param.name;
+                           for (char& c : n)
+                             if (c == ' ') c = '_';
+                           return n;
+                         });
+INSTANTIATE_TEST_SUITE_P(Consistent, PostsolveFileDamage, ::testing::ValuesIn(kConsistentDamages),
                          [](const ::testing::TestParamInfo<Damage>& param) {
                            std::string n = param.param.name;
                            for (char& c : n)
@@ -360,6 +421,9 @@ TEST(SolutionFiles, NameValueFileIsPrimalOnlyWithAnOptionalObjective) {
   EXPECT_EQ(r.solution.rowDual, (std::vector<double>{0, 0}));
   const SolutionRead bare = readSolution("x 2\ny 1\n", "t.txt", tinyModel());
   EXPECT_FALSE(bare.hasObjective);
+  // A comment's objective must be a number: NaN leaves it a comment.
+  const SolutionRead nan = readSolution("# Objective nan\nx 2\ny 1\n", "t.txt", tinyModel());
+  EXPECT_FALSE(nan.hasObjective);
 }
 
 struct BadSolution {
@@ -383,6 +447,7 @@ const BadSolution kBadSolutions[] = {
      "row r2 of the model is missing"},
     {"highs_no_primal", "Model status\nInfeasible\n\n# Primal solution values\nNone\n",
      "no primal solution"},
+    {"highs_ends_after_primal_status", "# Primal solution values\nFeasible\n", "ends early"},
     {"glpk_other_model", "s bas 3 2 f f 3\ne o f\n", "the solution has 3 rows and 2 columns"},
     {"glpk_missing_column", "s bas 2 2 f f 3\ni 1 u 4 1\ni 2 s 1 1\nj 1 b 2 0\ne o f\n",
      "column 2 (y) of the model is missing"},
@@ -873,6 +938,21 @@ TEST(LpFormat, WriteThenReadGivesTheSameProgram) {
   EXPECT_EQ(static_cast<unsigned char>(gz[0]), 0x1f);
 }
 
+// A row may be called "obj" (or "obj_"): the objective's label steps aside,
+// so that reading the file back does not take the row for the objective.
+TEST(LpFormat, ARowNamedLikeTheObjectiveWritesAndReadsBack) {
+  TempDir dir;
+  for (const std::vector<std::string>& names :
+       {std::vector<std::string>{"obj", "r2", "r3"}, {"obj", "obj_", "r3"}}) {
+    LinearProgram lp = tinyLp();
+    lp.rowNames = names;
+    writeLpFile(lp, dir / "o.lp");
+    const LinearProgram back = readLpFile(dir / "o.lp");
+    EXPECT_EQ(fingerprint(back), fingerprint(lp)) << names[1];
+    EXPECT_EQ(back.rowNames, names);
+  }
+}
+
 TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
   TempDir dir;
   LinearProgram ranged = tinyLp();
@@ -896,11 +976,53 @@ TEST(LpFormat, WhatItCannotHoldIsRefusedWithAMessage) {
   EXPECT_EQ(back.rowName(3), "r1_up");
   EXPECT_EQ(back.rowLower[0], 1);
   EXPECT_EQ(back.rowUpper[3], 4);
-  LinearProgram named = tinyLp();
-  named.colNames[1] = "2y";
-  EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error);
+  // Names LP format cannot hold: a leading digit, and words of the format
+  // itself (a column named Subject would read back as a section).
+  for (const char* bad : {"2y", "Subject", "END", "free"}) {
+    LinearProgram named = tinyLp();
+    named.colNames[1] = bad;
+    EXPECT_THROW(writeLpFile(named, dir / "n.lp"), std::runtime_error) << bad;
+  }
   spill(dir / "bad.lp", "this is not\nan LP file\n");
   EXPECT_THROW(readLpFile(dir / "bad.lp"), std::runtime_error);
+}
+
+// What CoinLpIO reads but the program cannot hold (a coefficient of 1e30 or
+// more is an infinite one) is refused naming the file, as any fault of it.
+TEST(LpFormat, AnInvalidProgramIsRefusedNamingTheFile) {
+  TempDir dir;
+  const std::string path = dir / "huge.lp";
+  spill(path, "Minimize\n obj: x\nSubject To\n c1: 1e31 x >= 1\nEnd\n");
+  try {
+    readLpFile(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path + ": ", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("infinite coefficient"), std::string::npos) << e.what();
+  }
+}
+
+// CoinLpIO loops on some malformed files (a word that runs into "end"
+// under Generals): the reader's child is stopped after its CPU seconds and
+// the file is refused, named, instead of the read never ending.
+TEST(LpFormat, AFileTheReaderLoopsOnIsRefusedInTime) {
+  TempDir dir;
+  const std::string path = dir / "loop.lp";
+  spill(path, "Minimize\n obj: x\nSubject To\n c1: x >= 1\nGenerals\neeeeend\n");
+  const char* before = std::getenv("PRESOLVE_MPS_READ_SECONDS");
+  const std::string saved = before != nullptr ? before : "";
+  setenv("PRESOLVE_MPS_READ_SECONDS", "1", 1);
+  try {
+    readLpFile(path);
+    ADD_FAILURE() << "accepted";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(path, 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("ran out of its CPU time"), std::string::npos) << e.what();
+  }
+  if (before != nullptr)
+    setenv("PRESOLVE_MPS_READ_SECONDS", saved.c_str(), 1);
+  else
+    unsetenv("PRESOLVE_MPS_READ_SECONDS");
 }
 
 // The workshop's reduced model has a ranged row (LABOUR), which LP format

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -93,9 +94,24 @@ std::string numberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+// A word that opens a section or means a bound when it stands alone, in any
+// case: a column or row so named would read back as that word.
+bool isLpKeyword(const std::string& name) {
+  static const char* const kWords[] = {
+      "subject", "such",     "st",       "s.t.",     "st.",      "bounds",   "bound",    "generals",
+      "general", "integers", "integer",  "binaries", "binary",   "bin",      "semis",    "semi",
+      "sos",     "end",      "free",     "inf",      "infinity", "minimize", "minimise", "minimum",
+      "min",     "maximize", "maximise", "maximum",  "max"};
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : kWords)
+    if (lower == word) return true;
+  return false;
+}
+
 // A name LP format can hold: letters, digits and !"#$%&()/,.;?@_`'{}|~,
-// not starting with a digit or a period, and not e/E followed by a digit
-// (which would read as a number's exponent).
+// not starting with a digit or a period, not e/E followed by a digit
+// (which would read as a number's exponent), and not a keyword.
 std::string lpName(const std::string& name, const char* kind, int index, const std::string& path) {
   static const std::string kExtra = "!\"#$%&()/,.;?@_`'{}|~";
   bool fits = !name.empty() && name.size() <= 255 &&
@@ -106,6 +122,7 @@ std::string lpName(const std::string& name, const char* kind, int index, const s
   if (fits && (name[0] == 'e' || name[0] == 'E') && name.size() > 1 &&
       std::isdigit(static_cast<unsigned char>(name[1])))
     fits = false;
+  if (fits && isLpKeyword(name)) fits = false;
   if (!fits)
     throw std::runtime_error(path + ": cannot write LP file: the name of " + kind + " " +
                              std::to_string(index) + " (\"" + name.substr(0, 40) +
@@ -188,7 +205,12 @@ LinearProgram readLpFileInProcess(const std::string& path) {
   // written: the minimisation form's constant is its negative.
   lp.maximize = maximizes(text);
   lp.objOffset = lp.maximize ? -reader.objectiveOffset() : reader.objectiveOffset();
-  validateLinearProgram(lp);
+  // A coefficient of 1e30 or more, say: refused as a fault of this file.
+  try {
+    validateLinearProgram(lp);
+  } catch (const std::invalid_argument& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
   return lp;
 }
 
@@ -213,12 +235,16 @@ LinearProgram readLpFile(const std::string& path) {
   if (child == 0) {
     ::close(fds[0]);
     restoreDefaultCrashSignals();
+    limitReaderCpuTime();  // some malformed files make CoinLpIO loop
     int code = 0;
     std::string message;
     try {
       writeMpsFile(readLpFileInProcess(path), copy);
     } catch (const std::exception& e) {
       message = e.what();
+      code = 1;
+    } catch (...) {  // CoinLpIO throws other things on some files
+      message = path + ": not a valid LP file: the LP reader failed on it";
       code = 1;
     }
     if (!message.empty() && ::write(fds[1], message.data(), message.size()) < 0) code = 2;
@@ -240,7 +266,9 @@ LinearProgram readLpFile(const std::string& path) {
     std::remove(copy.c_str());
     if (!message.empty()) throw std::runtime_error(message);
     throw std::runtime_error(path + ": not a valid LP file: the LP reader failed on it" +
-                             (child > 0 && WIFSIGNALED(status)
+                             (child > 0 && WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU
+                                  ? " (it ran out of its CPU time)"
+                              : child > 0 && WIFSIGNALED(status)
                                   ? " (signal " + std::to_string(WTERMSIG(status)) + ")"
                                   : std::string()));
   }
@@ -258,7 +286,14 @@ void writeLpFile(const LinearProgram& lp, const std::string& path,
   const double sense = lp.maximize ? -1.0 : 1.0;
   std::ostringstream out;
   out << "\\ Problem: " << (lp.name.empty() ? "PROBLEM" : lp.name) << "\n";
-  out << (lp.maximize ? "Maximize" : "Minimize") << "\n obj:";
+  // The objective's label must not be a row's name: a reader would take
+  // that row for the objective.
+  std::vector<std::string> taken = rowNames;
+  std::sort(taken.begin(), taken.end());
+  std::string objective = "obj";
+  while (std::binary_search(taken.begin(), taken.end(), objective)) objective += "_";
+  taken.insert(std::upper_bound(taken.begin(), taken.end(), objective), objective);
+  out << (lp.maximize ? "Maximize" : "Minimize") << "\n " << objective << ':';
   // Every column, zero costs too: readers number the columns in the order
   // they first appear, and positional solution files (glpsol's) rely on it.
   int onLine = 0;
@@ -278,8 +313,6 @@ void writeLpFile(const LinearProgram& lp, const std::string& path,
     if (rows[r].empty() && lp.numCols > 0) out << " 0 " << colNames[0];
   };
   std::vector<LpSplitRow> split;
-  std::vector<std::string> taken = rowNames;
-  std::sort(taken.begin(), taken.end());
   for (int r = 0; r < lp.numRows; ++r) {
     const double lo = lp.rowLower[r], up = lp.rowUpper[r];
     if (lo != up && lo > -kInfinity && up < kInfinity) {

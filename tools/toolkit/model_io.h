@@ -32,7 +32,9 @@ struct LpSplitRow {
 // Generals).  LP format has no ranged rows: without `splitRows` a row with
 // two different finite sides is refused (write MPS instead); with it, such
 // a row is written as two (NAME >= lower, and NAME_up <= upper at the end,
-// with as many underscores as make the name new) and listed there.  Names
+// with as many underscores as make the name new) and listed there.  The
+// objective is labelled obj, with underscores added while a row has that
+// name.  Names
 // LP format cannot hold are refused.  ".gz" is compressed.  Throws
 // std::runtime_error.
 void writeLpFile(const LinearProgram& lp, const std::string& path,

@@ -670,24 +670,8 @@ void transferProgram(Channel& channel, Program& lp) {
   channel.texts(lp.rowNames);
 }
 
-// CPU seconds the reader may spend on one file before it is stopped (some
-// malformed files make CoinMpsIO loop); PRESOLVE_MPS_READ_SECONDS overrides.
-rlim_t readerTimeLimit() {
-  const char* text = std::getenv("PRESOLVE_MPS_READ_SECONDS");
-  if (text != nullptr) {
-    const long seconds = std::strtol(text, nullptr, 10);
-    if (seconds > 0) return static_cast<rlim_t>(seconds);
-  }
-  return 600;
-}
-
 [[noreturn]] void readInChild(const std::string& path, int fd) {
-  struct rlimit limit;
-  if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
-    const rlim_t wanted = readerTimeLimit();
-    if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) limit.rlim_cur = wanted;
-    ::setrlimit(RLIMIT_CPU, &limit);
-  }
+  limitReaderCpuTime();
   PipeWriter out(fd);
   try {
     LinearProgram lp = readMpsFileInProcess(path);
@@ -708,6 +692,19 @@ rlim_t readerTimeLimit() {
 
 void restoreDefaultCrashSignals() {
   for (const int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(sig, SIG_DFL);
+}
+
+void limitReaderCpuTime() {
+  rlim_t wanted = 600;
+  if (const char* text = std::getenv("PRESOLVE_MPS_READ_SECONDS")) {
+    const long seconds = std::strtol(text, nullptr, 10);
+    if (seconds > 0) wanted = static_cast<rlim_t>(seconds);
+  }
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_CPU, &limit) == 0) {
+    if (limit.rlim_max == RLIM_INFINITY || wanted < limit.rlim_max) limit.rlim_cur = wanted;
+    ::setrlimit(RLIMIT_CPU, &limit);
+  }
 }
 
 LinearProgram readMpsFile(const std::string& path) {

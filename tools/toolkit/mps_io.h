@@ -42,6 +42,11 @@ void writeMpsFile(const LinearProgram& lp, const std::string& path);
 // put back.
 void restoreDefaultCrashSignals();
 
+// Caps the CPU time of the calling process, a reader's child, at the
+// seconds PRESOLVE_MPS_READ_SECONDS gives (default 600): some malformed
+// files make CoinMpsIO or CoinLpIO loop.  The child then ends on SIGXCPU.
+void limitReaderCpuTime();
+
 }  // namespace presolve::toolkit
 
 #endif

@@ -190,7 +190,9 @@ std::vector<std::string> allNames(int count, const std::vector<std::string>& nam
 // written inconsistently (or crafted) is refused here instead of reaching
 // kt_pstsol.
 void checkState(const PostsolveState& s, const PostsolveFileHeader& h, const Reader& r) {
-  if (s.n < 0 || s.m < 0 || s.n != h.originalCols || s.m != h.originalRows)
+  // kt_pstsol takes the dimensions from the parameter block.
+  if (s.n < 0 || s.m < 0 || s.n != h.originalCols || s.m != h.originalRows ||
+      s.params.numCols != s.n || s.params.numRows != s.m)
     r.corrupt("dimensions disagree");
   const size_t items = std::max<size_t>(static_cast<size_t>(s.n) + s.m, 1);
   const size_t cols = std::max<size_t>(static_cast<size_t>(s.n), 1);

@@ -53,7 +53,11 @@ class Lines {
     }
   }
   bool done() const { return pos_ >= lines_.size(); }
-  const std::string& peek() const { return lines_[pos_]; }
+  // The next line without taking it; empty at the end of the file.
+  const std::string& peek() const {
+    static const std::string none;
+    return done() ? none : lines_[pos_];
+  }
   const std::string& next() {
     if (done()) fail("the file ends early");
     return lines_[pos_++];
@@ -457,7 +461,8 @@ SolutionRead readNameValue(const std::string& text, const std::string& where,
       if (w.size() >= 3 && isObjectiveWord(w[0].size() > 1 ? w[0].substr(1) : w[1])) {
         char* end = nullptr;
         const double v = std::strtod(w.back().c_str(), &end);
-        if (*end == '\0' && !w.back().empty()) {
+        // A comment that gives no number (or NaN) is only a comment.
+        if (*end == '\0' && !w.back().empty() && !std::isnan(v)) {
           out.hasObjective = true;
           out.objective = v;
         }

@@ -1,0 +1,5 @@
+Minimize
+ obj:
+Subject To
+ r: x + y <= 1
+End
