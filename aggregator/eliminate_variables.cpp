@@ -166,7 +166,7 @@ bool runDoubletonPhase(EliminationCore& core) {
     if (!pivotHasRoom(core, e, r)) continue;
     // No room to start a step: the eliminations end, before the transfer.
     if (!stepRoomAvailable(core, e, r)) return false;
-    transferDoubletonBounds(core, r, e, k, ae, ak);
+    if (!transferDoubletonBounds(core, r, e, k, ae, ak)) continue;
     if (core.colType[k] & 2) roundIntegerBounds(core, k);
     if (!eliminationStep(core, e, r, ae)) return false;
   }
@@ -423,40 +423,51 @@ void eliminateVariables(EliminationCore& core) {
   finishElimination(core);
 }
 
-void transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak) {
+bool transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak) {
   const double infBound = core.params->infBound;
   if (!(core.upper[e] < infBound) && !(core.lower[e] > -infBound)) {
     core.colRecord[e] = 0;
-    return;
+    return true;
   }
   // x_e = q - rho * x_k
   const double rho = ak / ae;
   const double q = core.rowShift[r] / ae;
+  double lower = core.lower[k], upper = core.upper[k];
   int flags = 0;
   if (core.upper[e] < infBound) {
     const double t = (q - core.upper[e]) / rho;
-    if (rho > 0 && t > core.lower[k]) {
-      core.lower[k] = t;
+    if (rho > 0 && t > lower) {
+      lower = t;
       flags = 1;
     }
-    if (rho <= 0 && t < core.upper[k]) {
-      core.upper[k] = t;
+    if (rho <= 0 && t < upper) {
+      upper = t;
       flags = 2;
     }
   }
   if (core.lower[e] > -infBound) {
     const double t = (q - core.lower[e]) / rho;
-    if (rho > 0 && t < core.upper[k]) {
-      core.upper[k] = t;
+    if (rho > 0 && t < upper) {
+      upper = t;
       flags += 2;
     }
-    if (rho <= 0 && t > core.lower[k]) {
-      core.lower[k] = t;
+    if (rho <= 0 && t > lower) {
+      lower = t;
       flags += 1;
     }
   }
+  // Bounds that cross beyond the tolerance say the row cannot hold within
+  // the two columns' bounds: eliminating it would hand the later passes a
+  // column they fix at either bound, and postsolve a point that violates the
+  // eliminated column's bound.  The row stays, for the solver to find
+  // infeasible.
+  if (lower - upper > core.params->feasTol * (1.0 + std::max(std::fabs(lower), std::fabs(upper))))
+    return false;
+  core.lower[k] = lower;
+  core.upper[k] = upper;
   if (core.colRecord[k] == 0) core.colRecord[k] = 1;
   core.colRecord[e] = flags > 0 ? flags + 4 * k : 0;
+  return true;
 }
 
 int testImpliedBounds(EliminationCore& core, int i, int j, double a) {

@@ -116,8 +116,10 @@ bool linkActiveItems(EliminationCore& core);
 void eliminateVariables(EliminationCore& core);
 
 // Carries the bounds of column e over to column k through the two-entry
-// equality row r (a_e x_e + a_k x_k = rowShift[r]).
-void transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak);
+// equality row r (a_e x_e + a_k x_k = rowShift[r]).  Returns false, and
+// changes nothing, when k's bounds would cross beyond the tolerance: the
+// row cannot hold, and is not eliminated.
+bool transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak);
 
 // Tests the finite bounds of column j against row i (coefficient a); clears
 // the flag of a bound that the row implies strictly.  Returns 0..3: bit value

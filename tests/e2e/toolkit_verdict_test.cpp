@@ -380,3 +380,28 @@ TEST(ConfirmedVerdicts, AVerdictThePlainPresolveReachesStands) {
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// 2 x0 + x1 = 0 with x0 in [1, 5] and x1 >= 0 cannot hold.  Eliminating the
+// doubleton row carried x1's bound onto x0 as x0 <= 0, crossing x0's own;
+// the dual check then fixed x0 at 1 and presolve ended "empty" with
+// x1 = -2.  The row stays now, and the verdict is the solver's.
+TEST(ConfirmedVerdicts, ADoubletonRowThatCannotHoldIsNotEliminated) {
+  LinearProgram lp = denseLp({{-3, -1, 0}, {2, 1, 0}}, {-kInf, 0}, {kInf, 0}, {7.25, 1, -1},
+                             {1, 0, -1}, {5, kInf, 1});
+  for (const int mask : {0x108, 0x1159, PRESOLVE_DEFAULT_MASK})
+    for (const bool integers : {false, true}) {
+      lp.isInteger = integers ? std::vector<char>{1, 1, 0} : std::vector<char>{};
+      PresolveSettings settings;
+      settings.passMask = mask;
+      settings.mode = 1;
+      const PipelineReport report = runPipeline(lp, settings, PipelineOptions());
+      EXPECT_EQ(report.status, "infeasible") << "mask " << mask << ": " << report.error;
+      EXPECT_TRUE(report.error.empty()) << "mask " << mask << ": " << report.error;
+    }
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
