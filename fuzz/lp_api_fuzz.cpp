@@ -5,8 +5,8 @@
 // and/or a reduction limit, and a solution of its reduced LP.
 // presolveProblem must either reject the input with std::invalid_argument
 // and a message, or presolve it; postsolve must map any finite solution of
-// the reduced LP to finite values of the right lengths, and (with
-// PRESOLVE_FUZZ_CHECK_FEASIBLE=1) on a well-scaled LP a feasible one to a
+// the reduced LP to finite values of the right lengths, and (unless
+// PRESOLVE_FUZZ_CHECK_FEASIBLE=0) on a well-scaled LP a feasible one to a
 // feasible one with row activities A x, at any reduction limit and in either
 // units.  Nothing else may happen.
 #include <cmath>
@@ -79,13 +79,12 @@ bool wellScaled(const presolve::toolkit::LinearProgram& lp, double bigBound) {
   return finite(lp.colLower) && finite(lp.colUpper) && finite(lp.rowLower) && finite(lp.rowUpper);
 }
 
-// The feasibility check finds an infeasible LP that presolve reduces to an
-// empty one within seconds; until that is mended it runs only with
-// PRESOLVE_FUZZ_CHECK_FEASIBLE=1, so that the other checks keep fuzzing.
+// The feasibility check; PRESOLVE_FUZZ_CHECK_FEASIBLE=0 leaves it out, so
+// that the other checks can fuzz past a fault it keeps finding.
 bool checkFeasibility() {
   static const bool on = [] {
     const char* text = std::getenv("PRESOLVE_FUZZ_CHECK_FEASIBLE");
-    return text != nullptr && std::string(text) == "1";
+    return text == nullptr || std::string(text) != "0";
   }();
   return on;
 }

@@ -13,8 +13,8 @@
 # seed, so that the run of CI is the same every time
 # (PRESOLVE_FUZZ_READER_RUNS sets the model readers' own count: each of
 # their inputs costs a process, since the MPS and LP readers run in a child
-# process).  PRESOLVE_FUZZ_CHECK_FEASIBLE=1 makes lp_api also check that a
-# feasible point of the reduced LP postsolves to a feasible one.
+# process).  lp_api also checks that a feasible point of the reduced LP
+# postsolves to a feasible one; PRESOLVE_FUZZ_CHECK_FEASIBLE=0 leaves that out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
