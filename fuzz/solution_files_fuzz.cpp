@@ -157,29 +157,6 @@ void basisFile(FuzzInput& in, const std::string& text) {
   if (colBasic != s.colBasic || rowBasic != s.rowBasic) std::abort();
 }
 
-// The reduced and the original model as `presolve postsolve` reads and
-// writes their solutions.
-SolutionModel reducedModel(const PostsolveFileHeader& h) {
-  SolutionModel m;
-  m.colNames = h.reducedColNames;
-  m.rowNames = h.reducedRowNames;
-  m.rowNames.insert(m.rowNames.end(), h.splitRowNames.begin(), h.splitRowNames.end());
-  m.maximize = h.maximize;
-  return m;
-}
-
-SolutionModel originalModel(const PostsolveFileHeader& h) {
-  SolutionModel m;
-  m.colNames = h.originalColNames;
-  m.rowNames = h.originalRowNames;
-  m.colLower = h.originalColLower;
-  m.colUpper = h.originalColUpper;
-  m.rowLower = h.originalRowLower;
-  m.rowUpper = h.originalRowUpper;
-  m.maximize = h.maximize;
-  return m;
-}
-
 std::uint64_t fnv1a(const char* data, std::size_t size) {
   std::uint64_t hash = 14695981039346656037ull;
   for (std::size_t k = 0; k < size; ++k) {
@@ -245,7 +222,7 @@ void postsolveFile(const std::uint8_t* data, std::size_t size, bool withBasis, b
       h.splitRows.size() != h.splitRowNames.size())
     std::abort();
 
-  const SolutionModel reduced = reducedModel(h);
+  const SolutionModel reduced = reducedSolutionModel(h);
   SolutionRead read;
   try {
     read = presolve::toolkit::readSolution(solutionText, kWhere, reduced);
@@ -285,7 +262,7 @@ void postsolveFile(const std::uint8_t* data, std::size_t size, bool withBasis, b
     std::abort();
   if (!full.colBasic.empty() && full.colBasic.size() != cols) std::abort();
   if (!full.rowBasic.empty() && full.rowBasic.size() != rows) std::abort();
-  const SolutionModel original = originalModel(h);
+  const SolutionModel original = originalSolutionModel(h);
   const std::string text = presolve::toolkit::writeSolution(read.format, original, full, 0.0,
                                                             read.hasDuals, false, read.status);
   // A damaged file may give the original names a solution file cannot

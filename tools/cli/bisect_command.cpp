@@ -41,17 +41,21 @@ int runBisect(int argc, char** argv) {
   presolve::toolkit::parseCommandLine(app, argc - 1, argv + 1, [&]() {
     settings = presolve::toolkit::presolveSettingsFrom(values);
   });
-  LinearProgram lp;
-  try {
-    lp = readModel(file);
-  } catch (const std::exception& e) {
+  // An error: on standard error, and under --json as the one object on
+  // standard output.
+  const auto fail = [&](const std::exception& e) {
     std::fprintf(stderr, "presolve: %s\n", e.what());
-    // Under --json standard output always holds one object.
     if (json)
       std::printf(
           "%s\n",
           presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
     return 3;
+  };
+  LinearProgram lp;
+  try {
+    lp = readModel(file);
+  } catch (const std::exception& e) {
+    return fail(e);
   }
   PipelineOptions options;
   options.referenceSolve = false;  // the checker on the original decides
@@ -89,12 +93,7 @@ int runBisect(int argc, char** argv) {
       std::printf("%s: %s\n", lp.name.c_str(), result.text.c_str());
     return result.failsWithoutReductions ? 1 : 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "presolve: %s\n", e.what());
-    if (json)
-      std::printf(
-          "%s\n",
-          presolve::toolkit::jsonLine(presolve::toolkit::errorObject(file, e.what())).c_str());
-    return 3;
+    return fail(e);
   }
 }
 

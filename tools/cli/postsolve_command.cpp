@@ -77,16 +77,6 @@ std::string standardInput() {
   return bytes;
 }
 
-// The reduced model as its file has it: with the rows LP format split off.
-SolutionModel reducedModel(const toolkit::PostsolveFileHeader& h) {
-  SolutionModel m;
-  m.colNames = h.reducedColNames;
-  m.rowNames = h.reducedRowNames;
-  m.rowNames.insert(m.rowNames.end(), h.splitRowNames.begin(), h.splitRowNames.end());
-  m.maximize = h.maximize;
-  return m;
-}
-
 // Folds the split-off rows back into their ranged rows: the dual is the sum
 // of the two parts' (at most one is nonzero), and the row is basic when
 // both parts are.
@@ -100,18 +90,6 @@ void foldSplitRows(const toolkit::PostsolveFileHeader& h, LpSolution& s) {
   s.rowDual.resize(m);
   s.rowActivity.resize(m);
   if (!s.rowBasic.empty()) s.rowBasic.resize(m);
-}
-
-SolutionModel originalModel(const toolkit::PostsolveFileHeader& h) {
-  SolutionModel m;
-  m.colNames = h.originalColNames;
-  m.rowNames = h.originalRowNames;
-  m.colLower = h.originalColLower;
-  m.colUpper = h.originalColUpper;
-  m.rowLower = h.originalRowLower;
-  m.rowUpper = h.originalRowUpper;
-  m.maximize = h.maximize;
-  return m;
 }
 
 // With the sparser in the mask the state keeps the original's matrix and
@@ -155,10 +133,11 @@ int run(const Options& o) {
                                " was written for (its fingerprint differs)");
   }
   toolkit::SolutionRead read =
-      o.solution == "-" ? toolkit::readSolution(standardInput(), "standard input", reducedModel(h))
-                        : toolkit::readSolutionFile(o.solution, reducedModel(h));
+      o.solution == "-" ? toolkit::readSolution(standardInput(), "standard input",
+                                                toolkit::reducedSolutionModel(h))
+                        : toolkit::readSolutionFile(o.solution, toolkit::reducedSolutionModel(h));
   if (!o.basis.empty()) {
-    toolkit::readBasisFile(o.basis, reducedModel(h), read.solution.colBasic,
+    toolkit::readBasisFile(o.basis, toolkit::reducedSolutionModel(h), read.solution.colBasic,
                            read.solution.rowBasic);
     read.hasBasis = true;
   }
@@ -174,7 +153,7 @@ int run(const Options& o) {
   for (size_t j = 0; j < h.originalCost.size(); ++j)
     objective += h.originalCost[j] * solution.colValue[j];
   const double reported = h.maximize ? -objective : objective;
-  const SolutionModel outModel = originalModel(h);
+  const SolutionModel outModel = toolkit::originalSolutionModel(h);
   toolkit::writeSolutionFile(o.output, read.format, outModel, solution, reported, read.hasDuals,
                              read.hasBasis, read.status);
   if (!o.basisOut.empty()) toolkit::writeBasisFile(o.basisOut, outModel, solution, h.problem);

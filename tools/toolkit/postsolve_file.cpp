@@ -432,4 +432,25 @@ PostsolveFile readPostsolveFile(const std::string& path) {
   return decodePostsolveFile(bytes, path);
 }
 
+SolutionModel reducedSolutionModel(const PostsolveFileHeader& h) {
+  SolutionModel m;
+  m.colNames = h.reducedColNames;
+  m.rowNames = h.reducedRowNames;
+  m.rowNames.insert(m.rowNames.end(), h.splitRowNames.begin(), h.splitRowNames.end());
+  m.maximize = h.maximize;
+  return m;
+}
+
+SolutionModel originalSolutionModel(const PostsolveFileHeader& h) {
+  SolutionModel m;
+  m.colNames = h.originalColNames;
+  m.rowNames = h.originalRowNames;
+  m.colLower = h.originalColLower;
+  m.colUpper = h.originalColUpper;
+  m.rowLower = h.originalRowLower;
+  m.rowUpper = h.originalRowUpper;
+  m.maximize = h.maximize;
+  return m;
+}
+
 }  // namespace presolve::toolkit

@@ -10,6 +10,7 @@
 
 #include "tools/toolkit/linear_program.h"
 #include "tools/toolkit/presolve_api.h"
+#include "tools/toolkit/solution_io.h"
 
 namespace presolve::toolkit {
 
@@ -69,6 +70,11 @@ PostsolveFile readPostsolveFile(const std::string& path);
 std::string encodePostsolveFile(const LinearProgram& original, const PresolveOutcome& outcome,
                                 const SplitRows& split = SplitRows());
 PostsolveFile decodePostsolveFile(const std::string& bytes, const std::string& where);
+
+// The reduced model as its file has it (the rows LP format split off
+// after the others), and the original, for reading and writing solutions.
+SolutionModel reducedSolutionModel(const PostsolveFileHeader& h);
+SolutionModel originalSolutionModel(const PostsolveFileHeader& h);
 
 }  // namespace presolve::toolkit
 
