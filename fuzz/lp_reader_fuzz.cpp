@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fuzz/reader_fuzz.h"
 #include "tools/toolkit/model_io.h"
 #include "tools/toolkit/postsolve_file.h"
 #include "tools/toolkit/presolve_api.h"
@@ -29,19 +30,11 @@ std::string scratchPath(const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = scratchPath(""), copy = scratchPath("_copy");
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
-  std::fclose(out);
   presolve::toolkit::LinearProgram lp;
-  try {
-    lp = presolve::toolkit::readLpFile(path);
-  } catch (const std::runtime_error& e) {
-    // A rejection must say which file it is about.
-    if (std::string(e.what()).rfind(path, 0) != 0) std::abort();
+  if (!readFuzzedModel(
+          path, data, size,
+          [](const std::string& file) { return presolve::toolkit::readLpFile(file); }, lp))
     return 0;
-  }
-  presolve::toolkit::validateLinearProgram(lp);  // throws (and so aborts) if not valid
   if (lp.numNonzeros() > 5000) return 0;
   // What was read writes and reads back as the same program, unless it has
   // a ranged row or a name LP format cannot hold (then writing refuses).

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "fuzz/reader_fuzz.h"
 #include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/presolve_api.h"
 
@@ -29,19 +30,11 @@ const std::string& scratchPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string& path = scratchPath();
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr) std::abort();
-  if (size > 0 && std::fwrite(data, 1, size, out) != size) std::abort();
-  std::fclose(out);
   presolve::toolkit::LinearProgram lp;
-  try {
-    lp = presolve::toolkit::readMpsFile(path);
-  } catch (const std::runtime_error& e) {
-    // A rejection must say which file it is about.
-    if (std::string(e.what()).rfind(path, 0) != 0) std::abort();
+  if (!readFuzzedModel(
+          path, data, size,
+          [](const std::string& file) { return presolve::toolkit::readMpsFile(file); }, lp))
     return 0;
-  }
-  presolve::toolkit::validateLinearProgram(lp);  // throws (and so aborts) if not valid
   if (lp.numNonzeros() > 5000) return 0;
   presolve::toolkit::PresolveSettings settings;
   const presolve::toolkit::PresolveOutcome outcome = presolveProblem(lp, settings);
