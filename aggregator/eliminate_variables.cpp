@@ -212,47 +212,66 @@ void computeActivityBounds(EliminationCore& core) {
   }
 }
 
-// Marks the columns whose finite bounds the rows imply (record 0).
+// An implied free column's bounds must no longer help to imply those of
+// other columns: its rows count them as infinite from now on.
+void countBoundsAsInfinite(EliminationCore& core, int j) {
+  const PresolveParams& params = *core.params;
+  const int first = core.colBeg[j];
+  for (int p = first; p < first + core.colCount[j]; ++p) {
+    const int i = core.rowIndex[p];
+    const double a = core.colValue[p];
+    if (core.upper[j] < params.infBound) {
+      if (a >= 0)
+        ++core.maxInfCount[i];
+      else
+        ++core.minInfCount[i];
+    }
+    if (core.lower[j] > -params.infBound) {
+      if (a > 0)
+        ++core.minInfCount[i];
+      else
+        ++core.maxInfCount[i];
+    }
+  }
+}
+
+// Marks the columns whose finite bounds the rows imply (record 0).  Each
+// column is declared free with the counts of that moment, in which every
+// column declared free before it counts as unbounded; so no two columns
+// are declared free each on the strength of the other's bound (x0 >= 0
+// implied through x2 <= -5 and x2 <= -5 through x0 >= 0 would drop both
+// bounds of an infeasible pair).
 void findImpliedFreeColumns(EliminationCore& core) {
   const PresolveParams& params = *core.params;
   // First pass: bounds implied strictly are dropped at once; a column whose
-  // remaining bounds are all matched within tolerance is negated for the second.
+  // remaining bounds are all matched within tolerance is negated for the
+  // second.  A column left with no bound is implied free at once.
   for (int j = 1; j <= core.n; ++j) {
     if (core.colStatus[j] < 0 || core.colRecord[j] >= 4) continue;
-    int acc = core.colRecord[j];
+    const int before = core.colRecord[j];
+    int acc = before;
     const int first = core.colBeg[j];
     for (int p = first; p < first + core.colCount[j]; ++p)
       acc &= testImpliedBounds(core, core.rowIndex[p], j, core.colValue[p]);
-    if (core.colRecord[j] > 0 && acc == 0) core.colRecord[j] = -core.colRecord[j];
+    if (core.colRecord[j] > 0 && acc == 0)
+      core.colRecord[j] = -core.colRecord[j];
+    else if (before > 0 && core.colRecord[j] == 0)
+      countBoundsAsInfinite(core, j);
   }
-  // Second pass: a matched bound is dropped; an implied free column's bounds no
-  // longer help to imply those of later columns.
+  // Second pass: the negated columns are tested again, all their bounds,
+  // against the counts as they are now (a bound dropped in the first pass may
+  // have leant on a column declared free since); a matched bound is dropped.
   for (int j = 1; j <= core.n; ++j) {
     if (core.colStatus[j] < 0 || core.colRecord[j] >= 0) continue;
-    core.colRecord[j] = -core.colRecord[j];
+    core.colRecord[j] =
+        (core.lower[j] > -params.infBound ? 1 : 0) + (core.upper[j] <= params.infBound ? 2 : 0);
     const int first = core.colBeg[j];
     const int last = first + core.colCount[j] - 1;
     for (int p = first; p <= last; ++p) {
       const int out = testImpliedBounds(core, core.rowIndex[p], j, core.colValue[p]);
       if ((core.colRecord[j] & out) < core.colRecord[j]) core.colRecord[j] &= out;
     }
-    if (core.colRecord[j] != 0) continue;
-    for (int p = first; p <= last; ++p) {
-      const int i = core.rowIndex[p];
-      const double a = core.colValue[p];
-      if (core.upper[j] < params.infBound) {
-        if (a >= 0)
-          ++core.maxInfCount[i];
-        else
-          ++core.minInfCount[i];
-      }
-      if (core.lower[j] > -params.infBound) {
-        if (a > 0)
-          ++core.minInfCount[i];
-        else
-          ++core.maxInfCount[i];
-      }
-    }
+    if (core.colRecord[j] == 0) countBoundsAsInfinite(core, j);
   }
 }
 

@@ -405,3 +405,32 @@ TEST(ConfirmedVerdicts, ADoubletonRowThatCannotHoldIsNotEliminated) {
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// x0 + x2/2 = -5 and x0 - 3 x1 + 7.25 x2 = -5 with x0, x1 >= 0 and
+// x2 <= -5 cannot hold.  The second row implies x0 >= 0 through x2 <= -5,
+// and the first implies x2 <= -5 through x0 >= 0: both columns were taken
+// as implied free at once, each on the strength of the other's bound, and
+// presolve ended "everything removed" with x0 = -5.  A column declared
+// implied free no longer lends its bounds now, so one of the two keeps its
+// bound and the verdict is the solver's.
+TEST(ConfirmedVerdicts, TwoColumnsDoNotImplyEachOtherFree) {
+  LinearProgram lp = denseLp({{1, 0, 0.5}, {1, -3, 7.25}}, {-5, -5}, {-5, -5}, {0, -1, 7.25},
+                             {0, 0, -kInf}, {kInf, kInf, -5});
+  for (const int mask : {0x112b, PRESOLVE_DEFAULT_MASK, 0x17ff})
+    for (const int mode : {0, 1})
+      for (const bool scaling : {false, true}) {
+        PresolveSettings settings;
+        settings.passMask = mask;
+        settings.mode = mode;
+        settings.scaling = scaling;
+        const PipelineReport report = runPipeline(lp, settings, PipelineOptions());
+        EXPECT_EQ(report.status, "infeasible") << "mask " << mask << " mode " << mode << " scaling "
+                                               << scaling << ": " << report.error;
+      }
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
