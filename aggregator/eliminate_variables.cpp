@@ -119,8 +119,8 @@ void roundIntegerBounds(EliminationCore& core, int k) {
   const PresolveParams& params = *core.params;
   double& u = core.upper[k];
   double& l = core.lower[k];
-  if (u < params.infBound) u = std::floor(u + (std::fabs(u) + 1.0) * params.feasTol);
-  if (l > -params.infBound) l = std::ceil(l - (std::fabs(l) + 1.0) * params.feasTol);
+  if (u < params.infBound) u = std::floor(u + integerRoundingSlack(u, params.feasTol));
+  if (l > -params.infBound) l = std::ceil(l - integerRoundingSlack(l, params.feasTol));
 }
 
 // The doubleton phase.  Returns false when an elimination failed.

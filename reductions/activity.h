@@ -11,6 +11,18 @@
 
 namespace presolve {
 
+// The slack with which an implied bound t of an integer column is rounded
+// inwards (floor(t + slack) for an upper bound, ceil(t - slack) for a lower
+// one): it carries a value that is integral up to rounding onto that
+// integer.  Relative to |t| it would reach whole units at large magnitudes
+// and move the bound past integers (an implied -333333333 became
+// -333333330, and the eliminated column left its bounds by 9), so it never
+// exceeds 1e-6.
+inline double integerRoundingSlack(double t, double feasTol) {
+  const double relative = ((t < 0 ? -t : t) + 1.0) * feasTol;
+  return relative < 1e-6 ? relative : 1e-6;
+}
+
 // Adds sign (+1 or -1) times the contributions of the entries first..last of
 // index/value, with bounds u and l, to the four target arrays.  A bound at or
 // beyond infBound counts as infinite.

@@ -349,7 +349,7 @@ bool BoundCheck::tightenEntry(int r, int c, double a, double rowScale) {
   if (impliedUpper(c, r, a, t) && reliable(t, error)) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (x.upper[c] - t > tau) {
-      if (integerColumn(c)) t = std::floor(t + tau);
+      if (integerColumn(c)) t = std::floor(t + integerRoundingSlack(t, feasTol_));
       if (x.lower[c] - t > tau) return !crossesBeyondTolerance(x.lower[c] - t, tau, a, rowScale);
       // Counted only once the bound really moves: a crossing that the
       // recomputation dissolves must not mark the bound as tightened.
@@ -371,7 +371,7 @@ bool BoundCheck::tightenEntry(int r, int c, double a, double rowScale) {
   if (impliedLower(c, r, a, t) && reliable(t, error)) {
     const double tau = (std::fabs(t) + 1) * feasTol_;
     if (t - x.lower[c] > tau) {
-      if (integerColumn(c)) t = std::ceil(t - tau);
+      if (integerColumn(c)) t = std::ceil(t - integerRoundingSlack(t, feasTol_));
       if (t - x.upper[c] > tau) return !crossesBeyondTolerance(t - x.upper[c], tau, a, rowScale);
       ++lowerTightenings_[c];
       if (t > x.upper[c]) t = x.upper[c];

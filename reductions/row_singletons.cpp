@@ -84,8 +84,8 @@ void ROWSNG(ReductionContext& c) {
     if ((c.colType[j] & 2) != 0) {
       // Integer column: round inwards, with the tolerance carrying a value
       // that is integral up to rounding to that integer.
-      if (u < infBound) u = std::floor(u + (std::fabs(u) + 1.0) * feasTol);
-      if (l > -infBound) l = std::ceil(l - (std::fabs(l) + 1.0) * feasTol);
+      if (u < infBound) u = std::floor(u + integerRoundingSlack(u, feasTol));
+      if (l > -infBound) l = std::ceil(l - integerRoundingSlack(l, feasTol));
     }
 
     const double oldLower = c.lower[j];

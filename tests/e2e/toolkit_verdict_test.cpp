@@ -434,3 +434,45 @@ TEST(ConfirmedVerdicts, TwoColumnsDoNotImplyEachOtherFree) {
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// Integer columns get implied bounds rounded inwards with a slack for
+// rounding.  A slack relative to the bound reached whole units near 3e8 and
+// moved the bound past integers: the doubleton row's transfer gave x0 >=
+// -333333337 instead of -333333334 (x1 then came back as 11, outside
+// [-1, 2]), and the row singleton 3 x0 <= 999999999 gave x0 <= 333333336.
+// Both optima are integral, so rounding must not move them.
+TEST(ConfirmedVerdicts, IntegerBoundsAtLargeMagnitudesRoundToTheRightInteger) {
+  struct Case {
+    const char* name;
+    LinearProgram lp;
+    double objective;
+  };
+  const Case cases[] = {
+      {"doubleton row", denseLp({{-3, -1}}, {1e9}, {1e9}, {4, -100}, {-kInf, -1}, {0, 2}),
+       4.0 * -333333334.0 - 200.0},
+      {"row singleton",
+       denseLp({{3, 0}, {1, 1}}, {-kInf, 0}, {999999999, kInf}, {-1, 1}, {0, 0}, {kInf, kInf}),
+       -333333333.0},
+  };
+  for (const Case& c : cases)
+    for (const int mask : {0x1730, PRESOLVE_DEFAULT_MASK, 0x17ff})
+      for (const int mode : {0, 1}) {
+        LinearProgram lp = c.lp;
+        lp.isInteger.assign(static_cast<size_t>(lp.numCols), 1);
+        PresolveSettings settings;
+        settings.passMask = mask;
+        settings.mode = mode;
+        settings.scaling = false;
+        const PipelineReport report = runPipeline(lp, settings, PipelineOptions());
+        EXPECT_TRUE(report.verified)
+            << c.name << " mask " << mask << " mode " << mode << ": " << report.error;
+        EXPECT_NEAR(report.objective, c.objective, 1e-9 * std::fabs(c.objective))
+            << c.name << " mask " << mask << " mode " << mode;
+      }
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
