@@ -175,6 +175,17 @@ TEST(Cli, WritesTheReducedLpAsMps) {
   std::system(("rm -rf '" + tmp + "'").c_str());
 }
 
+// The reduction report describes one library call: after the extended
+// reductions (they act on the example) --report and --explain end with exit
+// 3 and the reason, not with an uncaught exception.
+TEST(Cli, ReportAfterTheExtendedReductionsIsRefusedWithAMessage) {
+  for (const std::string options : {"--report -", "--report /dev/null", "--explain CHAIR"}) {
+    const CliRun run = runCli("'" + kExample + "' --quiet --preset extended " + options);
+    EXPECT_EQ(run.exitCode, 3) << options << ": " << run.err;
+    EXPECT_NE(run.err.find("extended reductions"), std::string::npos) << options << ": " << run.err;
+  }
+}
+
 // x + y >= 10 with x, y <= 1: the row activity check proves it infeasible.
 TEST(Cli, InfeasibilityFoundByPresolveIsReportedAndLeavesNothingToWrite) {
   char dir[] = "/tmp/presolve_inf_XXXXXX";

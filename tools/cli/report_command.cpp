@@ -3,6 +3,7 @@
 #include "tools/cli/report_command.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 
 namespace presolve::cli {
@@ -25,7 +26,14 @@ int writeReductionOutputs(const presolve::toolkit::LinearProgram& lp,
     std::fprintf(stderr, "presolve: %s: no presolve record to report\n", lp.name.c_str());
     return 1;
   }
-  const ReductionReport report = outcome.report(lp);
+  ReductionReport report;
+  try {
+    report = outcome.report(lp);
+  } catch (const std::exception& e) {
+    // A presolve the report cannot describe (the extended reductions).
+    std::fprintf(stderr, "presolve: %s: %s\n", lp.name.c_str(), e.what());
+    return 1;
+  }
   int failures = 0;
   if (options.reportPath == "-") {
     // Under --json every line on standard output is a JSON object: the
