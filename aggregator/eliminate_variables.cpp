@@ -115,10 +115,7 @@ bool chooseDoubletonPivot(EliminationCore& core, int r, int j1, int j2, double a
 }
 
 // Integer columns keep integral bounds after a transfer.
-void roundIntegerBounds(EliminationCore& core, int k) {
-  const PresolveParams& params = *core.params;
-  double& u = core.upper[k];
-  double& l = core.lower[k];
+void roundIntegerBounds(const PresolveParams& params, double& l, double& u) {
   if (u < params.infBound) u = std::floor(u + integerRoundingSlack(u, params.feasTol));
   if (l > -params.infBound) l = std::ceil(l - integerRoundingSlack(l, params.feasTol));
 }
@@ -167,7 +164,6 @@ bool runDoubletonPhase(EliminationCore& core) {
     // No room to start a step: the eliminations end, before the transfer.
     if (!stepRoomAvailable(core, e, r)) return false;
     if (!transferDoubletonBounds(core, r, e, k, ae, ak)) continue;
-    if (core.colType[k] & 2) roundIntegerBounds(core, k);
     if (!eliminationStep(core, e, r, ae)) return false;
   }
   return true;
@@ -444,7 +440,9 @@ void eliminateVariables(EliminationCore& core) {
 
 bool transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double ae, double ak) {
   const double infBound = core.params->infBound;
+  const bool integer = (core.colType[k] & 2) != 0;
   if (!(core.upper[e] < infBound) && !(core.lower[e] > -infBound)) {
+    if (integer) roundIntegerBounds(*core.params, core.lower[k], core.upper[k]);
     core.colRecord[e] = 0;
     return true;
   }
@@ -475,11 +473,12 @@ bool transferDoubletonBounds(EliminationCore& core, int r, int e, int k, double 
       flags += 1;
     }
   }
+  if (integer) roundIntegerBounds(*core.params, lower, upper);
   // Bounds that cross beyond the tolerance say the row cannot hold within
-  // the two columns' bounds: eliminating it would hand the later passes a
-  // column they fix at either bound, and postsolve a point that violates the
-  // eliminated column's bound.  The row stays, for the solver to find
-  // infeasible.
+  // the two columns' bounds (for an integer column: at no integer between
+  // them): eliminating it would hand the later passes a column they fix at
+  // either bound, and postsolve a point that violates the eliminated
+  // column's bound.  The row stays, for the solver to judge.
   if (lower - upper > core.params->feasTol * (1.0 + std::max(std::fabs(lower), std::fabs(upper))))
     return false;
   core.lower[k] = lower;

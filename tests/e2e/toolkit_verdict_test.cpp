@@ -476,3 +476,26 @@ TEST(ConfirmedVerdicts, IntegerBoundsAtLargeMagnitudesRoundToTheRightInteger) {
 
 }  // namespace
 }  // namespace presolve::toolkit
+
+namespace presolve::toolkit {
+namespace {
+
+// 4 x0 + x1 / 2 = 10 with integer x0 <= 2 and x1 in [5, 10]: the transfer
+// gives x0 in [1.25, 1.875], which rounds to [2, 1].  The crossing was
+// checked before the rounding, so the row went, the dual check fixed x0 at
+// 1 and presolve ended "everything removed" with x1 = 12.  The row stays
+// now; the LP relaxation solves to its optimum through the reduced LP.
+TEST(ConfirmedVerdicts, AnIntegerTransferWithNoIntegerBetweenItsBoundsKeepsTheRow) {
+  LinearProgram lp = denseLp({{1, 0, 0.5}, {4, 0.5, 0}}, {-kInf, 10}, {10, 10}, {1, 0.5, 1},
+                             {-kInf, 5, -1}, {2, 10, 10});
+  lp.isInteger = {1, 1, 1};
+  PresolveSettings settings;
+  settings.passMask = 0x109;
+  settings.mode = 1;
+  const PipelineReport report = runPipeline(lp, settings, PipelineOptions());
+  EXPECT_TRUE(report.verified) << report.error;
+  EXPECT_NEAR(report.objective, 3.375, 1e-9);
+}
+
+}  // namespace
+}  // namespace presolve::toolkit
