@@ -23,6 +23,7 @@ struct ReductionCase {
   LinearProgram lp;
   int dominated, signDominated, slacks;  // expected counts of the round
   int redundantRows = 0, redundantSides = 0;
+  int doubletons = 0;
 };
 
 // Solves the original directly and through `solve`, which returns a
@@ -51,8 +52,10 @@ TEST_P(OneRound, RemovesAndPostsolvesExactly) {
   EXPECT_EQ(link.counts().equalitySlacks, c.slacks);
   EXPECT_EQ(link.counts().redundantRows, c.redundantRows);
   EXPECT_EQ(link.counts().redundantSides, c.redundantSides);
-  EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows);
-  EXPECT_EQ(link.output().numCols, c.lp.numCols - c.dominated - c.signDominated - c.slacks);
+  EXPECT_EQ(link.counts().doubletonEquations, c.doubletons);
+  EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows - c.doubletons);
+  EXPECT_EQ(link.output().numCols,
+            c.lp.numCols - c.dominated - c.signDominated - c.slacks - c.doubletons);
   const SolveResult reduced = solveWithClp(link.output());
   ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
   expectOptimalOnOriginal(c.lp, link.recover(reduced.solution));
@@ -96,20 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1}, {1, 1}}, {3, -kInf}, {kInf, 10}, {1, 1}, {0, 0}, {kInf, kInf}),
                       1, 0, 0},
         // x2 costs and only uses up a <= row: its reduced cost is >= 0.
+        // Then x0 - x1 = 1 takes x0 out, x1 gets the upper bound 3.
         ReductionCase{
             "known reduced-cost sign",
             lpOf({{1, 1, 1}, {1, -1, 0}}, {-kInf, 1}, {5, 1}, {-1, -1, 1}, {0, 0, 0}, {4, 4, 4}), 0,
-            1, 0},
+            1, 0, 0, 0, 1},
         // s is the bounded slack of the equality row, with a cost.
         ReductionCase{"equality slack with a cost",
                       lpOf({{1, 1, 2, 0}, {1, -1, 0, 1}}, {6, 0}, {6, 0}, {1, 3, 4, 0},
                            {0, 0, 0, -kInf}, {10, 10, 1, kInf}),
                       0, 0, 1},
         // A negative coefficient and no upper bound: the row becomes one-sided.
+        // Then x0 - x1 = -2 takes x0 out, x1 gets the lower bound 2.
         ReductionCase{"equality slack, one-sided",
                       lpOf({{1, 2, -1}, {1, -1, 0}}, {4, -2}, {4, -2}, {1, 1, -0.5}, {0, 0, 1},
                            {10, 10, kInf}),
-                      0, 0, 1},
+                      0, 0, 1, 0, 0, 1},
         // x0 + x1 <= 1 bounds both columns by 1, so 2 x0 + 3 x1 <= 10
         // cannot bind; the first row stays, it proved the second redundant.
         ReductionCase{"redundant row through implied bounds",
@@ -143,6 +148,117 @@ TEST(OneRound, WithoutBasisGivesValuesAndDuals) {
   EXPECT_TRUE(full.colBasic.empty());
   const CheckReport check = checkSolution(lp, full, false);
   EXPECT_TRUE(isOptimalWithinTolerance(check));
+}
+
+// Doubleton equations whose substitution moves x_j's bounds onto x_k.  Each
+// program is built so that Clp's optimum of the reduced one puts x_k where
+// the case needs it: basic or at a bound of its own (x_j comes back basic),
+// or at a bound that x_j gave it (x_j comes back nonbasic at its bound and
+// x_k basic).
+struct DoubletonCase {
+  const char* what;
+  LinearProgram lp;
+  int removedCol, keptCol;
+  bool keptAtBoundFromRemoved;
+};
+
+LinearProgram maximized(LinearProgram lp) {
+  lp.maximize = true;
+  return lp;
+}
+
+class Doubleton : public ::testing::TestWithParam<DoubletonCase> {};
+
+TEST_P(Doubleton, SubstitutesAndPostsolvesExactly) {
+  const DoubletonCase& c = GetParam();
+  const extended::Link link(c.lp);
+  ASSERT_EQ(link.counts().doubletonEquations, 1) << link.summary();
+  EXPECT_EQ(link.removed(), 1) << link.summary();
+  ASSERT_EQ(link.output().numRows, c.lp.numRows - 1);
+  ASSERT_EQ(link.output().numCols, c.lp.numCols - 1);
+  const SolveResult reduced = solveWithClp(link.output());
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+  const LpSolution full = link.recover(reduced.solution);
+  expectOptimalOnOriginal(c.lp, full);
+  const double removedValue = full.colValue[c.removedCol];
+  if (c.keptAtBoundFromRemoved) {
+    EXPECT_EQ(full.colBasic[c.removedCol], 0);
+    EXPECT_EQ(full.colBasic[c.keptCol], 1);
+    EXPECT_TRUE(removedValue == c.lp.colLower[c.removedCol] ||
+                removedValue == c.lp.colUpper[c.removedCol])
+        << removedValue;
+  } else {
+    EXPECT_EQ(full.colBasic[c.removedCol], 1);
+  }
+  // Without a basis: values and duals alone, still optimal.
+  LpSolution bare = reduced.solution;
+  bare.colBasic.clear();
+  bare.rowBasic.clear();
+  const LpSolution noBasis = link.recover(bare);
+  EXPECT_TRUE(noBasis.colBasic.empty());
+  const CheckReport check = checkSolution(c.lp, noBasis, false);
+  EXPECT_TRUE(isOptimalWithinTolerance(check))
+      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
+      << " complementarity " << check.complementarity;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reductions, Doubleton,
+    ::testing::Values(
+        // r0: x0 + x1 = 4 with x0 in [0, 3] gives x1 [1, 4]; x1 + x2 >= 3
+        // binds with x1 = 3 basic.  (x0 + x2 <= 6 keeps x0 from being the
+        // equality's slack.)
+        DoubletonCase{"kept column basic",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
+                           {0, 1, 2}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, false},
+        // The same rows; -x1 pushes x1 to 4, the bound from x0 = 0.
+        DoubletonCase{"kept column at a bound from the removed one",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
+                           {0, -1, 1}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, true},
+        // 2 x0 - x1 = 1, x0 in [0, 3]: x1 in [-1, 5] instead of [-5, 10];
+        // maximising 0.1 x0 + x1 + x2 under x1 + x2 <= 8 puts x1 at 5, x0 at 3.
+        DoubletonCase{"maximisation, negative coefficient",
+                      maximized(lpOf({{2, -1, 0}, {0, 1, 1}, {1, 0, -1}}, {1, -kInf, -kInf},
+                                     {1, 8, 2}, {0.1, 1, 1}, {0, -5, 0}, {3, 10, 4})),
+                      0, 1, true},
+        // x0 - x1 = 0 bounds the free x1 by [1, 3]; it goes to 1.
+        DoubletonCase{"free kept column",
+                      lpOf({{1, -1, 0}, {0, 1, 1}, {1, 0, 1}}, {0, 2, -kInf}, {0, kInf, 8},
+                           {0, 2, 1}, {1, -kInf, 0}, {3, kInf, 10}),
+                      0, 1, true},
+        // x0 + x1 = 4 and x0 + x2 >= 2: x1 enters the second row
+        // (-x1 + x2 >= -2); x1 + x3 >= 1 makes x1 the longer column.
+        DoubletonCase{"fill where the kept column was absent",
+                      lpOf({{1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}}, {4, 2, 1}, {4, kInf, kInf},
+                           {1, 0, 2, 1}, {0, 0, 0, 0}, {3, 10, 10, 10}),
+                      0, 1, false},
+        // x0 + x1 = 4 in x0 + x1 + x2 >= 5: both entries cancel, x2 >= 1;
+        // x1 goes to 4, the bound from x0 = 0.
+        DoubletonCase{"entries that cancel",
+                      lpOf({{1, 1, 0}, {1, 1, 1}, {0, 1, -1}}, {4, 5, -kInf}, {4, kInf, 3.5},
+                           {0, -1, 1}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, true}),
+    [](const ::testing::TestParamInfo<DoubletonCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// Where x_j's bounds imply nothing tighter for x_k, x_j is implied free
+// and the row is the library's; a pivot far below the other entry is
+// refused; so is a column in many rows.
+TEST(Doubleton, LeavesWhatItShouldNot) {
+  // x0 + x1 = 4 with x0 in [0, 10], x1 in [0, 4]: nothing moves.
+  const LinearProgram implied =
+      lpOf({{1, 1, 0}, {0, 1, 1}}, {4, 3}, {4, kInf}, {0, 1, 2}, {0, 0, 0}, {10, 4, 5});
+  EXPECT_EQ(extended::Link(implied).counts().doubletonEquations, 0);
+  // 1e-3 x0 + x1 = 1, x1 in [0, 10]: only x0 could go, through a tiny pivot.
+  const LinearProgram tiny =
+      lpOf({{1e-3, 1, 0}, {0, 1, 1}}, {1, 3}, {1, kInf}, {0, -1, 1}, {0, 0, 0}, {3, 10, 5});
+  EXPECT_EQ(extended::Link(tiny).counts().doubletonEquations, 0);
 }
 
 // The slack is set from its row and kept within its bounds; a status that
