@@ -22,7 +22,7 @@ namespace {
 // Pivots below this fraction of the row's other entry are refused.
 constexpr double kPivotRatio = 1e-2;
 // A column in more rows than this is not substituted out (fill).
-constexpr int kMaxColumnLength = 8;
+constexpr int kMaxColumnLength = 64;
 // A new coefficient this small against the terms it came from is taken as
 // an exact cancellation; between this and kCancelRefuse the substitution
 // is refused.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <sstream>
 #include <utility>
+#include <cstdio>
+#include <cstdlib>
 
 namespace presolve::extended {
 
@@ -59,6 +61,7 @@ Link::Link(const LinearProgram& input) : input_(input) {
   fixDominatedColumns(work, counts_);
   substituteDoubletonEquations(work, counts_);
   removals_ = std::move(work.removals);
+  if (getenv("DBL_DEBUG")) fprintf(stderr, "%s\n", summary().c_str());
 
   LinearProgram& out = output_;
   out.name = input_.name;
