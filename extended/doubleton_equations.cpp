@@ -1,11 +1,13 @@
-// Doubleton equations whose substitution moves bounds: an equality row r
-// with two live entries, a·x_j + b·x_k = c, where x_j's bounds imply a
-// tighter bound on x_k than x_k has.  (Where they do not, x_j is implied
-// free and the library's own aggregator removes the row.)  x_j goes as
-// x_j = (c - b·x_k)/a: x_k takes the implied bounds, the cost c_k - c_j·b/a
+// Doubleton equations: an equality row r with two live entries,
+// a·x_j + b·x_k = c.  x_j goes as x_j = (c - b·x_k)/a: x_k takes the bounds
+// that x_j's bounds imply where they are tighter than its own (the
+// library's aggregator only takes rows where they are not, and its
+// elimination is withdrawn where the rest of it adds too much fill, so
+// both kinds reach this pass), the cost c_k - c_j·b/a
 // (the offset c_j·c/a), and in every other row i of x_j the coefficient
 // a_ik - a_ij·b/a (an entry where x_k was absent); the row's sides move by
-// a_ij·c/a.  Row r goes.
+// a_ij·c/a.  Row r goes.  The matrix loses at least two entries: x_j's
+// and x_k's in r, and every entry of x_j at most turns into one of x_k.
 //
 // Each column and row takes part in one substitution per round at most:
 // the rows of x_j and x_k are left alone afterwards, so every substitution
@@ -83,7 +85,6 @@ bool planSubstitution(const WorkingLp& work, int r, int j, int k, double a, doub
     plan.upper = impliedUpper;
     plan.upperFromJ = true;
   }
-  if (!plan.lowerFromJ && !plan.upperFromJ) return false;
   // An empty or fixed range is left to the library.
   if (!(plan.lower < plan.upper) || closeTo(plan.lower, plan.upper)) return false;
 

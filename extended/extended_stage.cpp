@@ -5,8 +5,6 @@
 #include <cmath>
 #include <sstream>
 #include <utility>
-#include <cstdio>
-#include <cstdlib>
 
 namespace presolve::extended {
 
@@ -61,7 +59,6 @@ Link::Link(const LinearProgram& input) : input_(input) {
   fixDominatedColumns(work, counts_);
   substituteDoubletonEquations(work, counts_);
   removals_ = std::move(work.removals);
-  if (getenv("DBL_DEBUG")) fprintf(stderr, "%s\n", summary().c_str());
 
   LinearProgram& out = output_;
   out.name = input_.name;

@@ -212,6 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
                            {0, 1, 2}, {0, 0, 0}, {3, 10, 5}),
                       0, 1, false},
+        // x0 in [0, 10], x1 in [0, 4]: x0 is implied free, no bound moves.
+        DoubletonCase{"no bound moves",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, -1}}, {4, 3, -3}, {4, kInf, kInf},
+                           {0, 1, 2}, {0, 0, 0}, {10, 4, 5}),
+                      0, 1, false},
         // The same rows; -x1 pushes x1 to 4, the bound from x0 = 0.
         DoubletonCase{"kept column at a bound from the removed one",
                       lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
@@ -247,44 +252,50 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// Where x_j's bounds imply nothing tighter for x_k, x_j is implied free
-// and the row is the library's; a pivot far below the other entry is
-// refused; so is a column in many rows.
-TEST(Doubleton, LeavesWhatItShouldNot) {
-  // x0 + x1 = 4 with x0 in [0, 10], x1 in [0, 4]: nothing moves.
-  const LinearProgram implied =
-      lpOf({{1, 1, 0}, {0, 1, 1}}, {4, 3}, {4, kInf}, {0, 1, 2}, {0, 0, 0}, {10, 4, 5});
-  EXPECT_EQ(extended::Link(implied).counts().doubletonEquations, 0);
-  // 1e-3 x0 + x1 = 1, x1 in [0, 10]: only x0 could go, through a tiny pivot.
-  const LinearProgram tiny =
-      lpOf({{1e-3, 1, 0}, {0, 1, 1}}, {1, 3}, {1, kInf}, {0, -1, 1}, {0, 0, 0}, {3, 10, 5});
-  EXPECT_EQ(extended::Link(tiny).counts().doubletonEquations, 0);
+// A pivot far below the other entry is refused: the other column goes.
+// So is a substitution whose new coefficient cancels to a tiny magnitude.
+TEST(Doubleton, RefusesTinyPivotsAndCancellations) {
+  // 1e-3 x0 + x1 = 1: x0 comes first (as short as x1), its pivot is tiny.
+  const LinearProgram tiny = lpOf({{1e-3, 1, 0}, {0, 1, 1}, {1, 0, -1}}, {1, 3, -3},
+                                  {1, kInf, kInf}, {0, 1, 2}, {0, 0, 0}, {10, 10, 5});
+  const extended::Link pivot(tiny);
+  ASSERT_EQ(pivot.counts().doubletonEquations, 1);
+  EXPECT_EQ(pivot.colMap(), (std::vector<int>{0, 2}));
+  // x0 - x1 = 0 and x0 + (-1 + 1e-8) x1 >= -1: either way the second row
+  // keeps a coefficient of 1e-8.
+  const LinearProgram cancel =
+      lpOf({{1, -1}, {1, -1 + 1e-8}}, {0, -1}, {0, kInf}, {1, 1}, {0, 0}, {10, 10});
+  EXPECT_EQ(extended::Link(cancel).counts().doubletonEquations, 0);
 }
 
 // The slack is set from its row and kept within its bounds; a status that
 // calls the row nonbasic does not move it to a bound when the row's activity
 // lies inside (postsolve may derive such statuses from values).
 TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
-  // r0: x0 + x1 + 2 s = 6, s in [0, 1]; r1: x0 - x1 = 0.
+  // r0: x0 + x1 + 2 s = 6, s in [0, 1]; r1: x0 - x1 = 0, a doubleton
+  // equation that substitutes x0 out (x1 stands for both).
   const LinearProgram lp =
       lpOf({{1, 1, 2}, {1, -1, 0}}, {6, 0}, {6, 0}, {1, 1, 0}, {0, 0, 0}, {10, 10, 1});
   const extended::Link link(lp);
   ASSERT_EQ(link.counts().equalitySlacks, 1);
-  ASSERT_EQ(link.output().numCols, 2);
+  ASSERT_EQ(link.counts().doubletonEquations, 1);
+  ASSERT_EQ(link.output().numCols, 1);
+  ASSERT_EQ(link.output().numRows, 1);
   LpSolution reduced;
-  reduced.colValue = {2.5, 2.5};  // r0's activity 5: s = 0.5
-  reduced.reducedCost = {0, 0};
-  reduced.rowDual = {0, 0};
-  reduced.colBasic = {1, 1};
-  reduced.rowBasic = {0, 0};
+  reduced.colValue = {2.5};  // x0 = x1 = 2.5, r0's activity 5: s = 0.5
+  reduced.reducedCost = {0};
+  reduced.rowDual = {0};
+  reduced.colBasic = {1};
+  reduced.rowBasic = {0};
   const LpSolution full = link.recover(reduced);
+  EXPECT_DOUBLE_EQ(full.colValue[0], 2.5);
   EXPECT_DOUBLE_EQ(full.colValue[2], 0.5);
   EXPECT_EQ(full.colBasic[2], 0);
   EXPECT_EQ(full.rowBasic[0], 0);
   EXPECT_LE(checkSolution(lp, full, false).primalInfeasibility, 1e-15);
   // A row activity just outside the reduced row's range: the slack stays
   // on its bound and the row keeps the residual.
-  reduced.colValue = {2.0 - 1e-10, 2.0 - 1e-10};  // activity 2e-10 below 4: s = 1 + 1e-10
+  reduced.colValue = {2.0 - 1e-10};  // activity 2e-10 below 4: s = 1 + 1e-10
   const LpSolution clamped = link.recover(reduced);
   EXPECT_EQ(clamped.colValue[2], 1.0);
 }
