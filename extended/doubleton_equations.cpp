@@ -21,7 +21,8 @@ namespace presolve::extended {
 
 namespace {
 
-// Pivots below this fraction of the row's other entry are refused.
+// Pivots below this fraction of the row's other entry are refused, and so
+// are kept entries below this fraction of the pivot.
 constexpr double kPivotRatio = 1e-2;
 // A column in more rows than this is not substituted out (fill).
 constexpr int kMaxColumnLength = 64;
@@ -31,6 +32,9 @@ constexpr int kMaxColumnLength = 64;
 constexpr double kCancelZero = 1e-12;
 constexpr double kCancelRefuse = 1e-6;
 constexpr double kMaxCoefficient = 1e7;
+// A row whose entries of x_j and x_k cancel keeps at least this fraction
+// of their magnitude in its other entries.
+constexpr double kRowScaleKept = 1e-3;
 // Implied bounds larger than this are not worth moving.
 constexpr double kMaxBound = 1e9;
 
@@ -51,7 +55,10 @@ struct Plan {
 bool planSubstitution(const WorkingLp& work, int r, int j, int k, double a, double b, double c,
                       std::vector<double>& denseK, Plan& plan) {
   const LinearProgram& lp = work.lp;
-  if (std::fabs(a) < kPivotRatio * std::fabs(b)) return false;
+  // The kept column's coefficient must not be far below the pivot either:
+  // x_j's bounds reach x_k through a/b, its entries through b/a.
+  if (std::fabs(a) < kPivotRatio * std::fabs(b) || std::fabs(b) < kPivotRatio * std::fabs(a))
+    return false;
   int length = 0;
   for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
     if (!work.rowRemoved[lp.rowIndex[p]]) ++length;
@@ -103,6 +110,18 @@ bool planSubstitution(const WorkingLp& work, int r, int j, int k, double a, doub
       value = 0.0;
     else if (std::fabs(value) < kCancelRefuse * scale || std::fabs(value) > kMaxCoefficient)
       sound = false;
+    // Where x_k's entry vanishes, the row's other entries must keep its
+    // scale: its sides would otherwise become the rounding left of
+    // differences of much larger numbers.
+    if (value == 0.0 && sound) {
+      double others = 0.0;
+      for (int q = work.rowStart[i]; q < work.rowStart[i + 1]; ++q) {
+        const int col = work.rowCol[q];
+        if (col != j && col != k && !work.removed[col])
+          others = std::max(others, std::fabs(work.rowValue[q]));
+      }
+      if (others < kRowScaleKept * scale) sound = false;
+    }
     denseK[i] = value;
   }
   if (sound) {

@@ -252,20 +252,33 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-// A pivot far below the other entry is refused: the other column goes.
-// So is a substitution whose new coefficient cancels to a tiny magnitude.
-TEST(Doubleton, RefusesTinyPivotsAndCancellations) {
-  // 1e-3 x0 + x1 = 1: x0 comes first (as short as x1), its pivot is tiny.
+// A pivot far below the other entry is refused, and so is a kept entry far
+// below the pivot (x_j's bounds would reach x_k magnified); so is a
+// substitution whose new coefficient cancels to a tiny magnitude, or that
+// leaves a row only entries far below the ones that cancelled.
+TEST(Doubleton, RefusesIllConditionedSubstitutions) {
+  // 1e-3 x0 + x1 = 1: neither column goes.
   const LinearProgram tiny = lpOf({{1e-3, 1, 0}, {0, 1, 1}, {1, 0, -1}}, {1, 3, -3},
                                   {1, kInf, kInf}, {0, 1, 2}, {0, 0, 0}, {10, 10, 5});
-  const extended::Link pivot(tiny);
-  ASSERT_EQ(pivot.counts().doubletonEquations, 1);
-  EXPECT_EQ(pivot.colMap(), (std::vector<int>{0, 2}));
+  EXPECT_EQ(extended::Link(tiny).counts().doubletonEquations, 0);
+  // 0.05 x0 + x1 = 1 is fine either way.
+  LinearProgram fine = tiny;
+  fine.value[0] = 0.05;
+  EXPECT_EQ(extended::Link(fine).counts().doubletonEquations, 1);
   // x0 - x1 = 0 and x0 + (-1 + 1e-8) x1 >= -1: either way the second row
   // keeps a coefficient of 1e-8.
   const LinearProgram cancel =
       lpOf({{1, -1}, {1, -1 + 1e-8}}, {0, -1}, {0, kInf}, {1, 1}, {0, 0}, {10, 10});
   EXPECT_EQ(extended::Link(cancel).counts().doubletonEquations, 0);
+  // x0 + x1 = 1 and x0 + x1 + 1e-9 x2 = 1 + 1e-9: the second row would be
+  // left with 1e-9 x2 alone.
+  const LinearProgram scale = lpOf({{1, 1, 0}, {1, 1, 1e-9}, {0, 1, 1}}, {1, 1 + 1e-9, -kInf},
+                                   {1, 1 + 1e-9, 5}, {1, 0.5, -1}, {0, 0, 0}, {10, 10, 10});
+  EXPECT_EQ(extended::Link(scale).counts().doubletonEquations, 0);
+  LinearProgram wide = scale;  // the same with 0.01 x2 is substituted
+  wide.value[wide.colStart[2]] = 0.01;
+  wide.rowLower[1] = wide.rowUpper[1] = 1.01;
+  EXPECT_EQ(extended::Link(wide).counts().doubletonEquations, 1);
 }
 
 // The slack is set from its row and kept within its bounds; a status that
