@@ -131,7 +131,11 @@ std::string Link::summary() const {
 }
 
 size_t Link::memoryBytes() const {
-  return sizeof(*this) +
+  size_t substitutions = 0;
+  for (const Removal& rm : removals_)
+    substitutions +=
+        (sizeof(int) + sizeof(double)) * (rm.colRows.capacity() + rm.keptRows.capacity());
+  return sizeof(*this) + substitutions +
          sizeof(int) * (input_.colStart.capacity() + input_.rowIndex.capacity() +
                         colMap_.capacity() + rowMap_.capacity()) +
          sizeof(double) * input_.value.capacity() + sizeof(Removal) * removals_.capacity();
@@ -240,10 +244,11 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
                    (rm.upperFromCol && near(xk, rm.keptUpper, 1e-7));
   }
   // Duals of x_j's and x_k's other rows.
-  auto otherRows = [&](int col) {
+  // The columns as the substitution found them.
+  auto otherRows = [&](const std::vector<int>& rows, const std::vector<double>& values) {
     double sum = 0.0;
-    for (int p = input_.colStart[col]; p < input_.colStart[col + 1]; ++p)
-      if (input_.rowIndex[p] != r) sum += input_.value[p] * full.rowDual[input_.rowIndex[p]];
+    for (size_t e = 0; e < rows.size(); ++e)
+      if (rows[e] != r) sum += values[e] * full.rowDual[rows[e]];
     return sum;
   };
   double xj = (rm.rhs - b * xk) / a;
@@ -251,15 +256,15 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
   if (boundFromCol) {
     for (const double bound : {rm.lower, rm.upper})
       if (near(xj, bound, 1e-9)) xj = bound;
-    full.rowDual[r] = (rm.keptCost - otherRows(k)) / b;
+    full.rowDual[r] = (rm.keptCost - otherRows(rm.keptRows, rm.keptValues)) / b;
     full.reducedCost[k] = 0.0;
-    full.reducedCost[j] = rm.cost - otherRows(j) - a * full.rowDual[r];
+    full.reducedCost[j] = rm.cost - otherRows(rm.colRows, rm.colValues) - a * full.rowDual[r];
     if (haveBasis) {
       full.colBasic[k] = 1;
       full.colBasic[j] = 0;
     }
   } else {
-    full.rowDual[r] = (rm.cost - otherRows(j)) / a;
+    full.rowDual[r] = (rm.cost - otherRows(rm.colRows, rm.colValues)) / a;
     full.reducedCost[j] = 0.0;
     if (haveBasis) full.colBasic[j] = 1;
   }

@@ -54,6 +54,10 @@ struct Removal {
   double keptCoef = 0.0, keptCost = 0.0;
   double keptLower = 0.0, keptUpper = 0.0;
   bool lowerFromCol = false, upperFromCol = false;
+  // kDoubletonEquation: the entries of `col` and `kept` (rows of the
+  // input) when the substitution took place.
+  std::vector<int> colRows, keptRows;
+  std::vector<double> colValues, keptValues;
 };
 
 // A column whose entries and bounds a substitution changed: the output
@@ -67,7 +71,8 @@ struct ColumnReplacement {
 // The columns and rows of the input LP as the reductions of one round see
 // them; columns are only marked removed.  The matrix of the input stays as
 // it is: a column that a substitution changed gets a replacement, and the
-// substitutions run last in a round, so the other reductions never see one.
+// substitutions run last in a round, so the other reductions never see one
+// (the row-wise copy and the input's columns are those before them).
 struct WorkingLp {
   explicit WorkingLp(const LinearProgram& input);
 

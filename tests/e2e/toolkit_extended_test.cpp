@@ -252,6 +252,35 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Substitutions cascade: x0 - x1 = 0 and x1 - 2 x2 = 0 leave x2 for three
+// columns, with the bounds of all of them.  x2 is pushed up to the bound
+// that x0 gave it through x1, to the one x1 gave it, or to its own.
+TEST(Doubleton, ChainsWithinARound) {
+  struct Bounds {
+    double x0Upper, x1Upper;
+    bool x0AtBound;
+  };
+  for (const Bounds& bounds :
+       {Bounds{1.5, 10, true}, Bounds{10, 2.2, false}, Bounds{10, 10, false}}) {
+    //            x0  x1  x2  x3
+    // r0:         1  -1   0   0  = 0
+    // r1:         0   1  -2   0  = 0
+    // r2:         1   1   1   1 <= 6.5
+    // r3:         0   0   1  -1 >= -4
+    LinearProgram lp = lpOf({{1, -1, 0, 0}, {0, 1, -2, 0}, {1, 1, 1, 1}, {0, 0, 1, -1}},
+                            {0, 0, -kInf, -4}, {0, 0, 6.5, kInf}, {0, 0, -3, -0.5}, {0, 0, 0, 0},
+                            {bounds.x0Upper, bounds.x1Upper, 1.25, 10});
+    const extended::Link link(lp);
+    EXPECT_EQ(link.counts().doubletonEquations, 2) << link.summary();
+    ASSERT_EQ(link.output().numCols, 2);
+    const SolveResult reduced = solveWithClp(link.output());
+    ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+    const LpSolution full = link.recover(reduced.solution);
+    expectOptimalOnOriginal(lp, full);
+    EXPECT_EQ(full.colBasic[0] == 0, bounds.x0AtBound) << bounds.x0Upper;
+  }
+}
+
 // A pivot far below the other entry is refused, and so is a kept entry far
 // below the pivot (x_j's bounds would reach x_k magnified); so is a
 // substitution whose new coefficient cancels to a tiny magnitude, or that
