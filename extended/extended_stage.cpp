@@ -243,8 +243,8 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
     boundFromCol = (rm.lowerFromCol && near(xk, rm.keptLower, 1e-7)) ||
                    (rm.upperFromCol && near(xk, rm.keptUpper, 1e-7));
   }
-  // Duals of x_j's and x_k's other rows.
-  // The columns as the substitution found them.
+  // Duals of x_j's or x_k's other rows, through its column as the
+  // substitution found it.
   auto otherRows = [&](const std::vector<int>& rows, const std::vector<double>& values) {
     double sum = 0.0;
     for (size_t e = 0; e < rows.size(); ++e)
