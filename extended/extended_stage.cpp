@@ -1,8 +1,10 @@
 // One round of the extended reductions and its exact postsolve.
 #include "extended/extended_stage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace presolve::extended {
 
@@ -55,6 +57,7 @@ Link::Link(const LinearProgram& input) : input_(input) {
   dropRedundantRows(work, counts_);
   takeEqualitySlacks(work, counts_);
   fixDominatedColumns(work, counts_);
+  substituteDoubletonEquations(work, counts_);
   removals_ = std::move(work.removals);
 
   LinearProgram& out = output_;
@@ -75,15 +78,33 @@ Link::Link(const LinearProgram& input) : input_(input) {
   for (int j = 0; j < input_.numCols; ++j) {
     if (work.removed[j]) continue;
     colMap_.push_back(j);
-    for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
-      const int r = newRow[input_.rowIndex[k]];
-      if (r < 0) continue;
-      out.rowIndex.push_back(r);
-      out.value.push_back(input_.value[k]);
+    const int replaced = work.replacementOf.empty() ? -1 : work.replacementOf[j];
+    if (replaced >= 0) {
+      // A kept column of a substitution: its entries in row order, as the
+      // input's are.
+      const ColumnReplacement& column = work.replacements[static_cast<size_t>(replaced)];
+      std::vector<std::pair<int, double>> entries;
+      for (size_t e = 0; e < column.rows.size(); ++e)
+        if (newRow[column.rows[e]] >= 0)
+          entries.emplace_back(newRow[column.rows[e]], column.values[e]);
+      std::sort(entries.begin(), entries.end());
+      for (const auto& [r, value] : entries) {
+        out.rowIndex.push_back(r);
+        out.value.push_back(value);
+      }
+      out.colLower.push_back(column.lower);
+      out.colUpper.push_back(column.upper);
+    } else {
+      for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
+        const int r = newRow[input_.rowIndex[k]];
+        if (r < 0) continue;
+        out.rowIndex.push_back(r);
+        out.value.push_back(input_.value[k]);
+      }
+      out.colLower.push_back(input_.colLower[j]);
+      out.colUpper.push_back(input_.colUpper[j]);
     }
     out.colStart.push_back(static_cast<int>(out.value.size()));
-    out.colLower.push_back(input_.colLower[j]);
-    out.colUpper.push_back(input_.colUpper[j]);
     out.cost.push_back(work.cost[j]);
     if (!input_.isInteger.empty()) out.isInteger.push_back(input_.isInteger[j]);
     if (!input_.colNames.empty()) out.colNames.push_back(input_.colNames[j]);
@@ -105,12 +126,16 @@ std::string Link::summary() const {
   line << "EXTEND: " << counts_.dominatedColumns << " dominated columns, " << counts_.signDominated
        << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
        << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
-       << " redundant row sides removed";
+       << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations removed";
   return line.str();
 }
 
 size_t Link::memoryBytes() const {
-  return sizeof(*this) +
+  size_t substitutions = 0;
+  for (const Removal& rm : removals_)
+    substitutions +=
+        (sizeof(int) + sizeof(double)) * (rm.colRows.capacity() + rm.keptRows.capacity());
+  return sizeof(*this) + substitutions +
          sizeof(int) * (input_.colStart.capacity() + input_.rowIndex.capacity() +
                         colMap_.capacity() + rowMap_.capacity()) +
          sizeof(double) * input_.value.capacity() + sizeof(Removal) * removals_.capacity();
@@ -152,6 +177,8 @@ LpSolution Link::recover(const LpSolution& reduced) const {
     const int j = rm.col;
     if (rm.kind == Removal::kRedundantRow) {
       // Basic with dual 0, set above; its activity comes from the columns.
+    } else if (rm.kind == Removal::kDoubletonEquation) {
+      recoverDoubleton(rm, haveBasis, full);
     } else if (rm.kind == Removal::kFixedColumn) {
       full.colValue[j] = rm.value;
       full.reducedCost[j] = rm.cost - dualActivity(j);
@@ -187,6 +214,64 @@ LpSolution Link::recover(const LpSolution& reduced) const {
     }
   }
   return full;
+}
+
+// Undoes a doubleton substitution.  x_j comes from the row.  Usually x_j
+// is basic and the row's dual makes its reduced cost zero; x_k keeps its
+// reduced cost, which the substitution left as it was.  When x_k is
+// nonbasic at a bound that x_j's bound gave it, x_j sits at that bound:
+// x_j goes nonbasic there and x_k basic, the row's dual makes x_k's reduced
+// cost zero, and x_j's becomes -(a/b) times x_k's reduced one, of the sign
+// its bound needs.
+void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const {
+  const int j = rm.col, k = rm.kept, r = rm.row;
+  const double a = rm.coef, b = rm.keptCoef;
+  const double xk = full.colValue[k], dk = full.reducedCost[k];
+  auto near = [](double x, double bound, double tol) {
+    return std::isfinite(bound) && std::fabs(x - bound) <= tol * (1.0 + std::fabs(bound));
+  };
+  bool boundFromCol = false;
+  if (haveBasis) {
+    if (!full.colBasic[k]) {
+      // Nonbasic at the nearer of its bounds.
+      const bool atLower = !std::isfinite(rm.keptUpper) ||
+                           (std::isfinite(rm.keptLower) &&
+                            std::fabs(xk - rm.keptLower) <= std::fabs(xk - rm.keptUpper));
+      boundFromCol = atLower ? rm.lowerFromCol : rm.upperFromCol;
+    }
+  } else if (dk != 0.0) {
+    boundFromCol = (rm.lowerFromCol && near(xk, rm.keptLower, 1e-7)) ||
+                   (rm.upperFromCol && near(xk, rm.keptUpper, 1e-7));
+  }
+  // Duals of x_j's or x_k's other rows, through its column as the
+  // substitution found it.
+  auto otherRows = [&](const std::vector<int>& rows, const std::vector<double>& values) {
+    double sum = 0.0;
+    for (size_t e = 0; e < rows.size(); ++e)
+      if (rows[e] != r) sum += values[e] * full.rowDual[rows[e]];
+    return sum;
+  };
+  double xj = (rm.rhs - b * xk) / a;
+  xj = std::fmax(rm.lower, std::fmin(rm.upper, xj));
+  if (boundFromCol) {
+    for (const double bound : {rm.lower, rm.upper})
+      if (near(xj, bound, 1e-9)) xj = bound;
+    full.rowDual[r] = (rm.keptCost - otherRows(rm.keptRows, rm.keptValues)) / b;
+    full.reducedCost[k] = 0.0;
+    full.reducedCost[j] = rm.cost - otherRows(rm.colRows, rm.colValues) - a * full.rowDual[r];
+    if (haveBasis) {
+      full.colBasic[k] = 1;
+      full.colBasic[j] = 0;
+    }
+  } else {
+    full.rowDual[r] = (rm.cost - otherRows(rm.colRows, rm.colValues)) / a;
+    full.reducedCost[j] = 0.0;
+    if (haveBasis) full.colBasic[j] = 1;
+  }
+  if (haveBasis) full.rowBasic[r] = 0;
+  full.colValue[j] = xj;
+  for (int p = input_.colStart[j]; p < input_.colStart[j + 1]; ++p)
+    full.rowActivity[input_.rowIndex[p]] += input_.value[p] * xj;
 }
 
 }  // namespace presolve::extended

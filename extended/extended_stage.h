@@ -1,7 +1,8 @@
 // Reductions that run on the reduced LP between two library presolve calls,
 // so that what they remove cascades into the next call.  Each round is one
-// link of a chain: it keeps every row, removes columns, may change row
-// bounds, costs and the objective offset, and records what postsolve needs
+// link of a chain: it removes rows and columns, may change row bounds,
+// costs and the objective offset, and the entries, bounds and cost of a
+// column that a substitution keeps, and records what postsolve needs
 // to map a solution of its output back onto its input exactly (values, row
 // duals, reduced costs and a basis).
 #ifndef PRESOLVE_EXTENDED_EXTENDED_STAGE_H
@@ -31,6 +32,12 @@ struct Removal {
     // Row `row` removed: the bounds that other rows imply for its columns
     // keep its activity within its sides.  Basic, dual 0.
     kRedundantRow,
+    // Equality row `row`, coef·x_col + keptCoef·x_kept = rhs, removed with
+    // column `col` substituted out: x_kept took the bounds that x_col's
+    // bounds (`lower`, `upper`) imply where they are tighter than its own
+    // (`keptLower`, `keptUpper` are the bounds it was given), the cost
+    // `cost`·keptCoef/coef less and new coefficients in x_col's other rows.
+    kDoubletonEquation,
   };
   Kind kind = kFixedColumn;
   int col = -1;  // column of the input LP
@@ -39,11 +46,33 @@ struct Removal {
   double cost = 0.0;                // the column's cost when it was removed
   double coef = 0.0;                // kEqualitySlack: the column's coefficient in `row`
   double rhs = 0.0;                 // kEqualitySlack: the row's right-hand side
-  double lower = 0.0, upper = 0.0;  // kEqualitySlack: the column's bounds
+  double lower = 0.0, upper = 0.0;  // kEqualitySlack, kDoubletonEquation: the column's bounds
+  // kDoubletonEquation: the kept column, its coefficient in `row` and its
+  // cost before the substitution, the bounds it was given and whether
+  // each came from `col`'s bounds.
+  int kept = -1;
+  double keptCoef = 0.0, keptCost = 0.0;
+  double keptLower = 0.0, keptUpper = 0.0;
+  bool lowerFromCol = false, upperFromCol = false;
+  // kDoubletonEquation: the entries of `col` and `kept` (rows of the
+  // input) when the substitution took place.
+  std::vector<int> colRows, keptRows;
+  std::vector<double> colValues, keptValues;
+};
+
+// A column whose entries and bounds a substitution changed: the output
+// takes them from here instead of the input.  Rows are rows of the input.
+struct ColumnReplacement {
+  double lower = 0.0, upper = 0.0;
+  std::vector<int> rows;
+  std::vector<double> values;
 };
 
 // The columns and rows of the input LP as the reductions of one round see
-// them; columns are only marked removed, the matrix never changes.
+// them; columns are only marked removed.  The matrix of the input stays as
+// it is: a column that a substitution changed gets a replacement, and the
+// substitutions run last in a round, so the other reductions never see one
+// (the row-wise copy and the input's columns are those before them).
 struct WorkingLp {
   explicit WorkingLp(const LinearProgram& input);
 
@@ -58,6 +87,8 @@ struct WorkingLp {
   std::vector<double> rowValue;
   std::vector<int> rowCount;  // entries of columns not removed
   std::vector<Removal> removals;
+  std::vector<int> replacementOf;  // per column: index into `replacements`, or -1
+  std::vector<ColumnReplacement> replacements;
 
   bool isInteger(int j) const { return !lp.isInteger.empty() && lp.isInteger[j] != 0; }
   // Removes column j at `value`: row bounds and the offset take its part.
@@ -69,10 +100,12 @@ struct RoundCounts {
   int dominatedColumns = 0;  // fixed through another column that dominates them
   int signDominated = 0;     // fixed because their reduced cost has a known sign
   int equalitySlacks = 0;
-  int redundantRows = 0;   // removed: implied column bounds keep them satisfied
-  int redundantSides = 0;  // one side of a row dropped for the same reason
+  int redundantRows = 0;       // removed: implied column bounds keep them satisfied
+  int redundantSides = 0;      // one side of a row dropped for the same reason
+  int doubletonEquations = 0;  // removed with a column substituted out
   int total() const {
-    return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides;
+    return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides +
+           doubletonEquations;
   }
 };
 
@@ -80,6 +113,8 @@ struct RoundCounts {
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
 void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
+// Runs last: it leaves replacements that the others do not read.
+void substituteDoubletonEquations(WorkingLp& work, RoundCounts& counts);
 
 // One round: the reductions on `input`, the smaller LP (rows as in the
 // input, the columns not removed in their order) and the record.
@@ -104,6 +139,8 @@ class Link {
   size_t memoryBytes() const;
 
  private:
+  void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const;
+
   LinearProgram input_;  // matrix and costs of the input, for postsolve
   LinearProgram output_;
   std::vector<int> colMap_, rowMap_;

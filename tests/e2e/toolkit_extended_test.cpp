@@ -23,6 +23,7 @@ struct ReductionCase {
   LinearProgram lp;
   int dominated, signDominated, slacks;  // expected counts of the round
   int redundantRows = 0, redundantSides = 0;
+  int doubletons = 0;
 };
 
 // Solves the original directly and through `solve`, which returns a
@@ -51,8 +52,10 @@ TEST_P(OneRound, RemovesAndPostsolvesExactly) {
   EXPECT_EQ(link.counts().equalitySlacks, c.slacks);
   EXPECT_EQ(link.counts().redundantRows, c.redundantRows);
   EXPECT_EQ(link.counts().redundantSides, c.redundantSides);
-  EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows);
-  EXPECT_EQ(link.output().numCols, c.lp.numCols - c.dominated - c.signDominated - c.slacks);
+  EXPECT_EQ(link.counts().doubletonEquations, c.doubletons);
+  EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows - c.doubletons);
+  EXPECT_EQ(link.output().numCols,
+            c.lp.numCols - c.dominated - c.signDominated - c.slacks - c.doubletons);
   const SolveResult reduced = solveWithClp(link.output());
   ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
   expectOptimalOnOriginal(c.lp, link.recover(reduced.solution));
@@ -96,20 +99,22 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1}, {1, 1}}, {3, -kInf}, {kInf, 10}, {1, 1}, {0, 0}, {kInf, kInf}),
                       1, 0, 0},
         // x2 costs and only uses up a <= row: its reduced cost is >= 0.
+        // Then x0 - x1 = 1 takes x0 out, x1 gets the upper bound 3.
         ReductionCase{
             "known reduced-cost sign",
             lpOf({{1, 1, 1}, {1, -1, 0}}, {-kInf, 1}, {5, 1}, {-1, -1, 1}, {0, 0, 0}, {4, 4, 4}), 0,
-            1, 0},
+            1, 0, 0, 0, 1},
         // s is the bounded slack of the equality row, with a cost.
         ReductionCase{"equality slack with a cost",
                       lpOf({{1, 1, 2, 0}, {1, -1, 0, 1}}, {6, 0}, {6, 0}, {1, 3, 4, 0},
                            {0, 0, 0, -kInf}, {10, 10, 1, kInf}),
                       0, 0, 1},
         // A negative coefficient and no upper bound: the row becomes one-sided.
+        // Then x0 - x1 = -2 takes x0 out, x1 gets the lower bound 2.
         ReductionCase{"equality slack, one-sided",
                       lpOf({{1, 2, -1}, {1, -1, 0}}, {4, -2}, {4, -2}, {1, 1, -0.5}, {0, 0, 1},
                            {10, 10, kInf}),
-                      0, 0, 1},
+                      0, 0, 1, 0, 0, 1},
         // x0 + x1 <= 1 bounds both columns by 1, so 2 x0 + 3 x1 <= 10
         // cannot bind; the first row stays, it proved the second redundant.
         ReductionCase{"redundant row through implied bounds",
@@ -145,30 +150,194 @@ TEST(OneRound, WithoutBasisGivesValuesAndDuals) {
   EXPECT_TRUE(isOptimalWithinTolerance(check));
 }
 
+// Doubleton equations whose substitution moves x_j's bounds onto x_k.  Each
+// program is built so that Clp's optimum of the reduced one puts x_k where
+// the case needs it: basic or at a bound of its own (x_j comes back basic),
+// or at a bound that x_j gave it (x_j comes back nonbasic at its bound and
+// x_k basic).
+struct DoubletonCase {
+  const char* what;
+  LinearProgram lp;
+  int removedCol, keptCol;
+  bool keptAtBoundFromRemoved;
+};
+
+LinearProgram maximized(LinearProgram lp) {
+  lp.maximize = true;
+  return lp;
+}
+
+class Doubleton : public ::testing::TestWithParam<DoubletonCase> {};
+
+TEST_P(Doubleton, SubstitutesAndPostsolvesExactly) {
+  const DoubletonCase& c = GetParam();
+  const extended::Link link(c.lp);
+  ASSERT_EQ(link.counts().doubletonEquations, 1) << link.summary();
+  EXPECT_EQ(link.removed(), 1) << link.summary();
+  ASSERT_EQ(link.output().numRows, c.lp.numRows - 1);
+  ASSERT_EQ(link.output().numCols, c.lp.numCols - 1);
+  const SolveResult reduced = solveWithClp(link.output());
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+  const LpSolution full = link.recover(reduced.solution);
+  expectOptimalOnOriginal(c.lp, full);
+  const double removedValue = full.colValue[c.removedCol];
+  if (c.keptAtBoundFromRemoved) {
+    EXPECT_EQ(full.colBasic[c.removedCol], 0);
+    EXPECT_EQ(full.colBasic[c.keptCol], 1);
+    EXPECT_TRUE(removedValue == c.lp.colLower[c.removedCol] ||
+                removedValue == c.lp.colUpper[c.removedCol])
+        << removedValue;
+  } else {
+    EXPECT_EQ(full.colBasic[c.removedCol], 1);
+  }
+  // Without a basis: values and duals alone, still optimal.
+  LpSolution bare = reduced.solution;
+  bare.colBasic.clear();
+  bare.rowBasic.clear();
+  const LpSolution noBasis = link.recover(bare);
+  EXPECT_TRUE(noBasis.colBasic.empty());
+  const CheckReport check = checkSolution(c.lp, noBasis, false);
+  EXPECT_TRUE(isOptimalWithinTolerance(check))
+      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
+      << " complementarity " << check.complementarity;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reductions, Doubleton,
+    ::testing::Values(
+        // r0: x0 + x1 = 4 with x0 in [0, 3] gives x1 [1, 4]; x1 + x2 >= 3
+        // binds with x1 = 3 basic.  (x0 + x2 <= 6 keeps x0 from being the
+        // equality's slack.)
+        DoubletonCase{"kept column basic",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
+                           {0, 1, 2}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, false},
+        // x0 in [0, 10], x1 in [0, 4]: x0 is implied free, no bound moves.
+        DoubletonCase{"no bound moves",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, -1}}, {4, 3, -3}, {4, kInf, kInf},
+                           {0, 1, 2}, {0, 0, 0}, {10, 4, 5}),
+                      0, 1, false},
+        // The same rows; -x1 pushes x1 to 4, the bound from x0 = 0.
+        DoubletonCase{"kept column at a bound from the removed one",
+                      lpOf({{1, 1, 0}, {0, 1, 1}, {1, 0, 1}}, {4, 3, -kInf}, {4, kInf, 6},
+                           {0, -1, 1}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, true},
+        // 2 x0 - x1 = 1, x0 in [0, 3]: x1 in [-1, 5] instead of [-5, 10];
+        // maximising 0.1 x0 + x1 + x2 under x1 + x2 <= 8 puts x1 at 5, x0 at 3.
+        DoubletonCase{"maximisation, negative coefficient",
+                      maximized(lpOf({{2, -1, 0}, {0, 1, 1}, {1, 0, -1}}, {1, -kInf, -kInf},
+                                     {1, 8, 2}, {0.1, 1, 1}, {0, -5, 0}, {3, 10, 4})),
+                      0, 1, true},
+        // x0 - x1 = 0 bounds the free x1 by [1, 3]; it goes to 1.
+        DoubletonCase{"free kept column",
+                      lpOf({{1, -1, 0}, {0, 1, 1}, {1, 0, 1}}, {0, 2, -kInf}, {0, kInf, 8},
+                           {0, 2, 1}, {1, -kInf, 0}, {3, kInf, 10}),
+                      0, 1, true},
+        // x0 + x1 = 4 and x0 + x2 >= 2: x1 enters the second row
+        // (-x1 + x2 >= -2); x1 + x3 >= 1 makes x1 the longer column.
+        DoubletonCase{"fill where the kept column was absent",
+                      lpOf({{1, 1, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1}}, {4, 2, 1}, {4, kInf, kInf},
+                           {1, 0, 2, 1}, {0, 0, 0, 0}, {3, 10, 10, 10}),
+                      0, 1, false},
+        // x0 + x1 = 4 in x0 + x1 + x2 >= 5: both entries cancel, x2 >= 1;
+        // x1 goes to 4, the bound from x0 = 0.
+        DoubletonCase{"entries that cancel",
+                      lpOf({{1, 1, 0}, {1, 1, 1}, {0, 1, -1}}, {4, 5, -kInf}, {4, kInf, 3.5},
+                           {0, -1, 1}, {0, 0, 0}, {3, 10, 5}),
+                      0, 1, true}),
+    [](const ::testing::TestParamInfo<DoubletonCase>& param) {
+      std::string name = param.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// Substitutions cascade: x0 - x1 = 0 and x1 - 2 x2 = 0 leave x2 for three
+// columns, with the bounds of all of them.  x2 is pushed up to the bound
+// that x0 gave it through x1, to the one x1 gave it, or to its own.
+TEST(Doubleton, ChainsWithinARound) {
+  struct Bounds {
+    double x0Upper, x1Upper;
+    bool x0AtBound;
+  };
+  for (const Bounds& bounds :
+       {Bounds{1.5, 10, true}, Bounds{10, 2.2, false}, Bounds{10, 10, false}}) {
+    //            x0  x1  x2  x3
+    // r0:         1  -1   0   0  = 0
+    // r1:         0   1  -2   0  = 0
+    // r2:         1   1   1   1 <= 6.5
+    // r3:         0   0   1  -1 >= -4
+    LinearProgram lp = lpOf({{1, -1, 0, 0}, {0, 1, -2, 0}, {1, 1, 1, 1}, {0, 0, 1, -1}},
+                            {0, 0, -kInf, -4}, {0, 0, 6.5, kInf}, {0, 0, -3, -0.5}, {0, 0, 0, 0},
+                            {bounds.x0Upper, bounds.x1Upper, 1.25, 10});
+    const extended::Link link(lp);
+    EXPECT_EQ(link.counts().doubletonEquations, 2) << link.summary();
+    ASSERT_EQ(link.output().numCols, 2);
+    const SolveResult reduced = solveWithClp(link.output());
+    ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+    const LpSolution full = link.recover(reduced.solution);
+    expectOptimalOnOriginal(lp, full);
+    EXPECT_EQ(full.colBasic[0] == 0, bounds.x0AtBound) << bounds.x0Upper;
+  }
+}
+
+// A pivot far below the other entry is refused, and so is a kept entry far
+// below the pivot (x_j's bounds would reach x_k magnified); so is a
+// substitution whose new coefficient cancels to a tiny magnitude, or that
+// leaves a row only entries far below the ones that cancelled.
+TEST(Doubleton, RefusesIllConditionedSubstitutions) {
+  // 1e-3 x0 + x1 = 1: neither column goes.
+  const LinearProgram tiny = lpOf({{1e-3, 1, 0}, {0, 1, 1}, {1, 0, -1}}, {1, 3, -3},
+                                  {1, kInf, kInf}, {0, 1, 2}, {0, 0, 0}, {10, 10, 5});
+  EXPECT_EQ(extended::Link(tiny).counts().doubletonEquations, 0);
+  // 0.05 x0 + x1 = 1 is fine either way.
+  LinearProgram fine = tiny;
+  fine.value[0] = 0.05;
+  EXPECT_EQ(extended::Link(fine).counts().doubletonEquations, 1);
+  // x0 - x1 = 0 and x0 + (-1 + 1e-8) x1 >= -1: either way the second row
+  // keeps a coefficient of 1e-8.
+  const LinearProgram cancel =
+      lpOf({{1, -1}, {1, -1 + 1e-8}}, {0, -1}, {0, kInf}, {1, 1}, {0, 0}, {10, 10});
+  EXPECT_EQ(extended::Link(cancel).counts().doubletonEquations, 0);
+  // x0 + x1 = 1 and x0 + x1 + 1e-9 x2 = 1 + 1e-9: the second row would be
+  // left with 1e-9 x2 alone.
+  const LinearProgram scale = lpOf({{1, 1, 0}, {1, 1, 1e-9}, {0, 1, 1}}, {1, 1 + 1e-9, -kInf},
+                                   {1, 1 + 1e-9, 5}, {1, 0.5, -1}, {0, 0, 0}, {10, 10, 10});
+  EXPECT_EQ(extended::Link(scale).counts().doubletonEquations, 0);
+  LinearProgram wide = scale;  // the same with 0.01 x2 is substituted
+  wide.value[wide.colStart[2]] = 0.01;
+  wide.rowLower[1] = wide.rowUpper[1] = 1.01;
+  EXPECT_EQ(extended::Link(wide).counts().doubletonEquations, 1);
+}
+
 // The slack is set from its row and kept within its bounds; a status that
 // calls the row nonbasic does not move it to a bound when the row's activity
 // lies inside (postsolve may derive such statuses from values).
 TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
-  // r0: x0 + x1 + 2 s = 6, s in [0, 1]; r1: x0 - x1 = 0.
+  // r0: x0 + x1 + 2 s = 6, s in [0, 1]; r1: x0 - x1 = 0, a doubleton
+  // equation that substitutes x0 out (x1 stands for both).
   const LinearProgram lp =
       lpOf({{1, 1, 2}, {1, -1, 0}}, {6, 0}, {6, 0}, {1, 1, 0}, {0, 0, 0}, {10, 10, 1});
   const extended::Link link(lp);
   ASSERT_EQ(link.counts().equalitySlacks, 1);
-  ASSERT_EQ(link.output().numCols, 2);
+  ASSERT_EQ(link.counts().doubletonEquations, 1);
+  ASSERT_EQ(link.output().numCols, 1);
+  ASSERT_EQ(link.output().numRows, 1);
   LpSolution reduced;
-  reduced.colValue = {2.5, 2.5};  // r0's activity 5: s = 0.5
-  reduced.reducedCost = {0, 0};
-  reduced.rowDual = {0, 0};
-  reduced.colBasic = {1, 1};
-  reduced.rowBasic = {0, 0};
+  reduced.colValue = {2.5};  // x0 = x1 = 2.5, r0's activity 5: s = 0.5
+  reduced.reducedCost = {0};
+  reduced.rowDual = {0};
+  reduced.colBasic = {1};
+  reduced.rowBasic = {0};
   const LpSolution full = link.recover(reduced);
+  EXPECT_DOUBLE_EQ(full.colValue[0], 2.5);
   EXPECT_DOUBLE_EQ(full.colValue[2], 0.5);
   EXPECT_EQ(full.colBasic[2], 0);
   EXPECT_EQ(full.rowBasic[0], 0);
   EXPECT_LE(checkSolution(lp, full, false).primalInfeasibility, 1e-15);
   // A row activity just outside the reduced row's range: the slack stays
   // on its bound and the row keeps the residual.
-  reduced.colValue = {2.0 - 1e-10, 2.0 - 1e-10};  // activity 2e-10 below 4: s = 1 + 1e-10
+  reduced.colValue = {2.0 - 1e-10};  // activity 2e-10 below 4: s = 1 + 1e-10
   const LpSolution clamped = link.recover(reduced);
   EXPECT_EQ(clamped.colValue[2], 1.0);
 }
