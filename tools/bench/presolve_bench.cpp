@@ -787,12 +787,16 @@ SolveComparison compareSolves(const LinearProgram& lp, const std::vector<Config>
 // Only a difference beyond 1e-5 is a fault worth a look.
 constexpr double kObjectiveTolerance = 1e-5;
 
-void printSolveText(const SolveComparison& c) {
+double objectiveGap(const SolveComparison& c, size_t path) {
   const double reference = c.runs[0].objective;
+  return std::fabs(c.runs[path].objective - reference) / (1.0 + std::fabs(reference));
+}
+
+void printSolveText(const SolveComparison& c) {
   std::printf("%s (%ld nonzeros)\n", c.problem.c_str(), c.nnz);
   for (size_t k = 0; k < c.paths.size(); ++k) {
     const presolve::bench::SolveRun& r = c.runs[k];
-    const double gap = std::fabs(r.objective - reference) / (1.0 + std::fabs(reference));
+    const double gap = objectiveGap(c, k);
     char differs[64];
     std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e)", gap);
     std::printf("  %-15s %9.3fs (solve %9.3fs, %7d iterations) ratio %6.3f  nnz %8ld  %s%s\n",
@@ -822,6 +826,7 @@ std::string solveJson(const SolveComparison& c) {
                          {"postsolve_seconds", jsonNumber(r.postsolveSeconds)},
                          {"iterations", r.iterations},
                          {"objective", jsonNumber(r.objective)},
+                         {"objective_agrees", r.ok && objectiveGap(c, k) <= kObjectiveTolerance},
                          {"reduced_nnz", r.size.nnz},
                          {"note", r.note}});
   }
