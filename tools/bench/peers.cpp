@@ -123,6 +123,7 @@ SolveRun solveWithClp(const LinearProgram& lp, bool clpPresolve) {
   run.seconds = run.solveSeconds = since(start);
   run.iterations = model->numberIterations();
   run.ok = optimal(*model);
+  run.clpSecondaryStatus = model->secondaryStatus();
   if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
   const double* x = model->primalColumnSolution();
   run.objective = originalObjective(lp, std::vector<double>(x, x + lp.numCols));
@@ -169,6 +170,7 @@ SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSetting
       run.iterations = model->numberIterations();
     }
     run.solveSeconds = since(solveStart);
+    run.clpSecondaryStatus = model->secondaryStatus();
     if (!optimal(*model)) {
       run.seconds = since(start);
       run.note = "Clp status " + std::to_string(model->status()) + " on the reduced model";
@@ -297,6 +299,7 @@ SolveRun solveBehindHighsPresolve(const LinearProgram& lp) {
   run.solveSeconds = since(solveStart);
   run.seconds = since(start);
   run.ok = optimal(*model);
+  run.clpSecondaryStatus = model->secondaryStatus();
   if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
   const double* x = model->primalColumnSolution();
   run.objective = toolkit::objectiveValue(reduced, std::vector<double>(x, x + reduced.numCols));

@@ -46,6 +46,11 @@ struct SolveRun {
   // of `seconds` beyond them and the solve is loading the reduced model
   // into Clp and taking the solution out).
   double presolveSeconds = 0.0, postsolveSeconds = 0.0;
+  // Clp's secondary status at the end of the solve: nonzero with an optimal
+  // status means optimal in Clp's scaled model only (2: the unscaled model
+  // has primal infeasibilities, 3: dual, 4: both), where the objective on
+  // the original can differ by more than Clp's tolerances suggest.
+  int clpSecondaryStatus = 0;
   int iterations = 0;
   double objective = 0.0;
   ReducedSize size;

@@ -784,7 +784,10 @@ SolveComparison compareSolves(const LinearProgram& lp, const std::vector<Config>
 // model can differ in the objective by these tolerances times the duals and
 // values they weigh: CYCLE solved as given ends 4.6e-7 (relative) above its
 // optimum, behind a presolve without the bound tightening 2.7e-6 below it.
-// Only a difference beyond 1e-5 is a fault worth a look.
+// Beyond 1e-5 it is worth a look: DFL001 behind the extended preset without
+// the bound tightening ends 1.9e-5 below the optimum, Clp calling it optimal
+// in its scaled model only (secondary status 2: the unscaled model has
+// primal infeasibilities), which the text output then names.
 constexpr double kObjectiveTolerance = 1e-5;
 
 double objectiveGap(const SolveComparison& c, size_t path) {
@@ -797,8 +800,12 @@ void printSolveText(const SolveComparison& c) {
   for (size_t k = 0; k < c.paths.size(); ++k) {
     const presolve::bench::SolveRun& r = c.runs[k];
     const double gap = objectiveGap(c, k);
-    char differs[64];
-    std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e)", gap);
+    char differs[96];
+    if (r.clpSecondaryStatus != 0)
+      std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e; Clp secondary status %d)",
+                    gap, r.clpSecondaryStatus);
+    else
+      std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e)", gap);
     std::printf("  %-15s %9.3fs (solve %9.3fs, %7d iterations) ratio %6.3f  nnz %8ld  %s%s\n",
                 c.paths[k].c_str(), r.seconds, r.solveSeconds, r.iterations,
                 c.runs[0].seconds > 0 ? r.seconds / c.runs[0].seconds : NAN, r.size.nnz,
@@ -827,6 +834,7 @@ std::string solveJson(const SolveComparison& c) {
                          {"iterations", r.iterations},
                          {"objective", jsonNumber(r.objective)},
                          {"objective_agrees", r.ok && objectiveGap(c, k) <= kObjectiveTolerance},
+                         {"clp_secondary_status", r.clpSecondaryStatus},
                          {"reduced_nnz", r.size.nnz},
                          {"note", r.note}});
   }
