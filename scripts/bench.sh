@@ -260,10 +260,15 @@ tests only check that the benchmark program runs (`bench.smoke`).
   dual simplex with its defaults (`ClpSimplex::initialSolve`, dual, Clp's
   scaling on) on the model as given; the same call with Clp's presolve on
   (presolve, solve, postsolve and Clp's cleanup); HiGHS's presolve followed
-  by that solve on its presolved model (HiGHS's postsolve is not run); and
+  by the solve on its presolved model (HiGHS's postsolve is not run); and
   for each preset ours: `presolveProblem`, the solve of the reduced model,
   `Postsolver::recover` with the solver's basis, with the objective on the
-  original compared to the one solved as given.  Each path runs
+  original compared to the one solved as given (a difference beyond 1e-5,
+  relative, is flagged).  A presolved model, ours or HiGHS's, is solved as
+  Clp's initialSolve solves its own behind its presolve: the column bounds
+  tightened first (`ClpSimplex::tightenPrimalBounds`), the dual simplex on
+  them, then the primal simplex from its end on the model's own bounds
+  (`--plain-solve-too` adds each preset once more without the tightening).  Each path runs
   `BENCH_SOLVE_REPS` times, the first path changing with every repetition;
   the median wall time is quoted, and the summary gives geometric means
   against the original and against Clp's path over the models where both

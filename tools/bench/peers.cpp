@@ -5,6 +5,7 @@
 #include <ClpSimplex.hpp>
 #include <ClpSolve.hpp>
 #include <CoinFinite.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -46,6 +47,44 @@ void dualSimplex(ClpSimplex& model, bool clpPresolve) {
   model.initialSolve(options);
 }
 
+// The solve of a presolved model, as Clp's initialSolve does it behind its
+// own presolve: the column bounds are tightened first
+// (ClpSimplex::tightenPrimalBounds, a little looser than the rows imply;
+// Clp's log then says "Bounds were tightened N times"), the dual simplex
+// runs on them, and the point is then taken back to the model's own bounds,
+// where the primal simplex cleans up (no iterations so far: the tightened
+// bounds are looser than any the optimum meets).  A dual simplex gains from
+// finite bounds: on CYCLE behind our presolve 570 iterations instead of
+// 2,203, on DEGEN3 1,937 instead of 2,957.  Running the reduced models of
+// every presolve through this solve, and the model as given through the
+// plain one, keeps each path the one its solver would take.  Returns the
+// iterations of both solves.
+int dualSimplexBehindPresolve(ClpSimplex& model) {
+  const int n = model.numberColumns();
+  const std::vector<double> lower(model.columnLower(), model.columnLower() + n);
+  const std::vector<double> upper(model.columnUpper(), model.columnUpper() + n);
+  auto restoreBounds = [&]() {
+    std::copy(lower.begin(), lower.end(), model.columnLower());
+    std::copy(upper.begin(), upper.end(), model.columnUpper());
+  };
+  if (model.tightenPrimalBounds() != 0) {
+    // The rows contradict the bounds: the dual simplex on the model's own
+    // bounds gives the verdict.
+    restoreBounds();
+    dualSimplex(model, false);
+    return model.numberIterations();
+  }
+  dualSimplex(model, false);
+  const int iterations = model.numberIterations();
+  restoreBounds();
+  if (model.status() != 0) {
+    dualSimplex(model, false);
+    return iterations + model.numberIterations();
+  }
+  model.primal(1);
+  return iterations + model.numberIterations();
+}
+
 // Clp's status 0 is optimal; with a secondary status it is optimal in the
 // scaled model only, which the runs here still count (Clp's own verdict).
 bool optimal(const ClpSimplex& model) { return model.status() == 0; }
@@ -84,6 +123,7 @@ SolveRun solveWithClp(const LinearProgram& lp, bool clpPresolve) {
   run.seconds = run.solveSeconds = since(start);
   run.iterations = model->numberIterations();
   run.ok = optimal(*model);
+  run.clpSecondaryStatus = model->secondaryStatus();
   if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
   const double* x = model->primalColumnSolution();
   run.objective = originalObjective(lp, std::vector<double>(x, x + lp.numCols));
@@ -103,10 +143,12 @@ SolveRun solveOriginal(const LinearProgram& lp) {
 
 SolveRun solveBehindClpPresolve(const LinearProgram& lp) { return solveWithClp(lp, true); }
 
-SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSettings& settings) {
+SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSettings& settings,
+                         bool tightenBounds) {
   SolveRun run;
   const auto start = Clock::now();
   const toolkit::PresolveOutcome out = toolkit::presolveProblem(lp, settings);
+  run.presolveSeconds = since(start);
   if (!out.hasReducedProblem()) {
     run.seconds = since(start);
     run.note = std::string("presolve: ") + toolkit::presolveStatusText(out.status);
@@ -121,9 +163,14 @@ SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSetting
   if (red.numCols > 0 && red.numRows > 0) {
     std::unique_ptr<ClpSimplex> model = clpModel(red);
     const auto solveStart = Clock::now();
-    dualSimplex(*model, false);
+    if (tightenBounds) {
+      run.iterations = dualSimplexBehindPresolve(*model);
+    } else {
+      dualSimplex(*model, false);
+      run.iterations = model->numberIterations();
+    }
     run.solveSeconds = since(solveStart);
-    run.iterations = model->numberIterations();
+    run.clpSecondaryStatus = model->secondaryStatus();
     if (!optimal(*model)) {
       run.seconds = since(start);
       run.note = "Clp status " + std::to_string(model->status()) + " on the reduced model";
@@ -150,7 +197,9 @@ SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSetting
     }
     reduced.rowDual.assign(static_cast<size_t>(red.numRows), 0.0);
   }
+  const auto postsolveStart = Clock::now();
   const LpSolution back = out.postsolver.recover(reduced);
+  run.postsolveSeconds = since(postsolveStart);
   run.seconds = since(start);
   run.ok = true;
   run.objective = originalObjective(lp, back.colValue);
@@ -246,11 +295,11 @@ SolveRun solveBehindHighsPresolve(const LinearProgram& lp) {
   run.size.nnz = reduced.numNonzeros();
   std::unique_ptr<ClpSimplex> model = clpModel(reduced);
   const auto solveStart = Clock::now();
-  dualSimplex(*model, false);
+  run.iterations = dualSimplexBehindPresolve(*model);
   run.solveSeconds = since(solveStart);
   run.seconds = since(start);
-  run.iterations = model->numberIterations();
   run.ok = optimal(*model);
+  run.clpSecondaryStatus = model->secondaryStatus();
   if (!run.ok) run.note = "Clp status " + std::to_string(model->status());
   const double* x = model->primalColumnSolution();
   run.objective = toolkit::objectiveValue(reduced, std::vector<double>(x, x + reduced.numCols));

@@ -42,6 +42,15 @@ struct SolveRun {
   bool ok = false;  // the path ended optimal
   std::string note;
   double seconds = 0.0, solveSeconds = 0.0;
+  // Our paths only: presolveProblem and Postsolver::recover alone (the rest
+  // of `seconds` beyond them and the solve is loading the reduced model
+  // into Clp and taking the solution out).
+  double presolveSeconds = 0.0, postsolveSeconds = 0.0;
+  // Clp's secondary status at the end of the solve: nonzero with an optimal
+  // status means optimal in Clp's scaled model only (2: the unscaled model
+  // has primal infeasibilities, 3: dual, 4: both), where the objective on
+  // the original can differ by more than Clp's tolerances suggest.
+  int clpSecondaryStatus = 0;
   int iterations = 0;
   double objective = 0.0;
   ReducedSize size;
@@ -55,11 +64,16 @@ SolveRun solveOriginal(const toolkit::LinearProgram& lp);
 SolveRun solveBehindClpPresolve(const toolkit::LinearProgram& lp);
 
 // presolveProblem with `settings`, Clp's dual simplex (defaults) on the
-// reduced model, Postsolver::recover with the solver's basis.
+// reduced model, Postsolver::recover with the solver's basis.  With
+// `tightenBounds` the solve is the one Clp's initialSolve runs behind its
+// own presolve: the column bounds tightened (ClpSimplex::tightenPrimalBounds)
+// for the dual simplex, then the primal simplex from its end on the model's
+// own bounds; without, the plain dual simplex of the model as given.
 SolveRun solveBehindOurs(const toolkit::LinearProgram& lp,
-                         const toolkit::PresolveSettings& settings);
+                         const toolkit::PresolveSettings& settings, bool tightenBounds = true);
 
-// HiGHS's presolve, then Clp's dual simplex on HiGHS's presolved model:
+// HiGHS's presolve, then Clp's dual simplex on HiGHS's presolved model, as
+// Clp solves its own presolved model (the bound tightening above):
 // `seconds` is the presolve plus that solve (HiGHS's postsolve is not
 // run: the objective is the presolved model's plus its offset).
 SolveRun solveBehindHighsPresolve(const toolkit::LinearProgram& lp);

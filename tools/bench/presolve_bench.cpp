@@ -82,6 +82,9 @@ struct Config {
   double bigBound = 1e30;
   // A preset's whole settings, the fields above then being its own.
   std::optional<PresolveSettings> preset = std::nullopt;
+  // With --solve: the reduced model's column bounds tightened before the
+  // dual simplex, as Clp's path does behind its presolve (peers.h).
+  bool tightenBounds = true;
 
   PresolveSettings settings() const {
     PresolveSettings s = preset ? *preset : PresolveSettings();
@@ -101,6 +104,7 @@ struct CommandLine {
   bool noClp = false;
   bool highs = true;
   bool solve = false;
+  bool plainSolveToo = false;
   bool json = false;
   bool markdown = false;
   bool series = false;
@@ -150,6 +154,9 @@ CommandLine parse(int argc, char** argv) {
                "solve-time comparison instead: Clp's dual simplex (its defaults) on the model "
                "as given, behind Clp's presolve, behind HiGHS's presolve and behind each "
                "configuration (presolve + solve + postsolve); median of --reps runs");
+  app.add_flag("--plain-solve-too", cl.plainSolveToo,
+               "with --solve: each configuration also as the path NAME:plain, its reduced model "
+               "solved without the bound tightening that Clp's path applies behind its presolve");
   app.add_option("--solve-json", cl.solveJson, "with --solve: also write each model's JSON line")
       ->type_name("FILE");
   app.add_flag("--json", cl.json, "one JSON object per model and configuration on standard output");
@@ -193,6 +200,7 @@ CommandLine parse(int argc, char** argv) {
       custom = true;
     }
     if (!cl.solveJson.empty() && !cl.solve) throw UsageError("--solve-json needs --solve");
+    if (cl.plainSolveToo && !cl.solve) throw UsageError("--plain-solve-too needs --solve");
     cl.highs = !noHighs && !cl.noClp && presolve::bench::haveHighs();
     if (cl.models.empty()) throw UsageError("no model");
     if (!cl.writeMps.empty() && cl.models.size() != 1)
@@ -230,6 +238,15 @@ CommandLine parse(int argc, char** argv) {
       config.room = settings.aggregatorRoom;
       config.fillLimit = settings.eliminationFillLimit;
       config.bigBound = settings.bigBound;
+    }
+    if (cl.plainSolveToo) {
+      const size_t count = cl.configs.size();
+      for (size_t k = 0; k < count; ++k) {
+        Config plain = cl.configs[k];
+        plain.name += ":plain";
+        plain.tightenBounds = false;
+        cl.configs.push_back(plain);
+      }
     }
   });
   return cl;
@@ -753,25 +770,51 @@ SolveComparison compareSolves(const LinearProgram& lp, const std::vector<Config>
       else if (path == 2 && highs)
         runs[path].push_back(presolve::bench::solveBehindHighsPresolve(lp));
       else
-        runs[path].push_back(
-            presolve::bench::solveBehindOurs(lp, configs[path - first].settings()));
+        runs[path].push_back(presolve::bench::solveBehindOurs(lp, configs[path - first].settings(),
+                                                              configs[path - first].tightenBounds));
     }
   }
   for (auto& r : runs) c.runs.push_back(medianRun(r));
   return c;
 }
 
-void printSolveText(const SolveComparison& c) {
+// A path's objective on the original against the model solved as given,
+// relative to 1 + |reference|.  Clp ends "optimal" within its primal and dual
+// tolerances (1e-7, in its scaled model), so that two optimal ends of one
+// model can differ in the objective by these tolerances times the duals and
+// values they weigh: CYCLE solved as given ends 4.6e-7 (relative) above its
+// optimum, behind a presolve without the bound tightening 2.7e-6 below it.
+// Beyond 1e-5 it is worth a look: DFL001 behind the extended preset without
+// the bound tightening ends 1.9e-5 below the optimum, Clp calling it optimal
+// in its scaled model only (secondary status 2: the unscaled model has
+// primal infeasibilities), which the text output then names.
+constexpr double kObjectiveTolerance = 1e-5;
+
+double objectiveGap(const SolveComparison& c, size_t path) {
   const double reference = c.runs[0].objective;
+  return std::fabs(c.runs[path].objective - reference) / (1.0 + std::fabs(reference));
+}
+
+void printSolveText(const SolveComparison& c) {
   std::printf("%s (%ld nonzeros)\n", c.problem.c_str(), c.nnz);
   for (size_t k = 0; k < c.paths.size(); ++k) {
     const presolve::bench::SolveRun& r = c.runs[k];
-    const double gap = std::fabs(r.objective - reference) / (1.0 + std::fabs(reference));
+    const double gap = objectiveGap(c, k);
+    char differs[96];
+    if (r.clpSecondaryStatus != 0)
+      std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e; Clp secondary status %d)",
+                    gap, r.clpSecondaryStatus);
+    else
+      std::snprintf(differs, sizeof differs, "OBJECTIVE DIFFERS (%.1e)", gap);
     std::printf("  %-15s %9.3fs (solve %9.3fs, %7d iterations) ratio %6.3f  nnz %8ld  %s%s\n",
                 c.paths[k].c_str(), r.seconds, r.solveSeconds, r.iterations,
                 c.runs[0].seconds > 0 ? r.seconds / c.runs[0].seconds : NAN, r.size.nnz,
-                r.ok ? (gap <= 1e-6 ? "optimal" : "OBJECTIVE DIFFERS") : "failed: ",
+                r.ok ? (gap <= kObjectiveTolerance ? "optimal" : differs) : "failed: ",
                 r.ok ? "" : r.note.c_str());
+    if (r.presolveSeconds > 0.0)
+      std::printf("  %-15s presolve %.3fs, postsolve %.3fs, loading and the rest %.3fs\n", "",
+                  r.presolveSeconds, r.postsolveSeconds,
+                  r.seconds - r.presolveSeconds - r.solveSeconds - r.postsolveSeconds);
   }
   std::fflush(stdout);
 }
@@ -786,8 +829,12 @@ std::string solveJson(const SolveComparison& c) {
                          {"ok", r.ok},
                          {"seconds", jsonNumber(r.seconds)},
                          {"solve_seconds", jsonNumber(r.solveSeconds)},
+                         {"presolve_seconds", jsonNumber(r.presolveSeconds)},
+                         {"postsolve_seconds", jsonNumber(r.postsolveSeconds)},
                          {"iterations", r.iterations},
                          {"objective", jsonNumber(r.objective)},
+                         {"objective_agrees", r.ok && objectiveGap(c, k) <= kObjectiveTolerance},
+                         {"clp_secondary_status", r.clpSecondaryStatus},
                          {"reduced_nnz", r.size.nnz},
                          {"note", r.note}});
   }
