@@ -2,7 +2,8 @@
 // entries, bounds, costs, integer marks, some of them invalid on purpose),
 // the settings and a solution of the reduced LP; bytes past those choose a
 // second presolve of the same LP with the reduced LP in original units
-// and/or a reduction limit, and a solution of its reduced LP.
+// and a reduction limit or the extended reductions, and a solution of its
+// reduced LP.
 // presolveProblem must either reject the input with std::invalid_argument
 // and a message, or presolve it; postsolve must map any finite solution of
 // the reduced LP to finite values of the right lengths, and (unless
@@ -214,7 +215,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int more = in.byte();
   if (more == 0) return 0;
   settings.originalUnits = (more & 1) != 0;
-  if (more & 2) settings.maxReductions = in.below(24);
+  if (more & 4) {
+    // The reductions beyond the library's passes, as the extended preset
+    // runs them (a reduction limit is refused with them).
+    settings.extendedReductions = true;
+    settings.extendedRounds = 1 + ((more >> 3) & 1);
+    settings.aggregatorRoom = 6;
+    settings.eliminationFillLimit = (more & 16) ? 6.0 : 0.0;
+  } else if (more & 2) {
+    settings.maxReductions = in.below(24);
+  }
   presolveAndRecover(lp, settings, in);
   return 0;
 }
