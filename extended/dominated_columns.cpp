@@ -56,15 +56,44 @@ bool signAllows(RowSign sign, double d, double scale) {
   return false;
 }
 
+// Row signatures: one of 64 bits per row, a column's signature the union of
+// the bits of a set of its rows.  A set whose signature has a bit that
+// another's lacks is not a subset of it; that rejects most pairs of columns
+// without reading their entries.
+using Signature = unsigned long long;
+Signature rowBit(int r) {
+  return Signature{1} << ((static_cast<unsigned long long>(r) * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+// What the search reads of a column as a candidate partner, in one place:
+// the signature of all its rows and, for each direction (index 0: +1,
+// 1: -1), of the rows where its entry fails the row's sign when the
+// dominated column has no entry there (unmatched); its cost and length, and
+// the directions in which it can dominate (an infinite bound).  The
+// dominated column's own rows where its entry fails the sign alone
+// (lonely) must be rows of the partner, and the partner's unmatched rows
+// rows of the dominated column.
+struct Candidate {
+  Signature rows = 0, unmatched[2] = {0, 0};
+  double cost = 0.0;
+  int length = 0;
+  bool usable = false;     // continuous, with an infinite bound
+  bool dominates[2] = {};  // infinite upper bound (+1), infinite lower bound (-1)
+};
+
 // The factor lambda > 0 with which column j (direction sj) dominates
 // column k (direction sk), or 0 when there is none.  Every row and the
 // costs bound lambda from one side (an equality or ranged row from both);
 // the bounds must leave a positive value.  `scatter` holds k's
-// coefficients by row; `seen` is left as it was found.
+// coefficients by row; `seen` is left as it was found.  The caller has
+// made the cheap tests (a zero cost of j against a negative one of k, the
+// signatures).
 double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
                        const std::vector<double>& scatter, std::vector<int>& seen, int k, int sk,
-                       int j, int sj, long long& budget) {
+                       int j, int sj) {
   const LinearProgram& lp = work.lp;
+  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
+  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
   double lo = 0.0, hi = kNoLimit;
   // lambda*q <= p (atMost) is lambda <= p/q for q > 0 and lambda >= p/q
   // for q < 0; lambda*q >= p (atLeast) the other way round.
@@ -83,15 +112,10 @@ double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
         hi = std::fmin(hi, ratio);
     }
   };
-  // Costs: sk*cost_k - lambda*sj*cost_j >= 0.
-  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
-  if (cj != 0.0)
-    bound(ck, cj, true, false);
-  else if (ck < 0.0)
-    return 0.0;
+  if (cj != 0.0) bound(ck, cj, true, false);
+  // The entries only narrow the interval: one the costs leave empty stays so.
+  if (std::fmax(lo, kMinFactor) > std::fmin(hi, kMaxFactor) * (1.0 + 1e-12)) return 0.0;
   bool ok = true;
-  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
-  budget -= je - jb + lp.colStart[k + 1] - lp.colStart[k];
   for (int p = jb; p < je && ok; ++p) {
     const int r = lp.rowIndex[p];
     seen[r] = k;
@@ -143,6 +167,36 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
               : lo               ? kLowerOnly
               : up               ? kUpperOnly
                                  : kFree;
+  }
+  std::vector<Candidate> candidate(static_cast<size_t>(n));
+  std::vector<Signature> lonely[2];
+  for (auto& l : lonely) l.assign(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j) {
+    Candidate& c = candidate[j];
+    c.cost = work.cost[j];
+    c.length = lp.colStart[j + 1] - lp.colStart[j];
+    c.dominates[0] = !std::isfinite(work.colUpper[j]);
+    c.dominates[1] = !std::isfinite(work.colLower[j]);
+    c.usable = !work.isInteger(j) && (c.dominates[0] || c.dominates[1]);
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      const Signature bit = rowBit(r);
+      c.rows |= bit;
+      for (int t = 0; t < 2; ++t) {
+        const double a = (t == 0 ? 1 : -1) * lp.value[p];
+        // As the dominated column: alone in a row, its entry must have the
+        // row's sign.
+        if (!signAllows(sign[r], a, std::fabs(lp.value[p]))) lonely[t][j] |= bit;
+        // As the partner, with the other's entry 0: lambda*a <= 0 on an
+        // upper-only row, >= 0 on a lower-only row, = 0 on the others (no
+        // positive root).
+        const bool fails = sign[r] == kUpperOnly   ? a > 0.0
+                           : sign[r] == kLowerOnly ? a < 0.0
+                           : sign[r] == kBoth      ? true
+                                                   : false;
+        if (fails) c.unmatched[t] |= bit;
+      }
+    }
   }
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
@@ -199,14 +253,24 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
       const int j = work.rowCol[q];
       if (j == k || work.removed[j] || work.isInteger(j)) continue;
       ++candidates;
-      int partnerDirections[2], numPartner = 0;
-      if (!std::isfinite(work.colUpper[j])) partnerDirections[numPartner++] = 1;
-      if (!std::isfinite(work.colLower[j])) partnerDirections[numPartner++] = -1;
-      for (int u = 0; u < numPartner && !fixed; ++u) {
+      const Candidate& c = candidate[j];
+      if (!c.usable) continue;
+      // Directions as the full search tries them: the partner's +1 first.
+      for (int u = 0; u < 2 && !fixed; ++u) {
+        if (!c.dominates[u]) continue;
+        const int sj = u == 0 ? 1 : -1;
         for (int t = 0; t < numDirections && !fixed; ++t) {
           const int sk = directions[t];
-          const double lambda =
-              dominanceFactor(work, sign, scatter, seen, k, sk, j, partnerDirections[u], budget);
+          // The cost test of dominanceFactor that comes before the budget
+          // is charged; then the signatures, which reject most pairs
+          // without their entries.  A rejected pair is charged all the
+          // same, so that the search stops where the full scans would.
+          if (c.cost == 0.0 && sk * work.cost[k] < 0.0) continue;
+          budget -= c.length + (end - begin);
+          if ((lonely[sk > 0 ? 0 : 1][k] & ~c.rows) != 0 ||
+              (c.unmatched[u] & ~candidate[k].rows) != 0)
+            continue;
+          const double lambda = dominanceFactor(work, sign, scatter, seen, k, sk, j, sj);
           if (lambda > 0.0) {
             fix(sk);
             kept[j] = 1;
