@@ -77,7 +77,6 @@ struct Candidate {
   Signature rows = 0, unmatched[2] = {0, 0};
   double cost = 0.0;
   int length = 0;
-  bool usable = false;     // continuous, with an infinite bound
   bool dominates[2] = {};  // infinite upper bound (+1), infinite lower bound (-1)
 };
 
@@ -177,7 +176,6 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
     c.length = lp.colStart[j + 1] - lp.colStart[j];
     c.dominates[0] = !std::isfinite(work.colUpper[j]);
     c.dominates[1] = !std::isfinite(work.colLower[j]);
-    c.usable = !work.isInteger(j) && (c.dominates[0] || c.dominates[1]);
     for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
       const int r = lp.rowIndex[p];
       const Signature bit = rowBit(r);
@@ -198,6 +196,16 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
       }
     }
   }
+  // Columns that can dominate (continuous, with an infinite bound), and the
+  // last position of one in each row: the candidates after it only count
+  // towards the limit per column, so the search of a row ends there.
+  std::vector<char> partner(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j)
+    partner[j] = !work.isInteger(j) && (candidate[j].dominates[0] || candidate[j].dominates[1]);
+  std::vector<int> lastPartner(static_cast<size_t>(m), -1);
+  for (int r = 0; r < m; ++r)
+    for (int q = work.rowStart[r]; q < work.rowStart[r + 1]; ++q)
+      if (partner[work.rowCol[q]]) lastPartner[r] = q;
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   std::vector<int> seen(static_cast<size_t>(m), -1);
@@ -242,19 +250,49 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
       if (work.rowRemoved[r]) continue;
       if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) pivotRow = r;
     }
-    if (pivotRow < 0) {  // only removed rows: an empty column, the library's
+    // Only removed rows (an empty column, the library's), or no partner.
+    if (pivotRow >= 0) budget -= end - begin;
+    if (pivotRow < 0 || lastPartner[pivotRow] < 0) {
       for (int p = begin; p < end; ++p) scatter[lp.rowIndex[p]] = 0.0;
       continue;
     }
-    budget -= end - begin;
+    // What the cheap tests read of k, per direction t (absent directions
+    // never pass and are never charged).
+    const Signature rowsK = candidate[k].rows;
+    Signature lonelyK[2] = {~Signature{0}, ~Signature{0}};
+    int tried[2] = {0, 0}, negativeCost[2] = {0, 0};
+    for (int t = 0; t < numDirections; ++t) {
+      const int sk = directions[t];
+      tried[t] = 1;
+      lonelyK[t] = lonely[sk > 0 ? 0 : 1][k];
+      negativeCost[t] = sk * work.cost[k] < 0.0;
+    }
     int candidates = 0;
     for (int q = work.rowStart[pivotRow];
-         q < work.rowStart[pivotRow + 1] && !fixed && candidates < kCandidatesPerColumn; ++q) {
+         q <= lastPartner[pivotRow] && !fixed && candidates < kCandidatesPerColumn; ++q) {
       const int j = work.rowCol[q];
       if (j == k || work.removed[j] || work.isInteger(j)) continue;
       ++candidates;
+      if (!partner[j]) continue;
       const Candidate& c = candidate[j];
-      if (!c.usable) continue;
+      // Without a branch per pair: how many pairs the full search would
+      // charge, and whether any could pass the cheap tests (a pair is a
+      // direction u of j and t of k; the tests on u and on t are
+      // separate).  Most candidates pass none and are charged here.
+      const int costZero = c.cost == 0.0;
+      const int charged0 = tried[0] & ~(costZero & negativeCost[0]) & 1;
+      const int charged1 = tried[1] & ~(costZero & negativeCost[1]) & 1;
+      const int dom0 = c.dominates[0], dom1 = c.dominates[1];
+      const int pairs = (dom0 + dom1) * (charged0 + charged1);
+      const int asK =
+          (charged0 & ((lonelyK[0] & ~c.rows) == 0)) | (charged1 & ((lonelyK[1] & ~c.rows) == 0));
+      const int asJ =
+          (dom0 & ((c.unmatched[0] & ~rowsK) == 0)) | (dom1 & ((c.unmatched[1] & ~rowsK) == 0));
+      const bool anyPasses = (asK & asJ) != 0;
+      if (!anyPasses) {
+        budget -= static_cast<long long>(pairs) * (c.length + (end - begin));
+        continue;
+      }
       // Directions as the full search tries them: the partner's +1 first.
       for (int u = 0; u < 2 && !fixed; ++u) {
         if (!c.dominates[u]) continue;
