@@ -682,7 +682,7 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   // otherwise run the elimination, find its fill-in over the limit again
   // and presolve a second time, at about three times the cost of a call
   // without it.  On Netlib the later call of every model whose first call
-  // went over 1.5 times the limit (27 models) went over it too or
+  // went over 1.5 times the limit (29 models) went over it too or
   // eliminated nothing; closer to the limit some kept it (SCAGR7 at 7.2 new
   // nonzeros per eliminated variable, TUFF at 6.2, against a limit of 6),
   // and so the margin.
