@@ -56,15 +56,43 @@ bool signAllows(RowSign sign, double d, double scale) {
   return false;
 }
 
+// Row signatures: one of 64 bits per row, a column's signature the union of
+// the bits of a set of its rows.  A set whose signature has a bit that
+// another's lacks is not a subset of it; that rejects most pairs of columns
+// without reading their entries.
+using Signature = unsigned long long;
+Signature rowBit(int r) {
+  return Signature{1} << ((static_cast<unsigned long long>(r) * 0x9E3779B97F4A7C15ULL) >> 58);
+}
+
+// What the search reads of a column as a candidate partner, in one place:
+// the signature of all its rows and, for each direction (index 0: +1,
+// 1: -1), of the rows where its entry fails the row's sign when the
+// dominated column has no entry there (unmatched); its cost and length, and
+// the directions in which it can dominate (an infinite bound).  The
+// dominated column's own rows where its entry fails the sign alone
+// (lonely) must be rows of the partner, and the partner's unmatched rows
+// rows of the dominated column.
+struct Candidate {
+  Signature rows = 0, unmatched[2] = {0, 0};
+  double cost = 0.0;
+  int length = 0;
+  bool dominates[2] = {};  // infinite upper bound (+1), infinite lower bound (-1)
+};
+
 // The factor lambda > 0 with which column j (direction sj) dominates
 // column k (direction sk), or 0 when there is none.  Every row and the
 // costs bound lambda from one side (an equality or ranged row from both);
 // the bounds must leave a positive value.  `scatter` holds k's
-// coefficients by row; `seen` is left as it was found.
+// coefficients by row; `seen` is left as it was found.  The caller has
+// made the cheap tests (a zero cost of j against a negative one of k, the
+// signatures).
 double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
                        const std::vector<double>& scatter, std::vector<int>& seen, int k, int sk,
-                       int j, int sj, long long& budget) {
+                       int j, int sj) {
   const LinearProgram& lp = work.lp;
+  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
+  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
   double lo = 0.0, hi = kNoLimit;
   // lambda*q <= p (atMost) is lambda <= p/q for q > 0 and lambda >= p/q
   // for q < 0; lambda*q >= p (atLeast) the other way round.
@@ -83,15 +111,10 @@ double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
         hi = std::fmin(hi, ratio);
     }
   };
-  // Costs: sk*cost_k - lambda*sj*cost_j >= 0.
-  const double ck = sk * work.cost[k], cj = sj * work.cost[j];
-  if (cj != 0.0)
-    bound(ck, cj, true, false);
-  else if (ck < 0.0)
-    return 0.0;
+  if (cj != 0.0) bound(ck, cj, true, false);
+  // The entries only narrow the interval: one the costs leave empty stays so.
+  if (std::fmax(lo, kMinFactor) > std::fmin(hi, kMaxFactor) * (1.0 + 1e-12)) return 0.0;
   bool ok = true;
-  const int jb = lp.colStart[j], je = lp.colStart[j + 1];
-  budget -= je - jb + lp.colStart[k + 1] - lp.colStart[k];
   for (int p = jb; p < je && ok; ++p) {
     const int r = lp.rowIndex[p];
     seen[r] = k;
@@ -144,6 +167,45 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
               : up               ? kUpperOnly
                                  : kFree;
   }
+  std::vector<Candidate> candidate(static_cast<size_t>(n));
+  std::vector<Signature> lonely[2];
+  for (auto& l : lonely) l.assign(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j) {
+    Candidate& c = candidate[j];
+    c.cost = work.cost[j];
+    c.length = lp.colStart[j + 1] - lp.colStart[j];
+    c.dominates[0] = !std::isfinite(work.colUpper[j]);
+    c.dominates[1] = !std::isfinite(work.colLower[j]);
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      const Signature bit = rowBit(r);
+      c.rows |= bit;
+      for (int t = 0; t < 2; ++t) {
+        const double a = (t == 0 ? 1 : -1) * lp.value[p];
+        // As the dominated column: alone in a row, its entry must have the
+        // row's sign.
+        if (!signAllows(sign[r], a, std::fabs(lp.value[p]))) lonely[t][j] |= bit;
+        // As the partner, with the other's entry 0: lambda*a <= 0 on an
+        // upper-only row, >= 0 on a lower-only row, = 0 on the others (no
+        // positive root).
+        const bool fails = sign[r] == kUpperOnly   ? a > 0.0
+                           : sign[r] == kLowerOnly ? a < 0.0
+                           : sign[r] == kBoth      ? true
+                                                   : false;
+        if (fails) c.unmatched[t] |= bit;
+      }
+    }
+  }
+  // Columns that can dominate (continuous, with an infinite bound), and the
+  // last position of one in each row: the candidates after it only count
+  // towards the limit per column, so the search of a row ends there.
+  std::vector<char> partner(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j)
+    partner[j] = !work.isInteger(j) && (candidate[j].dominates[0] || candidate[j].dominates[1]);
+  std::vector<int> lastPartner(static_cast<size_t>(m), -1);
+  for (int r = 0; r < m; ++r)
+    for (int q = work.rowStart[r]; q < work.rowStart[r + 1]; ++q)
+      if (partner[work.rowCol[q]]) lastPartner[r] = q;
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   std::vector<int> seen(static_cast<size_t>(m), -1);
@@ -188,25 +250,65 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
       if (work.rowRemoved[r]) continue;
       if (pivotRow < 0 || work.rowCount[r] < work.rowCount[pivotRow]) pivotRow = r;
     }
-    if (pivotRow < 0) {  // only removed rows: an empty column, the library's
+    // Only removed rows (an empty column, the library's), or no partner.
+    if (pivotRow >= 0) budget -= end - begin;
+    if (pivotRow < 0 || lastPartner[pivotRow] < 0) {
       for (int p = begin; p < end; ++p) scatter[lp.rowIndex[p]] = 0.0;
       continue;
     }
-    budget -= end - begin;
+    // What the cheap tests read of k, per direction t (absent directions
+    // never pass and are never charged).
+    const Signature rowsK = candidate[k].rows;
+    Signature lonelyK[2] = {~Signature{0}, ~Signature{0}};
+    int tried[2] = {0, 0}, negativeCost[2] = {0, 0};
+    for (int t = 0; t < numDirections; ++t) {
+      const int sk = directions[t];
+      tried[t] = 1;
+      lonelyK[t] = lonely[sk > 0 ? 0 : 1][k];
+      negativeCost[t] = sk * work.cost[k] < 0.0;
+    }
     int candidates = 0;
     for (int q = work.rowStart[pivotRow];
-         q < work.rowStart[pivotRow + 1] && !fixed && candidates < kCandidatesPerColumn; ++q) {
+         q <= lastPartner[pivotRow] && !fixed && candidates < kCandidatesPerColumn; ++q) {
       const int j = work.rowCol[q];
       if (j == k || work.removed[j] || work.isInteger(j)) continue;
       ++candidates;
-      int partnerDirections[2], numPartner = 0;
-      if (!std::isfinite(work.colUpper[j])) partnerDirections[numPartner++] = 1;
-      if (!std::isfinite(work.colLower[j])) partnerDirections[numPartner++] = -1;
-      for (int u = 0; u < numPartner && !fixed; ++u) {
+      if (!partner[j]) continue;
+      const Candidate& c = candidate[j];
+      // Without a branch per pair: how many pairs the full search would
+      // charge, and whether any could pass the cheap tests (a pair is a
+      // direction u of j and t of k; the tests on u and on t are
+      // separate).  Most candidates pass none and are charged here.
+      const int costZero = c.cost == 0.0;
+      const int charged0 = tried[0] & ~(costZero & negativeCost[0]) & 1;
+      const int charged1 = tried[1] & ~(costZero & negativeCost[1]) & 1;
+      const int dom0 = c.dominates[0], dom1 = c.dominates[1];
+      const int pairs = (dom0 + dom1) * (charged0 + charged1);
+      const int asK =
+          (charged0 & ((lonelyK[0] & ~c.rows) == 0)) | (charged1 & ((lonelyK[1] & ~c.rows) == 0));
+      const int asJ =
+          (dom0 & ((c.unmatched[0] & ~rowsK) == 0)) | (dom1 & ((c.unmatched[1] & ~rowsK) == 0));
+      const bool anyPasses = (asK & asJ) != 0;
+      if (!anyPasses) {
+        budget -= static_cast<long long>(pairs) * (c.length + (end - begin));
+        continue;
+      }
+      // Directions as the full search tries them: the partner's +1 first.
+      for (int u = 0; u < 2 && !fixed; ++u) {
+        if (!c.dominates[u]) continue;
+        const int sj = u == 0 ? 1 : -1;
         for (int t = 0; t < numDirections && !fixed; ++t) {
           const int sk = directions[t];
-          const double lambda =
-              dominanceFactor(work, sign, scatter, seen, k, sk, j, partnerDirections[u], budget);
+          // The cost test of dominanceFactor that comes before the budget
+          // is charged; then the signatures, which reject most pairs
+          // without their entries.  A rejected pair is charged all the
+          // same, so that the search stops where the full scans would.
+          if (c.cost == 0.0 && sk * work.cost[k] < 0.0) continue;
+          budget -= c.length + (end - begin);
+          if ((lonely[sk > 0 ? 0 : 1][k] & ~c.rows) != 0 ||
+              (c.unmatched[u] & ~candidate[k].rows) != 0)
+            continue;
+          const double lambda = dominanceFactor(work, sign, scatter, seen, k, sk, j, sj);
           if (lambda > 0.0) {
             fix(sk);
             kept[j] = 1;

@@ -52,8 +52,14 @@ void WorkingLp::fixColumn(int j, double value) {
   removals.push_back(removal);
 }
 
-Link::Link(const LinearProgram& input) : input_(input) {
-  WorkingLp work(input_);
+Link::Link(const LinearProgram& input) {
+  // Postsolve reads the matrix and the sizes of the input only.
+  input_.numRows = input.numRows;
+  input_.numCols = input.numCols;
+  input_.colStart = input.colStart;
+  input_.rowIndex = input.rowIndex;
+  input_.value = input.value;
+  WorkingLp work(input);
   dropRedundantRows(work, counts_);
   takeEqualitySlacks(work, counts_);
   fixDominatedColumns(work, counts_);
@@ -61,21 +67,32 @@ Link::Link(const LinearProgram& input) : input_(input) {
   removals_ = std::move(work.removals);
 
   LinearProgram& out = output_;
-  out.name = input_.name;
-  out.maximize = input_.maximize;
+  out.name = input.name;
+  out.maximize = input.maximize;
   out.objOffset = work.objOffset;
-  std::vector<int> newRow(static_cast<size_t>(input_.numRows), -1);
-  for (int r = 0; r < input_.numRows; ++r) {
+  std::vector<int> newRow(static_cast<size_t>(input.numRows), -1);
+  rowMap_.reserve(static_cast<size_t>(input.numRows));
+  out.rowLower.reserve(static_cast<size_t>(input.numRows));
+  out.rowUpper.reserve(static_cast<size_t>(input.numRows));
+  for (int r = 0; r < input.numRows; ++r) {
     if (work.rowRemoved[r]) continue;
     newRow[r] = static_cast<int>(rowMap_.size());
     rowMap_.push_back(r);
     out.rowLower.push_back(work.rowLower[r]);
     out.rowUpper.push_back(work.rowUpper[r]);
-    if (!input_.rowNames.empty()) out.rowNames.push_back(input_.rowNames[r]);
+    if (!input.rowNames.empty()) out.rowNames.push_back(input.rowNames[r]);
   }
   out.numRows = static_cast<int>(rowMap_.size());
+  const size_t cols = static_cast<size_t>(input.numCols);
+  colMap_.reserve(cols);
+  out.colStart.reserve(cols + 1);
+  out.colLower.reserve(cols);
+  out.colUpper.reserve(cols);
+  out.cost.reserve(cols);
+  out.rowIndex.reserve(input.value.size());
+  out.value.reserve(input.value.size());
   out.colStart.assign(1, 0);
-  for (int j = 0; j < input_.numCols; ++j) {
+  for (int j = 0; j < input.numCols; ++j) {
     if (work.removed[j]) continue;
     colMap_.push_back(j);
     const int replaced = work.replacementOf.empty() ? -1 : work.replacementOf[j];
@@ -95,30 +112,21 @@ Link::Link(const LinearProgram& input) : input_(input) {
       out.colLower.push_back(column.lower);
       out.colUpper.push_back(column.upper);
     } else {
-      for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
-        const int r = newRow[input_.rowIndex[k]];
+      for (int k = input.colStart[j]; k < input.colStart[j + 1]; ++k) {
+        const int r = newRow[input.rowIndex[k]];
         if (r < 0) continue;
         out.rowIndex.push_back(r);
-        out.value.push_back(input_.value[k]);
+        out.value.push_back(input.value[k]);
       }
-      out.colLower.push_back(input_.colLower[j]);
-      out.colUpper.push_back(input_.colUpper[j]);
+      out.colLower.push_back(input.colLower[j]);
+      out.colUpper.push_back(input.colUpper[j]);
     }
     out.colStart.push_back(static_cast<int>(out.value.size()));
     out.cost.push_back(work.cost[j]);
-    if (!input_.isInteger.empty()) out.isInteger.push_back(input_.isInteger[j]);
-    if (!input_.colNames.empty()) out.colNames.push_back(input_.colNames[j]);
+    if (!input.isInteger.empty()) out.isInteger.push_back(input.isInteger[j]);
+    if (!input.colNames.empty()) out.colNames.push_back(input.colNames[j]);
   }
   out.numCols = static_cast<int>(colMap_.size());
-  // Postsolve reads the matrix and the sizes only.
-  input_.colLower.clear();
-  input_.colUpper.clear();
-  input_.rowLower.clear();
-  input_.rowUpper.clear();
-  input_.rowNames.clear();
-  input_.colNames.clear();
-  input_.isInteger.clear();
-  input_.cost.clear();
 }
 
 std::string Link::summary() const {

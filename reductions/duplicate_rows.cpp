@@ -4,6 +4,8 @@
 // a single entry are listed for the column singleton pass.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "interface/reduction_limit.h"
@@ -44,10 +46,22 @@ namespace {
 unsigned long long shapeCode(double v) {
   if (v == 0.0) return 0;
   if (!std::isfinite(v)) return 1;
-  int exponent = 0;
-  const double mantissa = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
   constexpr long long kSteps = 1LL << 26;
-  long long q = std::llround(mantissa * static_cast<double>(kSteps));
+  int exponent = 0;
+  long long q;
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased != 0) {
+    // A normal number: frexp's mantissa is (2^52 + fraction) / 2^53 and its
+    // exponent biased - 1022; mantissa * 2^26 rounded half away from zero,
+    // read off the bits (the same code, without frexp and llround).
+    exponent = biased - 1022;
+    q = static_cast<long long>(((bits & ((1ULL << 52) - 1)) + (1ULL << 52) + (1ULL << 26)) >> 27);
+  } else {
+    const double mantissa = std::frexp(std::fabs(v), &exponent);  // in [0.5, 1)
+    q = std::llround(mantissa * static_cast<double>(kSteps));
+  }
   if (q == kSteps) {
     q = kSteps / 2;
     ++exponent;

@@ -11,6 +11,7 @@
 #include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
+#include "tools/toolkit/mps_io.h"
 #include "tools/toolkit/presolve_api.h"
 
 namespace presolve::toolkit {
@@ -402,6 +403,54 @@ TEST(ExtendedSetting, NegativeRoundsAreRejected) {
     EXPECT_EQ(std::string(e.what()), "extended rounds must be 0 or more, got -1");
   }
 }
+
+// A first call whose elimination is withdrawn far over the limit (AGG: 41
+// new nonzeros per eliminated variable against the preset's 6) has the call
+// after the round run without it from the start; one just over the limit
+// (SCAGR7: 7.2) lets that call try it again, since there it stays within
+// the limit and removes more.  Either way the chain postsolves onto an
+// optimum of the original.
+struct WithdrawalCase {
+  const char* model;
+  bool staysWithdrawn;
+};
+
+class WithdrawnElimination : public ::testing::TestWithParam<WithdrawalCase> {};
+
+TEST_P(WithdrawnElimination, StaysWithdrawnOnlyFarOverTheLimit) {
+  const WithdrawalCase& c = GetParam();
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/" + c.model + ".mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  PresolveSettings settings;
+  applyPreset("extended", settings);
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_TRUE(out.hasReducedProblem());
+  EXPECT_TRUE(out.eliminationWithdrawn);
+  EXPECT_EQ(out.fillIn > 9 * out.eliminated, c.staysWithdrawn);
+  int rounds = 0, stays = 0;
+  for (const std::string& line : out.messages) {
+    if (line.rfind("EXTEND: ", 0) == 0 && line.find("dominated columns") != std::string::npos)
+      ++rounds;
+    if (line.rfind("EXTEND: the next calls run without the elimination", 0) == 0) ++stays;
+  }
+  EXPECT_EQ(rounds, 1);
+  EXPECT_EQ(stays, c.staysWithdrawn ? 1 : 0);
+  const SolveResult solved = solveWithClp(out.reduced);
+  ASSERT_EQ(solved.status, SolveStatus::kOptimal) << solved.detail;
+  expectOptimalOnOriginal(lp, out.postsolver.recover(solved.solution));
+}
+
+INSTANTIATE_TEST_SUITE_P(Netlib, WithdrawnElimination,
+                         ::testing::Values(WithdrawalCase{"agg", true},
+                                           WithdrawalCase{"scagr7", false}),
+                         [](const ::testing::TestParamInfo<WithdrawalCase>& param) {
+                           return std::string(param.param.model);
+                         });
 
 }  // namespace
 }  // namespace presolve::toolkit

@@ -614,6 +614,11 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
   return second;
 }
 
+// How far over the fill-in limit the first call's elimination must go for
+// the later calls of the extended rounds to run without it (see
+// runExtendedRounds).
+constexpr double kReuseWithdrawalMargin = 1.5;
+
 // One library call, made again without the elimination when its fill-in
 // per eliminated variable is over the limit.
 PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
@@ -672,6 +677,19 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   PresolveSettings inner = settings;
   inner.extendedReductions = false;
   inner.scaling = false;
+  // Where the first call withdrew the elimination with a fill-in well over
+  // the limit, the later calls run without it from the start: each would
+  // otherwise run the elimination, find its fill-in over the limit again
+  // and presolve a second time, at about three times the cost of a call
+  // without it.  On Netlib the later call of every model whose first call
+  // went over 1.5 times the limit (29 models) went over it too or
+  // eliminated nothing; closer to the limit some kept it (SCAGR7 at 7.2 new
+  // nonzeros per eliminated variable, TUFF at 6.2, against a limit of 6),
+  // and so the margin.
+  const bool stayWithdrawn =
+      outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
+      outcome.fillIn > kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated;
+  if (stayWithdrawn) inner.passMask &= ~PRESOLVE_ELIMINATION;
   auto nextCall = [&outcome](const LinearProgram& lp, const PresolveSettings& with,
                              PresolveOutcome& next) {
     try {
@@ -699,6 +717,11 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     if (!nextCall(link->output(), inner, next)) break;
     outcome.messages.push_back(" ");
     outcome.messages.push_back(link->summary());
+    if (stayWithdrawn && round == 0)
+      outcome.messages.push_back(
+          "EXTEND: the next calls run without the elimination, withdrawn in the first (" +
+          std::to_string(outcome.fillIn) + " fill-in for " + std::to_string(outcome.eliminated) +
+          " eliminated)");
     appendCall(outcome, std::move(link), std::move(next));
   }
   if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {
