@@ -37,7 +37,7 @@ class PostsolveState {
   // Postsolve runs them from the last round back to the first.
   struct Round {
     std::unique_ptr<extended::Link> link;  // null for the final scaling call
-    Postsolver library;
+    Postsolver library;                    // not valid() when no call followed a small last round
   };
   std::vector<Round> rounds;
 

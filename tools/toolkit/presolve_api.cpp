@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <numeric>
 #include <stdexcept>
 #include <string>
 
@@ -642,6 +643,19 @@ PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSet
 
 // Appends a library call on the output of `link` (on the reduced LP itself
 // without a link) to `outcome`: messages, maps, reduced LP and postsolver.
+namespace {
+
+// Whether a round removed less than a 500th of its input's nonzeros.  On
+// Netlib the library call after such a round removed nothing more; on
+// Kennington it removed 3,700 of 1.15 million (ken-18, ken-13, ken-11).
+bool removedLittle(const extended::Link& link, const LinearProgram& input) {
+  const double before = static_cast<double>(input.value.size());
+  const double after = static_cast<double>(link.output().value.size());
+  return before - after < 0.002 * before;
+}
+
+}  // namespace
+
 void PresolveRunner::appendCall(PresolveOutcome& outcome, std::unique_ptr<extended::Link> link,
                                 PresolveOutcome&& next) {
   outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
@@ -714,6 +728,22 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (link->removed() == 0) break;
     PresolveOutcome next;
+    if (removedLittle(*link, outcome.reduced)) {
+      // The next call costs about what the first one did and finds little
+      // after a round this small: the link's output is the reduced LP, and
+      // the rounds end.
+      next.status = PRESOLVE_STATUS_DONE;
+      next.reduced = link->output();
+      next.reducedColToOriginal.resize(static_cast<size_t>(next.reduced.numCols));
+      std::iota(next.reducedColToOriginal.begin(), next.reducedColToOriginal.end(), 0);
+      next.reducedRowToOriginal.resize(static_cast<size_t>(next.reduced.numRows));
+      std::iota(next.reducedRowToOriginal.begin(), next.reducedRowToOriginal.end(), 0);
+      outcome.messages.push_back(" ");
+      outcome.messages.push_back(link->summary());
+      outcome.messages.push_back("EXTEND: no further presolve call after a round this small");
+      appendCall(outcome, std::move(link), std::move(next));
+      break;
+    }
     if (!nextCall(link->output(), inner, next)) break;
     outcome.messages.push_back(" ");
     outcome.messages.push_back(link->summary());
@@ -761,7 +791,12 @@ LpSolution Postsolver::recover(const LpSolution& reducedIn, RecoveryNotes* notes
   // call's own reduced LP.
   LpSolution chained;
   for (auto it = s.rounds.rbegin(); it != s.rounds.rend(); ++it) {
-    chained = it->library.recover(it == s.rounds.rbegin() ? reducedIn : chained);
+    const LpSolution& from = it == s.rounds.rbegin() ? reducedIn : chained;
+    // A round that was not followed by a library call has none to undo.
+    if (it->library.valid())
+      chained = it->library.recover(from);
+    else if (&from != &chained)
+      chained = from;
     if (it->link) chained = it->link->recover(chained);
   }
   const LpSolution& reduced = s.rounds.empty() ? reducedIn : chained;
