@@ -65,6 +65,16 @@ bool feasible(const presolve::toolkit::LinearProgram& lp, const std::vector<doub
   return true;
 }
 
+// Whether every value stays below the magnitude that presolve reads as
+// infinite: a merged column's value at or past it is split as an infinite
+// one, and with a big bound of 1e6 a solver's value of 2e6 is past the
+// user's own infinity.
+bool belowBigBound(const std::vector<double>& values, double bigBound) {
+  for (double x : values)
+    if (std::fabs(x) >= 0.9 * bigBound) return false;
+  return true;
+}
+
 // Whether the feasibility of `lp` is a question of tolerances no more:
 // entries between 1e-3 and 1e3 in magnitude (or 0) and every finite bound
 // below the one presolve reads as infinite.  On others a reduction may
@@ -150,7 +160,8 @@ void presolveAndRecover(const presolve::toolkit::LinearProgram& lp,
   // A point inside the reduced LP's bounds and rows maps to one inside the
   // original's (every reduction keeps the feasible set), with row
   // activities that are A x of its values.
-  if (!checkFeasibility() || !wellScaled(lp, settings.bigBound) || !feasible(red, s.colValue))
+  if (!checkFeasibility() || !wellScaled(lp, settings.bigBound) || !feasible(red, s.colValue) ||
+      !belowBigBound(s.colValue, settings.bigBound))
     return;
   std::vector<double> activity(m, 0.0), magnitude(m, 1.0);
   for (int j = 0; j < lp.numCols; ++j)
