@@ -4,8 +4,10 @@
 // Then the whole chain through the C++ API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "extended/extended_stage.h"
 #include "tests/e2e/dense_lp.h"
@@ -375,6 +377,19 @@ TEST(ExtendedSetting, ChainPostsolvesOntoTheOriginal) {
     reduced = solved.solution;
   }
   expectOptimalOnOriginal(lp, out.postsolver.recover(reduced));
+}
+
+// The stage's lines reach the live callback as the library's do, in the
+// order of the outcome's lines (the command line prints only the former).
+TEST(ExtendedSetting, StageLinesReachTheCallback) {
+  PresolveSettings settings;
+  settings.extendedReductions = true;
+  std::vector<std::string> live;
+  settings.onMessage = [&live](const char* line) { live.emplace_back(line); };
+  const PresolveOutcome out = presolveProblem(chainLp(), settings);
+  EXPECT_EQ(live, out.messages);
+  EXPECT_TRUE(std::any_of(live.begin(), live.end(),
+                          [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
 }
 
 // Without rounds and without scaling the stage is the library's call alone.

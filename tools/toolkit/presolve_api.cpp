@@ -672,18 +672,23 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   PresolveSettings inner = settings;
   inner.extendedReductions = false;
   inner.scaling = false;
-  auto nextCall = [&outcome](const LinearProgram& lp, const PresolveSettings& with,
-                             PresolveOutcome& next) {
+  // The stage's own lines go where the library's do: into the outcome and
+  // to the live callback.
+  auto note = [&outcome, &settings](const std::string& line) {
+    outcome.messages.push_back(line);
+    if (settings.onMessage) settings.onMessage(line.c_str());
+  };
+  auto nextCall = [&note](const LinearProgram& lp, const PresolveSettings& with,
+                          PresolveOutcome& next) {
     try {
       next = presolveProblem(lp, with);
     } catch (const std::exception& e) {
-      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call failed: ") +
-                                 e.what());
+      note(std::string("EXTEND: stopped, the next presolve call failed: ") + e.what());
       return false;
     }
     if (!next.hasReducedProblem()) {
-      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call ended ") +
-                                 presolveStatusText(next.status));
+      note(std::string("EXTEND: stopped, the next presolve call ended ") +
+           presolveStatusText(next.status));
       return false;
     }
     return true;
@@ -695,10 +700,11 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     outcome.presolveSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (link->removed() == 0) break;
+    // Before the next call, whose lines follow it.
+    note(" ");
+    note(link->summary());
     PresolveOutcome next;
     if (!nextCall(link->output(), inner, next)) break;
-    outcome.messages.push_back(" ");
-    outcome.messages.push_back(link->summary());
     appendCall(outcome, std::move(link), std::move(next));
   }
   if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {
