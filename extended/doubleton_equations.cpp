@@ -132,7 +132,12 @@ bool planSubstitution(const WorkingLp& work, Columns& columns, int r, int j, int
   double impliedLower = -toolkit::kInfinity, impliedUpper = toolkit::kInfinity;
   for (const double bound : {work.colLower[j], work.colUpper[j]}) {
     if (!std::isfinite(bound)) continue;
-    const double value = (c - a * bound) / b;
+    double value = (c - a * bound) / b;
+    // What is left of an exact cancellation is rounding (a bound of 9e-16
+    // for 0 led the next call's row activity check to a point 2e-5 worse).
+    if (std::fabs(value) <=
+        kCancelZero * std::max(std::fabs(c), std::fabs(a * bound)) / std::fabs(b))
+      value = 0.0;
     // x_k falls as x_j rises when a/b > 0.
     const bool fromLower = bound == work.colLower[j];
     if ((ratio > 0) == fromLower)
@@ -292,8 +297,14 @@ void substituteDoubletonEquations(WorkingLp& work, RoundCounts& counts) {
       --work.rowCount[i];
       if (i == r) continue;
       const double shift = valJ[e] * c / a;
-      if (std::isfinite(work.rowLower[i])) work.rowLower[i] -= shift;
-      if (std::isfinite(work.rowUpper[i])) work.rowUpper[i] -= shift;
+      // A side that the shift cancels is 0, not the rounding left.
+      for (double* side : {&work.rowLower[i], &work.rowUpper[i]})
+        if (std::isfinite(*side)) {
+          const double moved = *side - shift;
+          *side = std::fabs(moved) <= kCancelZero * std::max(std::fabs(*side), std::fabs(shift))
+                      ? 0.0
+                      : moved;
+        }
     }
     for (const int i : colK) --work.rowCount[i];
     for (const int i : plan.rows) {

@@ -575,7 +575,13 @@ bool BoundCheck::settleColumns() {
       x.upper[j] = savedUpper_[j];
       continue;
     }
-    if (u - l < tau && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
+    // Bounds that close up within rounding are fixed at their midpoint.
+    // The tolerance relative to the bound reaches whole units at large
+    // magnitudes (bounds -2000000003 and -1999999999 were taken as one and
+    // the program became infeasible), so it is capped as the slack of the
+    // integer rounding is.
+    const double closeUp = std::fmin(tau, 1e-6);
+    if (u - l < closeUp && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
       const double v = (l + u) * 0.5;
       const int receiver = dualReceiverRow(j, v);
       // Past a reduction limit the column keeps its bounds as the mode gives them.

@@ -186,6 +186,20 @@ TEST(Cli, ReportAfterTheExtendedReductionsIsRefusedWithAMessage) {
   }
 }
 
+// Nor can a postsolve file hold their record: exit 3, and the reduced LP
+// is not left behind without the state that maps its solution back.
+TEST(Cli, PostsolveFileAfterTheExtendedReductionsLeavesNoReducedLp) {
+  char dir[] = "/tmp/presolve_ext_state_XXXXXX";
+  const std::string tmp = mkdtemp(dir);
+  const CliRun run = runCli("'" + kExample + "' --quiet --preset extended -o '" + tmp +
+                            "/out.mps' --postsolve-file '" + tmp + "/state'");
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_NE(run.err.find("extended reductions"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::ifstream(tmp + "/out.mps").good());
+  EXPECT_FALSE(std::ifstream(tmp + "/state").good());
+  std::system(("rm -rf '" + tmp + "'").c_str());
+}
+
 // x + y >= 10 with x, y <= 1: the row activity check proves it infeasible.
 TEST(Cli, InfeasibilityFoundByPresolveIsReportedAndLeavesNothingToWrite) {
   char dir[] = "/tmp/presolve_inf_XXXXXX";
@@ -299,6 +313,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"x.mps -o a.mps -o b.mps", "-o may be given only once"},
         UsageCase{"postsolve s x -o a -o b", "-o may be given only once"},
         UsageCase{"bisect x.mps --mode 1 --mode 1", "--mode may be given only once"},
+        // The extended reductions take no reduction limit, and bisect needs one.
+        UsageCase{"x.mps --preset extended --max-reductions 3",
+                  "--max-reductions applies without the extended reductions only"},
+        UsageCase{"solve x.mps --preset extended --max-reductions 0",
+                  "--max-reductions applies without the extended reductions only"},
+        UsageCase{"bisect x.mps --preset extended",
+                  "bisect runs without the extended reductions only"},
         UsageCase{"postsolve - - -o a", "- (standard input) can be read only once"},
         UsageCase{"postsolve s x -o -", "-o and --basis-out need a file name"}));
 

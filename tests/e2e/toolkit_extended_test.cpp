@@ -4,8 +4,10 @@
 // Then the whole chain through the C++ API.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "extended/extended_stage.h"
 #include "tests/e2e/dense_lp.h"
@@ -311,6 +313,32 @@ TEST(Doubleton, RefusesIllConditionedSubstitutions) {
   EXPECT_EQ(extended::Link(wide).counts().doubletonEquations, 1);
 }
 
+// What an exact cancellation leaves is rounding, and the next library call
+// must not see it: 0.1 x0 + x1 = 0.3 with x0 <= 3 bounds x1 below by
+// (0.3 - 0.1 * 3) / 1 = -5.6e-17 in floating point, and 3 x0 + x2 >= 9 moves
+// to -30 x1 + x2 >= 9 - 3 * 0.3 / 0.1 = 1.8e-15.  Both are 0.  (A bound of
+// 9e-16 for 0 left by a chain of these led the row activity check of the
+// next call to an optimum 2e-5 worse.)
+TEST(Doubleton, CancelledBoundsAndSidesAreZero) {
+  //            x0  x1  x2
+  // r0:       0.1   1   0  = 0.3
+  // r1:         3   0   1 >= 9
+  // r2:         0   1   1 <= 5
+  const LinearProgram lp = lpOf({{0.1, 1, 0}, {3, 0, 1}, {0, 1, 1}}, {0.3, 9, -kInf},
+                                {0.3, kInf, 5}, {0, 1, 1}, {0, -5, 0}, {3, 5, 10});
+  const extended::Link link(lp);
+  ASSERT_EQ(link.counts().doubletonEquations, 1) << link.summary();
+  ASSERT_EQ(link.colMap(), (std::vector<int>{1, 2}));
+  const LinearProgram& out = link.output();
+  EXPECT_EQ(out.colLower[0], 0.0);
+  EXPECT_EQ(out.colUpper[0], 0.3);
+  ASSERT_EQ(link.rowMap(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(out.rowLower[0], 0.0);
+  const SolveResult reduced = solveWithClp(out);
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+  expectOptimalOnOriginal(lp, link.recover(reduced.solution));
+}
+
 // The slack is set from its row and kept within its bounds; a status that
 // calls the row nonbasic does not move it to a bound when the row's activity
 // lies inside (postsolve may derive such statuses from values).
@@ -376,6 +404,19 @@ TEST(ExtendedSetting, ChainPostsolvesOntoTheOriginal) {
     reduced = solved.solution;
   }
   expectOptimalOnOriginal(lp, out.postsolver.recover(reduced));
+}
+
+// The stage's lines reach the live callback as the library's do, in the
+// order of the outcome's lines (the command line prints only the former).
+TEST(ExtendedSetting, StageLinesReachTheCallback) {
+  PresolveSettings settings;
+  settings.extendedReductions = true;
+  std::vector<std::string> live;
+  settings.onMessage = [&live](const char* line) { live.emplace_back(line); };
+  const PresolveOutcome out = presolveProblem(chainLp(), settings);
+  EXPECT_EQ(live, out.messages);
+  EXPECT_TRUE(std::any_of(live.begin(), live.end(),
+                          [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
 }
 
 // Without rounds and without scaling the stage is the library's call alone.

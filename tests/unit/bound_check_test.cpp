@@ -426,3 +426,33 @@ TEST(BoundCheck, CrossingWithinTheTermsOfTheRowIsNoProof) {
 }
 
 }  // namespace
+
+// Bounds close up only within rounding.  A tolerance relative to the bound
+// reaches whole units at large magnitudes: x4 in [-2000000003, -1999999999]
+// was fixed at -2000000001, which makes x0 - 2 x4 = 3e9 and -x0 + 2 x2 <= 7e9
+// with x2 >= 3e9 infeasible (x4 <= -2000000002 is needed).  The same column
+// at magnitude 1 with a range of 4e-9 does close up.
+TEST(BoundCheck, BoundsApartByWholeUnitsAtLargeMagnitudesStayApart) {
+  struct Case {
+    double scale, width;
+    bool fixed;
+  };
+  for (const Case& c : {Case{1e9, 4.0, false}, Case{1.0, 4e-9, true}}) {
+    LpData lp;
+    lp.m = 2;
+    lp.n = 3;  // x0, x2, x4
+    lp.entries = {{1, 1, 1.0}, {1, 3, -2.0}, {2, 1, -1.0}, {2, 2, 2.0}};
+    lp.cost = {0.0, 0.0, 0.0};
+    lp.colLower = {-11 * c.scale, 3 * c.scale, -2 * c.scale - c.width / 2 - c.width / 4};
+    lp.colUpper = {kInf, kInf, -2 * c.scale + c.width / 4};
+    lp.rowLower = {3 * c.scale, -kInf};
+    lp.rowUpper = {3 * c.scale, 7 * c.scale};
+    BoundRun b(lp, 0);
+    b.run();
+    EXPECT_EQ(b.t.host.elimCount > 0, c.fixed) << c.scale;
+    if (!c.fixed) {
+      EXPECT_EQ(b.t.lower(3), lp.colLower[2]);
+      EXPECT_EQ(b.t.upper(3), lp.colUpper[2]);
+    }
+  }
+}

@@ -8,9 +8,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 #include <vector>
+
+#include "tools/toolkit/checker.h"
 
 #ifdef PRESOLVE_HAVE_HIGHS
 #include <Highs.h>
@@ -201,6 +204,16 @@ SolveRun solveBehindOurs(const LinearProgram& lp, const toolkit::PresolveSetting
   const LpSolution back = out.postsolver.recover(reduced);
   run.postsolveSeconds = since(postsolveStart);
   run.seconds = since(start);
+  // Outside the time: a point that violates the original is no answer,
+  // whatever its objective.
+  const toolkit::CheckReport check = toolkit::checkSolution(lp, back, false);
+  if (!(check.primalInfeasibility <= toolkit::kOptimalityTolerance)) {
+    char text[96];
+    std::snprintf(text, sizeof text, "the postsolved point violates the original by %.2e",
+                  check.primalInfeasibility);
+    run.note = text;
+    return run;
+  }
   run.ok = true;
   run.objective = originalObjective(lp, back.colValue);
   return run;

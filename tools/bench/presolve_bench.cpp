@@ -832,7 +832,8 @@ std::string solveJson(const SolveComparison& c) {
                          {"presolve_seconds", jsonNumber(r.presolveSeconds)},
                          {"postsolve_seconds", jsonNumber(r.postsolveSeconds)},
                          {"iterations", r.iterations},
-                         {"objective", jsonNumber(r.objective)},
+                         // A path that failed has no objective.
+                         {"objective", r.ok ? jsonNumber(r.objective) : Json(nullptr)},
                          {"objective_agrees", r.ok && objectiveGap(c, k) <= kObjectiveTolerance},
                          {"clp_secondary_status", r.clpSecondaryStatus},
                          {"reduced_nnz", r.size.nnz},

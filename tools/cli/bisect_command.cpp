@@ -40,6 +40,12 @@ int runBisect(int argc, char** argv) {
              "wrong\nwithout any reduction, 2 usage, 3 the model could not be read.\n");
   presolve::toolkit::parseCommandLine(app, argc - 1, argv + 1, [&]() {
     settings = presolve::toolkit::presolveSettingsFrom(values);
+    // The runs of a bisection stop at a reduction limit, which the extended
+    // reductions do not take: every limited run would fail, and the fault be
+    // put before the first reduction.
+    if (settings.extendedReductions)
+      throw presolve::toolkit::UsageError(
+          "bisect runs without the extended reductions only (--preset extended)");
   });
   // An error: on standard error, and under --json as the one object on
   // standard output.

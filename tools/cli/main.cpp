@@ -120,6 +120,8 @@ CommandLine parse(int argc, char** argv) {
     if (maxReductionsOption->count() > 0 && maxReductions < 0)
       throw UsageError("--max-reductions must be 0 or more");
     cl.settings.maxReductions = maxReductions;
+    if (cl.settings.extendedReductions && maxReductions >= 0)
+      throw UsageError("--max-reductions applies without the extended reductions only");
     if (!cl.report.reportPath.empty() && cl.report.reportPath != "-" && cl.files.size() != 1)
       throw UsageError("--report needs exactly one input file");
     cl.report.json = cl.json;

@@ -296,7 +296,15 @@ void writeReducedOutput(const toolkit::LinearProgram& original,
   } else {
     toolkit::writeMpsFile(outcome.reduced, output);
   }
-  if (!stateFile.empty()) toolkit::writePostsolveFile(stateFile, original, outcome, split);
+  if (stateFile.empty()) return;
+  try {
+    toolkit::writePostsolveFile(stateFile, original, outcome, split);
+  } catch (...) {
+    // A reduced LP without the state that maps its solution back is of no
+    // use and would be taken for the output of a run that succeeded.
+    std::remove(output.c_str());
+    throw;
+  }
 }
 
 }  // namespace presolve::cli

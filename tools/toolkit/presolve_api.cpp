@@ -704,18 +704,23 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
       outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
       outcome.fillIn > kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated;
   if (stayWithdrawn) inner.passMask &= ~PRESOLVE_ELIMINATION;
-  auto nextCall = [&outcome](const LinearProgram& lp, const PresolveSettings& with,
-                             PresolveOutcome& next) {
+  // The stage's own lines go where the library's do: into the outcome and
+  // to the live callback.
+  auto note = [&outcome, &settings](const std::string& line) {
+    outcome.messages.push_back(line);
+    if (settings.onMessage) settings.onMessage(line.c_str());
+  };
+  auto nextCall = [&note](const LinearProgram& lp, const PresolveSettings& with,
+                          PresolveOutcome& next) {
     try {
       next = presolveProblem(lp, with);
     } catch (const std::exception& e) {
-      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call failed: ") +
-                                 e.what());
+      note(std::string("EXTEND: stopped, the next presolve call failed: ") + e.what());
       return false;
     }
     if (!next.hasReducedProblem()) {
-      outcome.messages.push_back(std::string("EXTEND: stopped, the next presolve call ended ") +
-                                 presolveStatusText(next.status));
+      note(std::string("EXTEND: stopped, the next presolve call ended ") +
+           presolveStatusText(next.status));
       return false;
     }
     return true;
@@ -727,8 +732,16 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     outcome.presolveSeconds +=
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (link->removed() == 0) break;
+    // Before the next call, whose lines follow it.
+    note(" ");
+    note(link->summary());
     PresolveOutcome next;
-    if (removedLittle(*link, outcome.reduced)) {
+    const bool last = removedLittle(*link, outcome.reduced);
+    if (stayWithdrawn && round == 0 && !last)
+      note("EXTEND: the next calls run without the elimination, withdrawn in the first (" +
+           std::to_string(outcome.fillIn) + " fill-in for " + std::to_string(outcome.eliminated) +
+           " eliminated)");
+    if (last) {
       // The next call costs about what the first one did and finds little
       // after a round this small: the link's output is the reduced LP, and
       // the rounds end.
@@ -738,20 +751,11 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
       std::iota(next.reducedColToOriginal.begin(), next.reducedColToOriginal.end(), 0);
       next.reducedRowToOriginal.resize(static_cast<size_t>(next.reduced.numRows));
       std::iota(next.reducedRowToOriginal.begin(), next.reducedRowToOriginal.end(), 0);
-      outcome.messages.push_back(" ");
-      outcome.messages.push_back(link->summary());
-      outcome.messages.push_back("EXTEND: no further presolve call after a round this small");
+      note("EXTEND: no further presolve call after a round this small");
       appendCall(outcome, std::move(link), std::move(next));
       break;
     }
     if (!nextCall(link->output(), inner, next)) break;
-    outcome.messages.push_back(" ");
-    outcome.messages.push_back(link->summary());
-    if (stayWithdrawn && round == 0)
-      outcome.messages.push_back(
-          "EXTEND: the next calls run without the elimination, withdrawn in the first (" +
-          std::to_string(outcome.fillIn) + " fill-in for " + std::to_string(outcome.eliminated) +
-          " eliminated)");
     appendCall(outcome, std::move(link), std::move(next));
   }
   if (settings.scaling && outcome.status == PRESOLVE_STATUS_DONE) {

@@ -1,0 +1,56 @@
+NAME SCALEDCS
+ROWS
+ N  OBJ
+ E  r0
+ E  r1
+ E  r4
+ G  r5
+ G  r6
+ G  r7
+ E  r8
+ L  r9
+COLUMNS
+    x0 OBJ 1
+    x0 r1 0.002
+    x0 r4 1
+    x0 r6 3
+    x0 r7 1
+    x0 r9 0.5
+    x0 r5 1
+    x1 OBJ -3
+    x1 r0 -1000
+    x1 r1 2
+    x1 r4 10000
+    x1 r8 0.5
+    x1 r5 10000
+    x1 r6 -2
+    x2 OBJ -3
+    x2 r0 -1
+    x2 r4 1e-04
+    x2 r8 1
+    x2 r9 2
+    x2 r5 1e-04
+    x2 r7 10000
+    x3 OBJ 100.000001
+    x3 r8 -201
+    x3 r4 -2
+    x3 r6 -98
+    x3 r9 10000
+    x3 r5 10100
+RHS
+    RHS OBJ -107.17611589111999
+    RHS r0 -2
+    RHS r1 -0.0061692904192809355
+    RHS r4 -1.250922891818068
+    RHS r5 -9262.37215021276
+    RHS r6 75.5886579443762
+    RHS r7 19996.91535479036
+    RHS r8 186.26899294115117
+    RHS r9 -9165.15391171682
+BOUNDS
+ LO BND x0 -3.5846452096404677
+ UP BND x0 -1.0846452096404677
+ UP BND x1 1
+ FR BND x2
+ LO BND x3 -0.9267611589111999
+ENDATA
