@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/case_names.h"
 #include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/basis_duals.h"
 #include "tools/toolkit/checker.h"
@@ -127,12 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
         BridgeCase{"lower bound -1e300 is minus infinity",
                    [] { return denseLp({{1}}, {2}, {kInf}, {1}, {-1e300}, {kInf}); },
                    SolveStatus::kOptimal, 2, nullptr}),
-    [](const ::testing::TestParamInfo<BridgeCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 // Infeasible by 2e-8 (R10 wants C14 >= 3 + 5e-9, R16 with C15 >= 1 allows
 // C14 <= 3) and, within the tolerances, unbounded along C9 = C12 = t,
@@ -241,12 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         PipelineCase{"bound of 1e300",
                      [] { return denseLp({{1}}, {-kInf}, {1}, {1}, {-1e300}, {-1e300}); },
                      PRESOLVE_DEFAULT_MASK, 0, "error", false}),
-    [](const ::testing::TestParamInfo<PipelineCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 TEST(PipelineErrors, NameTheRefusedBound) {
   const PipelineReport report = runPipeline(denseLp({{1}}, {-kInf}, {kInf}, {1}, {1e300}, {kInf}),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "extended/extended_stage.h"
+#include "tests/e2e/case_names.h"
 #include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
@@ -129,12 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -1, -0.5}, {1, 4, kInf}, {-1, -2},
                            {0, 0}, {kInf, kInf}),
                       0, 0, 0, 0, 1}),
-    [](const ::testing::TestParamInfo<ReductionCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 // A round without a basis in the reduced solution gives none back, and
 // what it maps back is still the optimum.
@@ -248,12 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1, 0}, {1, 1, 1}, {0, 1, -1}}, {4, 5, -kInf}, {4, kInf, 3.5},
                            {0, -1, 1}, {0, 0, 0}, {3, 10, 5}),
                       0, 1, true}),
-    [](const ::testing::TestParamInfo<DoubletonCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 // Substitutions cascade: x0 - x1 = 0 and x1 - 2 x2 = 0 leave x2 for three
 // columns, with the bounds of all of them.  x2 is pushed up to the bound

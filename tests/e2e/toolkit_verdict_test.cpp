@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/case_names.h"
 #include "tests/e2e/dense_lp.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
@@ -175,12 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SolveStatus::kOptimal, 0, 0, false, -1},
         VerdictCase{"optimal with a noise cost in a row, default settings", noiseCostInRow,
                     SolveStatus::kOptimal, PRESOLVE_DEFAULT_MASK, 0, true, -1}),
-    [](const ::testing::TestParamInfo<VerdictCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 TEST(Verdicts, GeneratedModelHasTheUnboundedObjectivesAnotherSolverFinds) {
   const LinearProgram lp = readMpsFile(kSeed269);
@@ -278,12 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [] { return denseLp({{1}}, {1 + 4e-16}, {kInf}, {0}, {0}, {1}); },
                         {1},
                         false}),
-    [](const ::testing::TestParamInfo<CertificateCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 struct RayCase {
   const char* what;
@@ -324,12 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"zero", wideUnbounded, {0, 0, 0}, false},
         RayCase{"wrong length", wideUnbounded, {1, 1}, false},
         RayCase{"of a bounded model", wideOptimal, {1, 1, 0}, false}),
-    [](const ::testing::TestParamInfo<RayCase>& param) {
-      std::string name = param.param.what;
-      for (char& ch : name)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-      return name;
-    });
+    CaseNameFromWhat());
 
 }  // namespace
 }  // namespace presolve::toolkit
