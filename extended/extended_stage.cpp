@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 namespace presolve::extended {
@@ -152,6 +154,20 @@ size_t Link::memoryBytes() const {
 LpSolution Link::recover(const LpSolution& reduced) const {
   const int n = input_.numCols, m = input_.numRows;
   const bool haveBasis = !reduced.colBasic.empty() || !reduced.rowBasic.empty();
+  // The last round may have no library call after it, whose postsolve
+  // would check the lengths first.
+  auto requireLength = [](const char* name, size_t actual, size_t expected) {
+    if (actual != expected)
+      throw std::invalid_argument(std::string(name) + " has " + std::to_string(actual) +
+                                  " entries, the reduced LP needs " + std::to_string(expected));
+  };
+  requireLength("colValue", reduced.colValue.size(), colMap_.size());
+  requireLength("reducedCost", reduced.reducedCost.size(), colMap_.size());
+  requireLength("rowDual", reduced.rowDual.size(), rowMap_.size());
+  if (haveBasis) {
+    requireLength("colBasic", reduced.colBasic.size(), colMap_.size());
+    requireLength("rowBasic", reduced.rowBasic.size(), rowMap_.size());
+  }
   LpSolution full;
   full.colValue.assign(static_cast<size_t>(n), 0.0);
   full.reducedCost.assign(static_cast<size_t>(n), 0.0);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,16 @@ TEST_P(OneRound, RemovesAndPostsolvesExactly) {
   const SolveResult reduced = solveWithClp(link.output());
   ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
   expectOptimalOnOriginal(c.lp, link.recover(reduced.solution));
+  // A solution of another size is refused: the last round may have no
+  // library call after it to check the lengths first.
+  LpSolution shorter = reduced.solution;
+  shorter.rowDual.push_back(0.0);
+  EXPECT_THROW(link.recover(shorter), std::invalid_argument);
+  shorter = reduced.solution;
+  if (!shorter.colValue.empty()) {
+    shorter.colValue.pop_back();
+    EXPECT_THROW(link.recover(shorter), std::invalid_argument);
+  }
 }
 
 // Shorthand: dense rows, sides, costs, column bounds.
