@@ -11,16 +11,19 @@
 
 namespace presolve {
 
+// The largest slack a bound may be moved or matched by for rounding: a
+// slack relative to the bound reaches whole units at large magnitudes.
+constexpr double kMaxRoundingSlack = 1e-6;
+
 // The slack with which an implied bound t of an integer column is rounded
 // inwards (floor(t + slack) for an upper bound, ceil(t - slack) for a lower
 // one): it carries a value that is integral up to rounding onto that
-// integer.  Relative to |t| it would reach whole units at large magnitudes
-// and move the bound past integers (an implied -333333333 became
-// -333333330, and the eliminated column left its bounds by 9), so it never
-// exceeds 1e-6.
+// integer.  Relative to |t| it would move the bound past integers at large
+// magnitudes (an implied -333333333 became -333333330, and the eliminated
+// column left its bounds by 9), so it never exceeds kMaxRoundingSlack.
 inline double integerRoundingSlack(double t, double feasTol) {
   const double relative = ((t < 0 ? -t : t) + 1.0) * feasTol;
-  return relative < 1e-6 ? relative : 1e-6;
+  return relative < kMaxRoundingSlack ? relative : kMaxRoundingSlack;
 }
 
 // Adds sign (+1 or -1) times the contributions of the entries first..last of

@@ -580,7 +580,7 @@ bool BoundCheck::settleColumns() {
     // magnitudes (bounds -2000000003 and -1999999999 were taken as one and
     // the program became infeasible), so it is capped as the slack of the
     // integer rounding is.
-    const double closeUp = std::fmin(tau, 1e-6);
+    const double closeUp = std::fmin(tau, kMaxRoundingSlack);
     if (u - l < closeUp && (lowerTightenings_[j] == 0 || upperTightenings_[j] == 0)) {
       const double v = (l + u) * 0.5;
       const int receiver = dualReceiverRow(j, v);
