@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -135,6 +136,19 @@ std::string sideBeyondInfinity(const LinearProgram& lp, double infBound) {
   return std::string();
 }
 
+// An array whose unfilled part the library writes before it reads it: the
+// room of the column file beyond the entries handed over, and the row file.
+// It is allocated without being filled, so that a large block costs the
+// pages the library touches, not its whole length: with room 6 the two
+// files of osa-14 take 29 MB, and the arrays of a first call took 18 ms
+// filled against 3 ms unfilled, beside the library's 33 ms.  The per-item
+// work arrays stay filled with zeros: some passes read a scratch entry
+// before writing it, as a hint they check.
+template <typename T>
+std::unique_ptr<T[]> unfilledArray(size_t length) {
+  return std::unique_ptr<T[]>(new T[length]);
+}
+
 void validateSettings(const PresolveSettings& settings) {
   if (!(settings.bigBound > 0.0) || !(settings.bigBound <= 1e150))
     throw std::invalid_argument("big bound must be positive and at most 1e150, got " +
@@ -195,11 +209,15 @@ class PresolveRunner {
   const PresolveSettings& settings_;
   int n_ = 0, m_ = 0, nnz_ = 0, colFileCapacity_ = 0, colIndexCapacity_ = 0;
   // Kept for postsolve.
-  std::vector<double> cost_, rowShift_, lower_, upper_, scaleFactor_, colValue_;
-  std::vector<int> colRecord_, colStart_, status_, elimList_, colCount_, colBeg_, rowIndex_;
+  std::vector<double> cost_, rowShift_, lower_, upper_, scaleFactor_;
+  std::vector<int> colRecord_, colStart_, status_, elimList_, colCount_, colBeg_;
+  // The column file (colFileCapacity_ positions, the first nnz_ filled).
+  std::unique_ptr<double[]> colValue_;
+  std::unique_ptr<int[]> rowIndex_;
   // Work arrays, released after the call: one pool of each type.
   std::vector<double> realPool_;
-  std::vector<int> intPool_;
+  std::unique_ptr<int[]> intPool_;
+  size_t intPoolLength_ = 0;
   PresolveParams params_{};
   int elimCount_ = 0, statusCode_ = 0, removedRows_ = 0, nonzeros_ = 0;
   double objConst_ = 0.0;
@@ -226,8 +244,8 @@ void PresolveRunner::allocate() {
     upper_[n_ + r] = libraryUpper(lp_.rowUpper[r], big);
   }
   scaleFactor_.assign(itemLen, 1.0);
-  colValue_.assign(static_cast<size_t>(colFileCapacity_), 0.0);
-  rowIndex_.assign(static_cast<size_t>(colFileCapacity_), 0);
+  colValue_ = unfilledArray<double>(static_cast<size_t>(colFileCapacity_));
+  rowIndex_ = unfilledArray<int>(static_cast<size_t>(colFileCapacity_));
   colStart_.assign(colLen + 1, 1);
   for (int j = 0; j < n_; ++j) {
     colStart_[j] = lp_.colStart[j] + 1;
@@ -246,8 +264,11 @@ void PresolveRunner::allocate() {
   // dwork1..8, dualLower, dualUpper, stepScale: n+m; mergedUpper, mergedLower: n.
   realPool_.assign(11 * itemLen + 2 * colLen, 0.0);
   // rowType m; colEnd, queue, queueMark, changedCols, colMark, iwork1, colType: n+m;
-  // colIndex: colIndexCapacity.
-  intPool_.assign(rowLen + 7 * itemLen + static_cast<size_t>(colIndexCapacity_), 0);
+  // colIndex (the row file, left unfilled): colIndexCapacity.
+  const size_t perItem = rowLen + 7 * itemLen;
+  intPoolLength_ = perItem + static_cast<size_t>(colIndexCapacity_);
+  intPool_ = unfilledArray<int>(intPoolLength_);
+  std::fill(intPool_.get(), intPool_.get() + perItem, 0);
 }
 
 PresolveOutcome PresolveRunner::run() {
@@ -290,7 +311,7 @@ PresolveOutcome PresolveRunner::run() {
   double* stepScale = takeReal(itemLen);
   double* mergedUpper = takeReal(colLen);
   double* mergedLower = takeReal(colLen);
-  int* ints = intPool_.data();
+  int* ints = intPool_.get();
   auto takeInt = [&ints](size_t len) {
     int* p = ints;
     ints += len;
@@ -309,11 +330,12 @@ PresolveOutcome PresolveRunner::run() {
     for (int j = 0; j < n_; ++j) colType[j] = lp_.isInteger[j] ? 2 : 0;
 
   PresolveOutcome outcome;
-  outcome.arrayBytes =
-      sizeof(double) * (cost_.size() + rowShift_.size() + lower_.size() + upper_.size() +
-                        scaleFactor_.size() + colValue_.size() + realPool_.size()) +
-      sizeof(int) * (colRecord_.size() + colStart_.size() + status_.size() + elimList_.size() +
-                     colCount_.size() + colBeg_.size() + rowIndex_.size() + intPool_.size());
+  outcome.arrayBytes = sizeof(double) * (cost_.size() + rowShift_.size() + lower_.size() +
+                                         upper_.size() + scaleFactor_.size() +
+                                         static_cast<size_t>(colFileCapacity_) + realPool_.size()) +
+                       sizeof(int) * (colRecord_.size() + colStart_.size() + status_.size() +
+                                      elimList_.size() + colCount_.size() + colBeg_.size() +
+                                      static_cast<size_t>(colFileCapacity_) + intPoolLength_);
   nonzeros_ = nnz_;
   objConst_ = lp_.objOffset;
   params_.printLevel = 0;
@@ -325,10 +347,10 @@ PresolveOutcome PresolveRunner::run() {
   presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
                  rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
                  dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
-                 dualUpper, dwork[7], stepScale, scaleFactor_.data(), colValue_.data(),
+                 dualUpper, dwork[7], stepScale, scaleFactor_.data(), colValue_.get(),
                  colRecord_.data(), rowType, colStart_.data(), colBeg_.data(), colEnd,
                  status_.data(), queue, queueMark, changedCols, colMark, iwork1, elimList_.data(),
-                 colType, colCount_.data(), rowIndex_.data(), colIndex, &elimCount_, &statusCode_,
+                 colType, colCount_.data(), rowIndex_.get(), colIndex, &elimCount_, &statusCode_,
                  &objConst_, settings_.bigBound, &removedRows_, settings_.passMask, settings_.mode,
                  settings_.scaling ? 1 : 0, &params_);
   setReductionLimit(-1);
@@ -337,7 +359,7 @@ PresolveOutcome PresolveRunner::run() {
   currentSink = saved;
   params_.messageCallback = nullptr;
   realPool_ = std::vector<double>();
-  intPool_ = std::vector<int>();
+  intPool_.reset();
 
   outcome.status = statusCode_;
   keepRecord(outcome);
@@ -374,6 +396,19 @@ void PresolveRunner::extractReduced(PresolveOutcome& outcome) {
     red.rowUpper.push_back(up >= infBound ? kInfinity : up + shift);
     if (!lp_.rowNames.empty()) red.rowNames.push_back(lp_.rowNames[r]);
   }
+  size_t cols = 0, entries = 0;
+  for (int j = 0; j < n_; ++j) {
+    if (status_[j] < -1) continue;
+    ++cols;
+    entries += static_cast<size_t>(colCount_[j]);
+  }
+  red.colStart.reserve(cols + 1);
+  red.colLower.reserve(cols);
+  red.colUpper.reserve(cols);
+  red.cost.reserve(cols);
+  outcome.reducedColToOriginal.reserve(cols);
+  red.rowIndex.reserve(entries);
+  red.value.reserve(entries);
   red.colStart.assign(1, 0);
   for (int j = 0; j < n_; ++j) {
     if (status_[j] < -1) continue;
@@ -486,15 +521,13 @@ void PresolveRunner::keepForPostsolve(PresolveOutcome& outcome) {
   state->originalUnits = settings_.originalUnits;
   // Postsolve reads the column storage only: positions 1..colStart[n+1]-1.
   const size_t stored = static_cast<size_t>(colStart_[n_] - 1);
-  rowIndex_.resize(stored);
-  colValue_.resize(stored);
-  rowIndex_.shrink_to_fit();
-  colValue_.shrink_to_fit();
   elimList_.resize(static_cast<size_t>(elimCount_ > 0 ? elimCount_ : 1));
   elimList_.shrink_to_fit();
   state->colStart = std::move(colStart_);
-  state->rowIndex = std::move(rowIndex_);
-  state->colValue = std::move(colValue_);
+  state->rowIndex.assign(rowIndex_.get(), rowIndex_.get() + stored);
+  state->colValue.assign(colValue_.get(), colValue_.get() + stored);
+  rowIndex_.reset();
+  colValue_.reset();
   state->status = std::move(status_);
   state->colRecord = std::move(colRecord_);
   state->elimList = std::move(elimList_);
