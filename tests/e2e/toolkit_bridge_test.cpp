@@ -36,10 +36,11 @@ struct BridgeCase {
 
 class Bridge : public ::testing::TestWithParam<BridgeCase> {};
 
-TEST_P(Bridge, ReportsOnlyConfirmedVerdicts) {
-  const BridgeCase& c = GetParam();
+// The verdict, and its evidence on the program's own bounds: an optimum the
+// checker accepts, a Farkas certificate, a point and a ray.
+void expectConfirmedVerdict(const BridgeCase& c, const ClpOptions& options) {
   const LinearProgram lp = c.build();
-  const SolveResult result = solveWithClp(lp);
+  const SolveResult result = solveWithClp(lp, options);
   ASSERT_EQ(result.status, c.expected)
       << "got " << solveStatusText(result.status) << ": " << result.detail;
   if (c.expected == SolveStatus::kOptimal) {
@@ -49,9 +50,28 @@ TEST_P(Bridge, ReportsOnlyConfirmedVerdicts) {
         << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
         << " complementarity " << check.complementarity;
   }
+  std::string why;
+  if (c.expected == SolveStatus::kInfeasible) {
+    EXPECT_TRUE(verifiesInfeasibility(lp, result.farkas, &why)) << why;
+  }
+  if (c.expected == SolveStatus::kUnbounded) {
+    EXPECT_TRUE(checkerAcceptsPoint(lp, result.solution.colValue));
+    EXPECT_TRUE(verifiesRay(lp, result.ray, &why)) << why;
+  }
   if (c.detailPart != nullptr) {
     EXPECT_NE(result.detail.find(c.detailPart), std::string::npos) << result.detail;
   }
+}
+
+TEST_P(Bridge, ReportsOnlyConfirmedVerdicts) { expectConfirmedVerdict(GetParam(), ClpOptions()); }
+
+// The solve of a reduced model: the first dual simplex on bounds tightened
+// from the rows.  The verdicts and their evidence must still hold on the
+// program's own bounds.
+TEST_P(Bridge, ReportsOnlyConfirmedVerdictsOnTightenedBounds) {
+  ClpOptions options;
+  options.tightenBounds = true;
+  expectConfirmedVerdict(GetParam(), options);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +147,22 @@ INSTANTIATE_TEST_SUITE_P(
                    SolveStatus::kError, 0, "takes as +infinity"},
         BridgeCase{"lower bound -1e300 is minus infinity",
                    [] { return denseLp({{1}}, {2}, {kInf}, {1}, {-1e300}, {kInf}); },
-                   SolveStatus::kOptimal, 2, nullptr}),
+                   SolveStatus::kOptimal, 2, nullptr},
+        // The rows bound every column, the columns have no upper bound: the
+        // tightening gives them one, the optimum has none to sit at.
+        BridgeCase{"upper bounds implied by the rows only",
+                   [] {
+                     return denseLp({{1, 1, 0}, {0, 1, 2}}, {-kInf, 1}, {4, 6}, {-1, -2, 1},
+                                    {0, 0, 0}, {kInf, kInf, kInf});
+                   },
+                   SolveStatus::kOptimal, -8, nullptr},
+        // A free column whose bounds the rows imply, at its implied bound.
+        BridgeCase{"free column between two rows",
+                   [] {
+                     return denseLp({{1, -1}, {1, 1}}, {-kInf, -kInf}, {1, 3}, {-1, 0}, {-kInf, 0},
+                                    {kInf, kInf});
+                   },
+                   SolveStatus::kOptimal, -2, nullptr}),
     CaseNameFromWhat());
 
 // Infeasible by 2e-8 (R10 wants C14 >= 3 + 5e-9, R16 with C15 >= 1 allows
@@ -244,6 +279,44 @@ TEST(PipelineErrors, NameTheRefusedBound) {
                                             PresolveSettings{}, PipelineOptions{});
   EXPECT_EQ(report.status, "error");
   EXPECT_NE(report.error.find("column C0 has lower bound"), std::string::npos) << report.error;
+}
+
+// `presolve solve` solves the reduced model as Clp solves its own behind
+// its presolve: the first dual simplex on column bounds tightened from the
+// rows.  On cycle's reduced model (solver preset) that takes about 570
+// iterations against 2,200 on the model's own bounds.
+TEST(PipelineSolve, TightensTheReducedModelsBounds) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/cycle.mps.gz";
+  LinearProgram lp;
+  try {
+    lp = readMpsFile(file);
+  } catch (const std::exception&) {
+    GTEST_SKIP() << "no model " << file;
+  }
+  PresolveSettings settings;
+  applyPreset("solver", settings);
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_TRUE(out.hasReducedProblem()) << presolveStatusText(out.status);
+  ClpOptions tightened;
+  tightened.tightenBounds = true;
+  const SolveResult plain = solveWithClp(out.reduced);
+  const SolveResult fast = solveWithClp(out.reduced, tightened);
+  ASSERT_EQ(plain.status, SolveStatus::kOptimal) << plain.detail;
+  ASSERT_EQ(fast.status, SolveStatus::kOptimal) << fast.detail;
+  EXPECT_LT(fast.iterations, plain.iterations);
+  EXPECT_NEAR(fast.objective, plain.objective, 1e-6 * (1.0 + std::fabs(plain.objective)));
+  // The point, duals and basis are those of the reduced model's own bounds.
+  EXPECT_TRUE(isOptimalWithinTolerance(checkSolution(out.reduced, fast.solution, false)));
+  const LpSolution back = out.postsolver.recover(fast.solution);
+  EXPECT_TRUE(isOptimalWithinTolerance(checkSolution(lp, back, false)));
+
+  PipelineOptions options;
+  options.referenceSolve = false;
+  options.measureWarmStart = false;
+  const PipelineReport report = runPipeline(lp, settings, options);
+  EXPECT_EQ(report.status, "optimal") << report.error;
+  EXPECT_TRUE(report.verified) << toText(report, true);
+  EXPECT_EQ(report.solveIterations, fast.iterations);
 }
 
 // The sparser subtracts twice E from L (L becomes z + w <= 4): the duals

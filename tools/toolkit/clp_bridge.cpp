@@ -414,11 +414,36 @@ constexpr double kCertificateTolerance = 1e-12;
 // its contradiction.
 constexpr double kBeyondReach = 1e10;
 
+// The dual simplex on column bounds tightened from the rows, then the
+// primal simplex from its end on the model's own bounds (ClpOptions::
+// tightenBounds).  True when both ended optimal: `model` then holds the
+// point and basis on its own bounds, and `iterations` gained the dual
+// simplex's iterations (the primal simplex's are its last run's, which
+// confirmedStatus counts).  False when the rows contradict the bounds or
+// either run ended otherwise.
+bool solvedOnTightenedBounds(ClpSimplex& model, int& iterations) {
+  const int n = model.numberColumns();
+  const std::vector<double> lower(model.columnLower(), model.columnLower() + n);
+  const std::vector<double> upper(model.columnUpper(), model.columnUpper() + n);
+  if (model.tightenPrimalBounds() != 0) return false;
+  ClpSolve options;
+  options.setPresolveType(ClpSolve::presolveOff);
+  options.setSolveType(ClpSolve::useDual);
+  model.initialSolve(options);
+  iterations += model.numberIterations();
+  if (model.status() != 0) return false;
+  std::copy(lower.begin(), lower.end(), model.columnLower());
+  std::copy(upper.begin(), upper.end(), model.columnUpper());
+  model.primal(1);
+  return model.status() == 0;
+}
+
 // The first solve of lp with Clp: the dual simplex, then the unscaled
 // primal simplex where it gives no trusted answer.  Its "infeasible" and
 // "unbounded" are Clp's claims; Clp's infeasibility and unbounded rays are
-// kept in the result as candidates.
-SolveResult solveUnsettled(const LinearProgram& lp) {
+// kept in the result as candidates.  With options.tightenBounds a trusted
+// optimum of the solve on tightened bounds comes first.
+SolveResult solveUnsettled(const LinearProgram& lp, const ClpOptions& clpOptions) {
   // Clp reports an LP with such a column as primal infeasible.  The LP is
   // unbounded exactly when the rest of it is feasible: solve it with those
   // costs at zero and tell which it is.
@@ -427,7 +452,7 @@ SolveResult solveUnsettled(const LinearProgram& lp) {
     LinearProgram rest = lp;
     for (int k = j; k < lp.numCols; ++k)
       if (isUnboundedEmptyColumn(lp, k)) rest.cost[k] = 0.0;
-    SolveResult result = solveUnsettled(rest);
+    SolveResult result = solveUnsettled(rest, clpOptions);
     if (result.status == SolveStatus::kOptimal) {
       result.status = SolveStatus::kUnbounded;
       result.detail = "column " + lp.colName(j) + " is unbounded";
@@ -440,13 +465,23 @@ SolveResult solveUnsettled(const LinearProgram& lp) {
   }
   if (lp.numRows == 0 || lp.numCols == 0)
     return lp.numRows == 0 ? solveWithoutRows(lp) : solveWithoutColumns(lp);
+  int iterations = 0;
+  if (clpOptions.tightenBounds) {
+    ClpSimplex tightened;
+    loadInto(tightened, lp);
+    if (solvedOnTightenedBounds(tightened, iterations) &&
+        confirmedStatus(tightened, lp, iterations) == 0) {
+      SolveResult result = resultFrom(tightened, lp, 0);
+      result.iterations = iterations;
+      return result;
+    }
+  }
   ClpSimplex model;
   loadInto(model, lp);
   ClpSolve options;
   options.setPresolveType(ClpSolve::presolveOff);
   options.setSolveType(ClpSolve::useDual);
   model.initialSolve(options);
-  int iterations = 0;
   std::vector<double> farkas, ray;
   const int status = confirmedStatus(model, lp, iterations, &farkas, &ray);
   SolveResult result = resultFrom(model, lp, status);
@@ -703,7 +738,7 @@ bool withoutNoiseCosts(const LinearProgram& lp, LinearProgram& cleaned) {
 bool optimumWithoutNoiseCosts(SolveResult& result, const LinearProgram& lp, int& iterations) {
   LinearProgram cleaned;
   if (!withoutNoiseCosts(lp, cleaned)) return false;
-  SolveResult candidate = solveUnsettled(cleaned);
+  SolveResult candidate = solveUnsettled(cleaned, ClpOptions());
   if (candidate.status != SolveStatus::kOptimal) candidate = settle(cleaned, std::move(candidate));
   iterations += candidate.iterations;
   if (candidate.status != SolveStatus::kOptimal) return false;
@@ -952,7 +987,7 @@ SolveStatus findFeasiblePointWithClp(const LinearProgram& lp) {
   return SolveStatus::kError;
 }
 
-SolveResult solveWithClp(const LinearProgram& lp) {
+SolveResult solveWithClp(const LinearProgram& lp, const ClpOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   const std::string unusable = unusableForClp(lp);
   if (!unusable.empty()) {
@@ -960,7 +995,7 @@ SolveResult solveWithClp(const LinearProgram& lp) {
     result.detail = unusable;
     return result;
   }
-  SolveResult result = solveUnsettled(lp);
+  SolveResult result = solveUnsettled(lp, options);
   if (result.status != SolveStatus::kOptimal) result = settle(lp, std::move(result));
   result.seconds = secondsSince(start);
   return result;

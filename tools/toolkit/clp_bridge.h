@@ -63,8 +63,23 @@ bool verifiesRay(const LinearProgram& lp, const std::vector<double>& d, std::str
 // measure within kOptimalityTolerance).
 bool checkerAcceptsPoint(const LinearProgram& lp, const std::vector<double>& x);
 
+// How solveWithClp starts.
+struct ClpOptions {
+  // Run the first dual simplex on column bounds tightened from the rows
+  // (ClpSimplex::tightenPrimalBounds, a little looser than the rows imply),
+  // then take the point back to lp's own bounds and let the primal simplex
+  // finish there: the solve Clp runs behind its own presolve.  A dual
+  // simplex gains from finite bounds (Netlib's cycle behind the solver
+  // preset: about 570 iterations instead of 2,200).  Only an optimum is
+  // taken from that run; any other end, or rows that contradict the bounds,
+  // and lp is solved as without the option, so every verdict and its
+  // evidence come from lp's own bounds.  For reduced models; a model as
+  // given is solved as Clp solves it with its presolve off.
+  bool tightenBounds = false;
+};
+
 // Solves `lp` from scratch with Clp's dual simplex, without Clp's presolve,
-// with primal and dual tolerances 1e-9.  Every verdict is confirmed before it
+// with primal and dual tolerances 1e-9 (`options` above).  Every verdict is confirmed before it
 // is reported, and "infeasible" and "unbounded" carry their evidence:
 //  - "infeasible" only with a Farkas certificate (Clp's infeasibility ray or
 //    the duals of a phase-1 problem that minimises the row violations) that
@@ -91,7 +106,7 @@ bool checkerAcceptsPoint(const LinearProgram& lp, const std::vector<double>& x);
 // A program validateLinearProgram refuses, or with a bound that Clp would
 // take as an infinity on the wrong side (lower >= 1e27, upper <= -1e27),
 // ends as kError with the reason in `detail`.
-SolveResult solveWithClp(const LinearProgram& lp);
+SolveResult solveWithClp(const LinearProgram& lp, const ClpOptions& options = ClpOptions());
 
 // Solves `lp` with the primal simplex starting from `solution`'s basis and
 // values (the warm-started cleanup of a postsolved solution whose basis is

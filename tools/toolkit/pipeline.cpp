@@ -122,7 +122,11 @@ PipelineReport runPipeline(const LinearProgram& lp, const PresolveSettings& sett
       case PRESOLVE_STATUS_EMPTY: {
         report.statusSource = "solver";
         stage("solve of the reduced LP with Clp");
-        const SolveResult reduced = solveWithClp(outcome.reduced);
+        // As Clp solves the model behind its own presolve: the dual simplex
+        // on tightened column bounds (ClpOptions::tightenBounds).
+        ClpOptions clpOptions;
+        clpOptions.tightenBounds = true;
+        const SolveResult reduced = solveWithClp(outcome.reduced, clpOptions);
         report.solveSeconds = reduced.seconds;
         report.solveIterations = reduced.iterations;
         report.status = solveStatusText(reduced.status);
