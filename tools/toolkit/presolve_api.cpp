@@ -595,6 +595,13 @@ void applyPreset(const std::string& name, PresolveSettings& settings) {
       // much presolve time again.
       settings.extendedReductions = true;
       settings.extendedRounds = 1;
+      // The elimination of dfl001 (6.2 new nonzeros per eliminated
+      // variable) is kept: without it the round's reductions leave a model
+      // that takes Clp 33,922 dual iterations, with it 25,364 (the solver
+      // preset without it 25,345, with it 27,868, so it keeps 6).  cre
+      // (7.1 to 8.3) still loses its elimination; between 6 and 6.5 on
+      // Netlib lie only tuff and d6cube.  Netlib keeps 914 nonzeros fewer.
+      settings.eliminationFillLimit = 6.5;
     }
   }
 }

@@ -119,8 +119,9 @@ struct PresolveSettings {
 //    fastest (measured with Clp's dual simplex, docs/benchmarks.md): the
 //    library's passes (mask 383) in mode 1, no library scaling, aggregator
 //    room 6, elimination fill limit 6.
-//  - "extended": "solver" plus the reductions beyond the library's passes
-//    (the same as "solver" until those are built into the API).
+//  - "extended": "solver" plus one round of the reductions beyond the
+//    library's passes (extendedReductions, extendedRounds 1), with the
+//    elimination's fill limit at 6.5.
 // Every preset hands back the reduced model and maps its solution back as
 // the library's defaults do (postsolve in original units).
 // Throws std::invalid_argument naming the known presets for any other name.
