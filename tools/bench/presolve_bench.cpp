@@ -143,7 +143,9 @@ CommandLine parse(int argc, char** argv) {
   app.add_option("--preset", presets,
                  "a configuration from the C++ API's presets (library, solver, extended); "
                  "repeatable; replaces --config")
-      ->type_name("NAME");
+      ->type_name("NAME")
+      // One name per --preset: the models may follow it.
+      ->allow_extra_args(false);
   std::string room, fillLimit;
   app.add_option("--room", room, "the aggregator's room, times the nonzeros (default 3)")
       ->type_name("N");
