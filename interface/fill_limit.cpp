@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace presolve {
 
@@ -18,7 +17,6 @@ struct Saved {
   PresolveParams params{};
   int elimCount = 0, statusCode = 0, removedRows = 0;
   double objConst = 0.0;
-  std::unique_ptr<unsigned char[]> bytes;  // not zeroed: written before it is read
 };
 
 struct FillLimitState {
@@ -27,10 +25,16 @@ struct FillLimitState {
   bool noted = false;
   bool asked = false;  // the first aggregator call has been seen
   long eliminated = 0, fillIn = 0;
+  unsigned char* copy = nullptr;  // the host's storage
+  size_t copyBytes = 0;
   Saved saved;
 };
 
 thread_local FillLimitState state;
+
+// Lengths of the parts kept of the column file and of colIndex.
+int fileLength(int stored, int colFileCapacity) { return std::min(colFileCapacity, 2 * stored); }
+int indexLength(int stored, int colIndexCapacity) { return std::min(colIndexCapacity, stored); }
 
 // Every array of the call with the length the host gives it (1-based views:
 // entries 1..length).
@@ -38,28 +42,40 @@ template <typename Visit>
 void forEachArray(const ProblemArrays& p, Visit visit) {
   const int items = p.n + p.m;
   const int stored = p.params->numNonzeros;
-  const int fileLength = std::min(p.colFileCapacity, 2 * stored);
-  const int indexLength = std::min(p.colIndexCapacity, stored);
   for (RealArray a : {p.lower, p.upper, p.dwork1, p.dwork2, p.dwork3, p.dwork4, p.dwork5, p.dwork6,
                       p.dwork7, p.dwork8, p.dualLower, p.dualUpper, p.stepScale, p.scaleFactor})
     visit(a, items);
   for (RealArray a : {p.cost, p.mergedUpper, p.mergedLower}) visit(a, p.n);
   visit(p.rowShift, p.m);
-  visit(p.colValue, fileLength);
+  visit(p.colValue, fileLength(stored, p.colFileCapacity));
   for (IntArray a : {p.colBeg, p.colEnd, p.status, p.queue, p.queueMark, p.changedCols, p.colMark,
                      p.iwork1, p.elimList, p.colType})
     visit(a, items);
   for (IntArray a : {p.colRecord, p.colCount}) visit(a, p.n);
   visit(p.colStart, p.n + 1);
   visit(p.rowType, p.m);
-  visit(p.rowIndex, fileLength);
-  visit(p.colIndex, indexLength);
+  visit(p.rowIndex, fileLength(stored, p.colFileCapacity));
+  visit(p.colIndex, indexLength(stored, p.colIndexCapacity));
+}
+
+size_t partBytes(size_t elementSize, int length) {
+  return length > 0 ? elementSize * static_cast<size_t>(length) : 0;
 }
 
 }  // namespace
 
-void setEliminationFillLimit(double limit) {
-  state.limit = limit > 0.0 ? limit : -1.0;
+size_t fillLimitCopyBytes(int n, int m, int nonzeros, int colFileCapacity, int colIndexCapacity) {
+  const int items = n + m;
+  const int file = fileLength(nonzeros, colFileCapacity);
+  return partBytes(sizeof(double), 14 * items + 3 * n + m + file) +
+         partBytes(sizeof(int), 10 * items + 2 * n + (n + 1) + m + file +
+                                    indexLength(nonzeros, colIndexCapacity));
+}
+
+void setEliminationFillLimit(double limit, unsigned char* copy, size_t copyBytes) {
+  state.limit = limit > 0.0 && copy != nullptr ? limit : -1.0;
+  state.copy = copy;
+  state.copyBytes = copyBytes;
   state.withdrawn = state.noted = state.asked = false;
   state.eliminated = state.fillIn = 0;
   state.saved = Saved();
@@ -89,14 +105,14 @@ bool saveBeforeElimination(const ProblemArrays& p, int mask) {
   // Copied as bytes: some double work arrays hold packed 32-bit counts.
   size_t total = 0;
   forEachArray(p, [&total](auto a, int length) {
-    if (a && length > 0) total += sizeof(a[1]) * static_cast<size_t>(length);
+    if (a) total += partBytes(sizeof(a[1]), length);
   });
-  s.bytes.reset(new unsigned char[total > 0 ? total : 1]);
+  if (total > state.copyBytes) return false;
   size_t at = 0;
-  forEachArray(p, [&s, &at](auto a, int length) {
+  forEachArray(p, [&at](auto a, int length) {
     if (!a || length <= 0) return;
-    const size_t size = sizeof(a[1]) * static_cast<size_t>(length);
-    std::memcpy(s.bytes.get() + at, a.data(), size);
+    const size_t size = partBytes(sizeof(a[1]), length);
+    std::memcpy(state.copy + at, a.data(), size);
     at += size;
   });
   s.params = *p.params;
@@ -119,10 +135,10 @@ bool restoreIfOverFillLimit(ProblemArrays& p) {
   if (over) {
     *p.params = s.params;
     size_t at = 0;
-    forEachArray(p, [&s, &at](auto a, int length) {
+    forEachArray(p, [&at](auto a, int length) {
       if (!a || length <= 0) return;
-      const size_t size = sizeof(a[1]) * static_cast<size_t>(length);
-      std::memcpy(a.data(), s.bytes.get() + at, size);
+      const size_t size = partBytes(sizeof(a[1]), length);
+      std::memcpy(a.data(), state.copy + at, size);
       at += size;
     });
     *p.elimCount = s.elimCount;
@@ -131,7 +147,6 @@ bool restoreIfOverFillLimit(ProblemArrays& p) {
     *p.objConst = s.objConst;
     state.withdrawn = true;
   }
-  s.bytes.reset();
   return over;
 }
 

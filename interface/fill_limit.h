@@ -8,17 +8,25 @@
 // nothing else to run).  The outcome is that of the call without the
 // elimination, at the cost of one reduction loop less than running the
 // call again.  No limit unless the host's C++ API sets one; the limit
-// belongs to the calling thread.  The copy is the only memory the library
-// takes, and only then.
+// belongs to the calling thread.  The host lends the storage of the copy,
+// as it does every other work array: the library allocates nothing.
 #ifndef PRESOLVE_INTERFACE_FILL_LIMIT_H
 #define PRESOLVE_INTERFACE_FILL_LIMIT_H
+
+#include <cstddef>
 
 #include "interface/problem.h"
 
 namespace presolve {
 
-// limit <= 0: none (the default).  Clears the last call's result.
-void setEliminationFillLimit(double limit);
+// The bytes the copy takes for a call with these sizes (nonzeros: the
+// stored entries the call starts with).
+size_t fillLimitCopyBytes(int n, int m, int nonzeros, int colFileCapacity, int colIndexCapacity);
+
+// limit <= 0: none (the default).  `copy` holds `copyBytes` bytes for the
+// next call (too few: the limit does not apply inside it).  Clears the last
+// call's result.
+void setEliminationFillLimit(double limit, unsigned char* copy = nullptr, size_t copyBytes = 0);
 
 // Whether the last call of this thread withdrew its elimination, and the
 // counts of that elimination.

@@ -201,6 +201,8 @@ class PresolveRunner {
   // Work arrays, released after the call: one pool of each type.
   std::vector<double> realPool_;
   std::vector<int> intPool_;
+  // The library's copy of the arrays for the fill-in limit (empty without one).
+  std::vector<unsigned char> fillLimitCopy_;
   PresolveParams params_{};
   int elimCount_ = 0, statusCode_ = 0, removedRows_ = 0, nonzeros_ = 0;
   double objConst_ = 0.0;
@@ -275,6 +277,15 @@ PresolveOutcome PresolveRunner::run() {
   colFileCapacity_ = nnz_ > 0 ? static_cast<int>(room * nnz_) : 1;
   colIndexCapacity_ = nnz_ > 0 ? static_cast<int>((room - 1) * nnz_) : 1;
   allocate();
+  // The fill-in limit is judged inside the call, which then goes on from
+  // before the elimination instead of being made again without it (a
+  // limited number of reductions keeps the plain way: its stop may fall
+  // inside the elimination).
+  const bool fillLimitInside = settings_.eliminationFillLimit > 0.0 &&
+                               settings_.maxReductions < 0 &&
+                               (settings_.passMask & PRESOLVE_ELIMINATION) != 0;
+  if (fillLimitInside)
+    fillLimitCopy_.assign(fillLimitCopyBytes(n_, m_, nnz_, colFileCapacity_, colIndexCapacity_), 0);
 
   const size_t itemLen = status_.size();
   const size_t colLen = colRecord_.size();
@@ -314,7 +325,8 @@ PresolveOutcome PresolveRunner::run() {
       sizeof(double) * (cost_.size() + rowShift_.size() + lower_.size() + upper_.size() +
                         scaleFactor_.size() + colValue_.size() + realPool_.size()) +
       sizeof(int) * (colRecord_.size() + colStart_.size() + status_.size() + elimList_.size() +
-                     colCount_.size() + colBeg_.size() + rowIndex_.size() + intPool_.size());
+                     colCount_.size() + colBeg_.size() + rowIndex_.size() + intPool_.size()) +
+      fillLimitCopy_.size();
   nonzeros_ = nnz_;
   objConst_ = lp_.objOffset;
   params_.printLevel = 0;
@@ -323,14 +335,8 @@ PresolveOutcome PresolveRunner::run() {
   currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
   const auto start = std::chrono::steady_clock::now();
   setReductionLimit(settings_.maxReductions);
-  // The fill-in limit is judged inside the call, which then goes on from
-  // before the elimination instead of being made again without it (a
-  // limited number of reductions keeps the plain way: its stop may fall
-  // inside the elimination).
-  const bool fillLimitInside = settings_.eliminationFillLimit > 0.0 &&
-                               settings_.maxReductions < 0 &&
-                               (settings_.passMask & PRESOLVE_ELIMINATION) != 0;
-  setEliminationFillLimit(fillLimitInside ? settings_.eliminationFillLimit : -1.0);
+  setEliminationFillLimit(fillLimitInside ? settings_.eliminationFillLimit : -1.0,
+                          fillLimitCopy_.data(), fillLimitCopy_.size());
   presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
                  rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
                  dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
@@ -360,6 +366,7 @@ PresolveOutcome PresolveRunner::run() {
   params_.messageCallback = nullptr;
   realPool_ = std::vector<double>();
   intPool_ = std::vector<int>();
+  fillLimitCopy_ = std::vector<unsigned char>();
 
   outcome.status = statusCode_;
   keepRecord(outcome);
