@@ -743,15 +743,6 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
       outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
       outcome.fillIn > kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated;
   if (stayWithdrawn) inner.passMask &= ~PRESOLVE_ELIMINATION;
-  // Nor do the later calls run the bound check, outside mode 2 (where it
-  // removes the bounds that the rows imply).  In modes 0 and 1 it gives its
-  // tightened bounds back and keeps only the columns it fixes where their
-  // bounds close up, and a proof of infeasibility; after the first call and
-  // a round it found none of either on Netlib and Kennington (the same
-  // nonzeros left), while its propagation over every row took a third of
-  // such a call's time (Netlib presolve time 1.35 -> 1.21 times Clp's,
-  // Kennington 1.07 -> 0.97).
-  if (inner.mode != 2) inner.passMask &= ~PRESOLVE_BOUND_CHECK;
   // The stage's own lines go where the library's do: into the outcome and
   // to the live callback.
   auto note = [&outcome, &settings](const std::string& line) {
