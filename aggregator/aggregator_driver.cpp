@@ -6,6 +6,7 @@
 
 #include "aggregator/aggregator_stages.h"
 #include "aggregator/elimination_core.h"
+#include "interface/fill_limit.h"
 #include "interface/messages.h"
 #include "interface/reduction_limit.h"
 #include "interface/stages.h"
@@ -143,6 +144,7 @@ void runElimination(ProblemArrays& p, int workingCapacity) {
   if (!rebuildColumnFile(p, core)) return;
   emitLine(params, "%7ld%s%7ld%s", static_cast<long>(params.numAggregated),
            " row/cols eliminated, ", core.fillIn, " fill-in created.");
+  noteEliminationCounts(params.numAggregated, core.fillIn);
   params.numNonzeros = p.colStart[p.n + 1] - 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "interface/fill_limit.h"
 #include "interface/messages.h"
 #include "interface/problem.h"
 #include "interface/reduction_limit.h"
@@ -428,10 +429,18 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
                      ? Step::FinalStage
                      : Step::Aggregator;
           break;
-        case Step::Aggregator:  // steps 10 and 11
+        case Step::Aggregator: {  // steps 10 and 11
+          const bool saved = saveBeforeElimination(p, mask);
           callAggregator(p, mask);
           activePartsSet = true;
           parkTinyEntries(p, false);
+          if (saved && restoreIfOverFillLimit(p)) {
+            // Back to the arrays before the call, on to where the presolve
+            // without the elimination goes from here.
+            mask &= ~PRESOLVE_ELIMINATION;
+            step = Step::FinalStage;
+            break;
+          }
           if (*p.statusCode != 0) {
             step = Step::End;
             break;
@@ -445,6 +454,7 @@ void runPresolve(ProblemArrays& p, int* nonzeros, double bigBound, int passMask,
           ++cycle;
           step = cycle >= params.maxRounds ? Step::FinalStage : Step::Reductions;
           break;
+        }
         case Step::Reductions: {  // steps 12 and 13
           // The loop writes the row file's values behind the column file and its
           // indices into colIndex: both must have room for them.

@@ -147,12 +147,26 @@ void heapSortByKey(int count, IntArray list, IntArray key) {
         return;
       }
     }
+    // The keys are read once each into locals: list and key are separate
+    // arrays, but the compiler cannot know that the stores into list leave
+    // key alone, and read them again after every store.
+    const int keyT = key[t];
     int i = h;
     int c = 2 * h;
     while (c <= e) {
-      if (c < e && key[list[c]] < key[list[c + 1]]) ++c;
-      if (key[t] < key[list[c]]) {
-        list[i] = list[c];
+      int item = list[c];
+      int itemKey = key[item];
+      if (c < e) {
+        const int next = list[c + 1];
+        const int nextKey = key[next];
+        if (itemKey < nextKey) {
+          ++c;
+          item = next;
+          itemKey = nextKey;
+        }
+      }
+      if (keyT < itemKey) {
+        list[i] = item;
         i = c;
         c = 2 * c;
       } else {

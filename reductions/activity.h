@@ -62,7 +62,8 @@ void removeFromFile(int item, IntArray indexA, RealArray valueA, IntArray indexB
 double transferredCost(double oldCost, double moved);
 
 // Heap sort of list[1..count] by increasing key[item] (not stable; the order
-// among equal keys is part of the callers' behaviour).  count >= 1.
+// among equal keys is part of the callers' behaviour).  count >= 1; list and
+// key do not overlap.
 void heapSortByKey(int count, IntArray list, IntArray key);
 
 }  // namespace presolve

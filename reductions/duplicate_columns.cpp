@@ -30,6 +30,7 @@ struct ColumnDuplicateSearch {
   IntArray colLink;       // next column of the same bucket
   IntArray bucketHead;    // first column of each bucket; afterwards compaction marks
   RealArray coefScatter;  // coefficients of the scattered column, by row
+  IntArray bucketKept;    // each column's bucket from the chains (null: computed again)
 
   bool isInteger(int j) const { return (c.colType[j] & kIntegerTypeFlag) != 0; }
   bool takesPart(int j) const {
@@ -191,6 +192,7 @@ struct ColumnDuplicateSearch {
       if (isInteger(j)) ++integerColumns;
       if (tally != nullptr) ++tally->itemsHashed;
       const int h = bucketOf(j);
+      if (bucketKept) bucketKept[j] = h;
       colLink[j] = bucketHead[h];
       bucketHead[h] = j;
     }
@@ -204,7 +206,8 @@ struct ColumnDuplicateSearch {
         coefScatter[c.rowIndex[p]] = c.colValue[p];
         rowStamp[c.rowIndex[p]] = j;
       }
-      const int h = bucketOf(j);
+      // The column's entries have not changed since its chain was built.
+      const int h = bucketKept ? bucketKept[j] : bucketOf(j);
       // Without integer columns every pair has k > j, so j leaves its chain;
       // with them an integer column may go into an earlier continuous one.
       if (integerColumns == 0) bucketHead[h] = colLink[bucketHead[h]];
@@ -233,8 +236,8 @@ struct ColumnDuplicateSearch {
 }  // namespace
 
 void findDuplicateColumns(ReductionContext& ctx, DuplicateSearchTally* tally) {
-  ColumnDuplicateSearch search{ctx,           tally,        ctx.queue, ctx.queue.from(ctx.m),
-                               ctx.queueMark, ctx.dualLower};
+  ColumnDuplicateSearch search{ctx,           tally,         ctx.queue, ctx.queue.from(ctx.m),
+                               ctx.queueMark, ctx.dualLower, ctx.iwork1};
   search.run();
 }
 

@@ -111,6 +111,7 @@ struct RowDuplicateSearch {
   IntArray rowLink;       // next row of the same bucket
   IntArray bucketHead;    // first row of each bucket; afterwards compaction marks
   RealArray coefScatter;  // coefficients of the scattered row, by column
+  IntArray bucketKept;    // each row's bucket from the chains (null: computed again)
 
   bool takesPart(int r) const { return c.rowStatus[r] > -2 && c.rowBeg[r] <= c.rowEnd[r]; }
   int length(int r) const { return c.rowEnd[r] - c.rowBeg[r] + 1; }
@@ -256,6 +257,7 @@ struct RowDuplicateSearch {
       if (!takesPart(r)) continue;
       if (tally != nullptr) ++tally->itemsHashed;
       const int h = bucketOf(r);
+      if (bucketKept) bucketKept[r] = h;
       rowLink[r] = bucketHead[h];
       bucketHead[h] = r;
     }
@@ -270,7 +272,8 @@ struct RowDuplicateSearch {
         coefScatter[c.colIndex[p]] = c.rowValue[p];
         colStamp[c.colIndex[p]] = r;
       }
-      const int h = bucketOf(r);
+      // The row's entries have not changed since its chain was built.
+      const int h = bucketKept ? bucketKept[r] : bucketOf(r);
       bucketHead[h] = rowLink[bucketHead[h]];  // r heads its chain and leaves it
 
       const int rowLength = length(r);
@@ -309,8 +312,8 @@ struct RowDuplicateSearch {
 }  // namespace
 
 void findDuplicateRows(ReductionContext& ctx, DuplicateSearchTally* tally) {
-  RowDuplicateSearch search{ctx,           tally,     ctx.queue, ctx.queue.from(ctx.n),
-                            ctx.queueMark, ctx.dwork2};
+  RowDuplicateSearch search{ctx,           tally,      ctx.queue, ctx.queue.from(ctx.n),
+                            ctx.queueMark, ctx.dwork2, ctx.iwork1};
   search.run();
 }
 

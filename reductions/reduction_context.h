@@ -47,6 +47,9 @@ struct ReductionContext {
   // Scratch lent to the passes: column parts (entries 1..n) of these arrays.
   RealArray dwork1, dwork2, dwork3, dwork4;
   RealArray dualLower, dualUpper, mergedUpper, mergedLower;
+  // Scratch of n + m entries that no pass keeps anything in (null in a
+  // context made by hand: the passes then do without it).
+  IntArray iwork1;
 
   // Scalars.
   double epsTol = 1e-15;

@@ -58,6 +58,7 @@ ReductionContext makeReductionContext(ProblemArrays& p, int& mask) {
   c.dualUpper = p.dualUpper;
   c.mergedUpper = p.mergedUpper;
   c.mergedLower = p.mergedLower;
+  c.iwork1 = p.iwork1;
   c.mask = &mask;
   c.statusCode = p.statusCode;
   return c;

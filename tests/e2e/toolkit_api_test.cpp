@@ -378,5 +378,74 @@ TEST(EliminationFillLimit, WithdrawsAnEliminationThatFillsInAndStillVerifies) {
   EXPECT_TRUE(report.verified) << toText(report, true);
 }
 
+// The limit is judged inside the library call, which then goes on from the
+// arrays as they were before the elimination: its outcome must be exactly
+// that of the presolve with the elimination left out of the mask (reduced
+// LP, maps, lines and what postsolve makes of a solution), in both modes
+// the presets use and with the scaling at the end.
+TEST(EliminationFillLimit, WithdrawnInsideTheCallIsThePresolveWithoutIt) {
+  struct Case {
+    const char* file;
+    int mode;
+    bool scaling;
+  };
+  const Case cases[] = {{"netlib/25fv47.mps.gz", 1, false},
+                        {"netlib/degen3.mps.gz", 0, true},
+                        {"netlib/pilot.mps.gz", 1, true},
+                        {"kennington/cre-a.mps.gz", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/" + c.file;
+    LinearProgram lp;
+    try {
+      lp = readMpsFile(file);
+    } catch (const std::exception&) {
+      GTEST_SKIP() << "no model " << file;
+    }
+    PresolveSettings limited;
+    limited.mode = c.mode;
+    limited.scaling = c.scaling;
+    limited.aggregatorRoom = 6;
+    limited.eliminationFillLimit = 1.0;
+    PresolveSettings off = limited;
+    off.eliminationFillLimit = 0.0;
+    off.passMask &= ~PRESOLVE_ELIMINATION;
+    const PresolveOutcome withdrawn = presolveProblem(lp, limited);
+    const PresolveOutcome without = presolveProblem(lp, off);
+    ASSERT_TRUE(withdrawn.eliminationWithdrawn);
+    EXPECT_GT(withdrawn.fillIn, withdrawn.eliminated);
+    ASSERT_TRUE(withdrawn.hasReducedProblem());
+    ASSERT_EQ(withdrawn.status, without.status);
+    EXPECT_EQ(withdrawn.messages, without.messages);
+    EXPECT_EQ(withdrawn.reducedColToOriginal, without.reducedColToOriginal);
+    EXPECT_EQ(withdrawn.reducedRowToOriginal, without.reducedRowToOriginal);
+    const LinearProgram& a = withdrawn.reduced;
+    const LinearProgram& b = without.reduced;
+    EXPECT_EQ(a.colStart, b.colStart);
+    EXPECT_EQ(a.rowIndex, b.rowIndex);
+    EXPECT_EQ(a.value, b.value);
+    EXPECT_EQ(a.cost, b.cost);
+    EXPECT_EQ(a.colLower, b.colLower);
+    EXPECT_EQ(a.colUpper, b.colUpper);
+    EXPECT_EQ(a.rowLower, b.rowLower);
+    EXPECT_EQ(a.rowUpper, b.rowUpper);
+    EXPECT_EQ(a.objOffset, b.objOffset);
+    // A made-up solution of the reduced LP goes through every postsolve rule.
+    LpSolution made;
+    for (int j = 0; j < a.numCols; ++j) {
+      made.colValue.push_back(std::isfinite(a.colLower[j]) ? a.colLower[j] : 0.0);
+      made.reducedCost.push_back(0.25 * (j % 5) - 0.5);
+    }
+    for (int r = 0; r < a.numRows; ++r) made.rowDual.push_back(0.5 * (r % 3) - 0.5);
+    const LpSolution x = withdrawn.postsolver.recover(made);
+    const LpSolution y = without.postsolver.recover(made);
+    EXPECT_EQ(x.colValue, y.colValue);
+    EXPECT_EQ(x.rowDual, y.rowDual);
+    EXPECT_EQ(x.reducedCost, y.reducedCost);
+    EXPECT_EQ(x.colBasic, y.colBasic);
+    EXPECT_EQ(x.rowBasic, y.rowBasic);
+  }
+}
+
 }  // namespace
 }  // namespace presolve::toolkit

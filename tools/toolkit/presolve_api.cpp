@@ -13,6 +13,7 @@
 #include <string>
 
 #include "extended/extended_stage.h"
+#include "interface/fill_limit.h"
 #include "interface/reduction_limit.h"
 #include "tools/toolkit/basis_duals.h"
 #include "tools/toolkit/postsolve_state.h"
@@ -218,6 +219,10 @@ class PresolveRunner {
   std::vector<double> realPool_;
   std::unique_ptr<int[]> intPool_;
   size_t intPoolLength_ = 0;
+  // The library's copy of the arrays for the fill-in limit (empty without
+  // one); the library writes it before it reads it.
+  std::unique_ptr<unsigned char[]> fillLimitCopy_;
+  size_t fillLimitCopyLength_ = 0;
   PresolveParams params_{};
   int elimCount_ = 0, statusCode_ = 0, removedRows_ = 0, nonzeros_ = 0;
   double objConst_ = 0.0;
@@ -295,6 +300,17 @@ PresolveOutcome PresolveRunner::run() {
   colFileCapacity_ = nnz_ > 0 ? static_cast<int>(room * nnz_) : 1;
   colIndexCapacity_ = nnz_ > 0 ? static_cast<int>((room - 1) * nnz_) : 1;
   allocate();
+  // The fill-in limit is judged inside the call, which then goes on from
+  // before the elimination instead of being made again without it (a
+  // limited number of reductions keeps the plain way: its stop may fall
+  // inside the elimination).
+  const bool fillLimitInside = settings_.eliminationFillLimit > 0.0 &&
+                               settings_.maxReductions < 0 &&
+                               (settings_.passMask & PRESOLVE_ELIMINATION) != 0;
+  if (fillLimitInside) {
+    fillLimitCopyLength_ = fillLimitCopyBytes(n_, m_, nnz_, colFileCapacity_, colIndexCapacity_);
+    fillLimitCopy_ = unfilledArray<unsigned char>(fillLimitCopyLength_);
+  }
 
   const size_t itemLen = status_.size();
   const size_t colLen = colRecord_.size();
@@ -335,7 +351,8 @@ PresolveOutcome PresolveRunner::run() {
                                          static_cast<size_t>(colFileCapacity_) + realPool_.size()) +
                        sizeof(int) * (colRecord_.size() + colStart_.size() + status_.size() +
                                       elimList_.size() + colCount_.size() + colBeg_.size() +
-                                      static_cast<size_t>(colFileCapacity_) + intPoolLength_);
+                                      static_cast<size_t>(colFileCapacity_) + intPoolLength_) +
+                       fillLimitCopyLength_;
   nonzeros_ = nnz_;
   objConst_ = lp_.objOffset;
   params_.printLevel = 0;
@@ -344,6 +361,8 @@ PresolveOutcome PresolveRunner::run() {
   currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
   const auto start = std::chrono::steady_clock::now();
   setReductionLimit(settings_.maxReductions);
+  setEliminationFillLimit(fillLimitInside ? settings_.eliminationFillLimit : -1.0,
+                          fillLimitCopy_.get(), fillLimitCopyLength_);
   presolveDriver(m_, n_, &nonzeros_, colFileCapacity_, colIndexCapacity_, cost_.data(),
                  rowShift_.data(), lower_.data(), upper_.data(), dwork[0], dwork[1], dwork[2],
                  dwork[3], dwork[4], dwork[5], mergedUpper, dwork[6], mergedLower, dualLower,
@@ -356,10 +375,25 @@ PresolveOutcome PresolveRunner::run() {
   setReductionLimit(-1);
   outcome.presolveSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  long withdrawnEliminated = 0, withdrawnFillIn = 0;
+  if (eliminationWithdrawnByFillLimit(withdrawnEliminated, withdrawnFillIn)) {
+    // The lines from the aggregator call on belong to the elimination that
+    // was taken back: the outcome has the lines of the presolve without it.
+    std::vector<std::string>& lines = outcome.messages;
+    const auto call = std::find(lines.begin(), lines.end(), "Process: aggregator");
+    const auto done = std::find(call, lines.end(), "Aggregator done...");
+    if (call != lines.begin() && done != lines.end()) lines.erase(call - 1, done + 1);
+    outcome.eliminationWithdrawn = true;
+    outcome.eliminated = static_cast<int>(withdrawnEliminated);
+    outcome.fillIn = static_cast<int>(withdrawnFillIn);
+  }
+  setEliminationFillLimit(-1.0);
   currentSink = saved;
   params_.messageCallback = nullptr;
   realPool_ = std::vector<double>();
   intPool_.reset();
+  fillLimitCopy_.reset();
+  fillLimitCopyLength_ = 0;
 
   outcome.status = statusCode_;
   keepRecord(outcome);
@@ -495,7 +529,9 @@ void PresolveRunner::keepRecord(PresolveOutcome& outcome) const {
   auto record = std::make_shared<PresolveRecord>();
   record->n = n_;
   record->m = m_;
-  record->passMask = settings_.passMask;
+  // An elimination withdrawn inside the call did not take part in it.
+  record->passMask = outcome.eliminationWithdrawn ? settings_.passMask & ~PRESOLVE_ELIMINATION
+                                                  : settings_.passMask;
   record->status = statusCode_;
   record->infBound = 0.9 * settings_.bigBound;
   const size_t items = static_cast<size_t>(n_) + static_cast<size_t>(m_);
@@ -635,7 +671,10 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
   PresolveOutcome first = PresolveRunner(lp, settings).run();
   const bool verdict = first.status == PRESOLVE_STATUS_DUAL_INFEASIBLE ||
                        first.status == PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
-  const bool plainDiffers = (settings.passMask & kCombiningStages) != 0 || settings.scaling;
+  // An elimination withdrawn inside the call did not take part.
+  const int mask =
+      first.eliminationWithdrawn ? settings.passMask & ~PRESOLVE_ELIMINATION : settings.passMask;
+  const bool plainDiffers = (mask & kCombiningStages) != 0 || settings.scaling;
   if (!verdict || !settings.confirmVerdicts || settings.maxReductions >= 0 || !plainDiffers)
     return first;
   PresolveSettings plain = settings;
@@ -648,6 +687,9 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
   }
   second.presolveSeconds += first.presolveSeconds;
   second.verdictWithdrawn = first.status;
+  second.eliminationWithdrawn = first.eliminationWithdrawn;
+  second.eliminated = first.eliminated;
+  second.fillIn = first.fillIn;
   second.messages.push_back(std::string("Presolve found the program ") +
                             presolveStatusText(first.status) +
                             ", but not without the elimination and scaling: that presolve is "
@@ -664,6 +706,8 @@ constexpr double kReuseWithdrawalMargin = 1.5;
 // per eliminated variable is over the limit.
 PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
   PresolveOutcome first = presolveConfirmed(lp, settings);
+  // Withdrawn inside the call: its outcome is that of the call without it.
+  if (first.eliminationWithdrawn) return first;
   eliminationCounts(first.messages, first.eliminated, first.fillIn);
   const bool over = settings.eliminationFillLimit > 0.0 &&
                     (settings.passMask & PRESOLVE_ELIMINATION) != 0 && first.eliminated > 0 &&

@@ -89,8 +89,9 @@ struct PresolveSettings {
   // average more than this many new nonzeros per eliminated variable, the
   // reduced model can take a dual simplex many more iterations, each
   // dearer, than the model presolved without it (docs/benchmarks.md).
-  // With a limit, such a presolve is run again without the elimination and
-  // that result is returned (PresolveOutcome::eliminationWithdrawn).
+  // With a limit, such a presolve goes on as the presolve without the
+  // elimination would, from the state before the elimination, and that
+  // result is returned (PresolveOutcome::eliminationWithdrawn).
   double eliminationFillLimit = 0.0;
   // Confirm the library's verdicts.  The passes decide "infeasible" and
   // "unbounded" within tolerances of the rows they see; after the
