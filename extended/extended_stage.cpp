@@ -19,7 +19,8 @@ WorkingLp::WorkingLp(const LinearProgram& input)
       rowUpper(input.rowUpper),
       objOffset(input.objOffset),
       removed(static_cast<size_t>(input.numCols), 0),
-      rowRemoved(static_cast<size_t>(input.numRows), 0) {
+      rowRemoved(static_cast<size_t>(input.numRows), 0),
+      dominator(static_cast<size_t>(input.numCols), 0) {
   const int m = input.numRows, n = input.numCols;
   rowCount.assign(static_cast<size_t>(m), 0);
   for (int k = 0; k < input.colStart[n]; ++k) ++rowCount[input.rowIndex[k]];
@@ -64,6 +65,7 @@ Link::Link(const LinearProgram& input) {
   WorkingLp work(input);
   dropRedundantRows(work, counts_);
   takeEqualitySlacks(work, counts_);
+  fixParallelColumns(work, counts_);
   fixDominatedColumns(work, counts_);
   substituteDoubletonEquations(work, counts_);
   removals_ = std::move(work.removals);
@@ -136,7 +138,8 @@ std::string Link::summary() const {
   line << "EXTEND: " << counts_.dominatedColumns << " dominated columns, " << counts_.signDominated
        << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
        << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
-       << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations removed";
+       << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations, "
+       << counts_.parallelColumns << " parallel columns removed";
   return line.str();
 }
 

@@ -81,6 +81,10 @@ struct WorkingLp {
   double objOffset = 0.0;
   std::vector<char> removed;     // per column
   std::vector<char> rowRemoved;  // per row
+  // Per column: it served as the partner that dominates a fixed column and
+  // stays for the rest of the round, so that no two columns lean on each
+  // other.
+  std::vector<char> dominator;
   // Row-wise copy of the matrix: row r's entries are rowStart[r] ..
   // rowStart[r+1]-1 of rowCol and rowValue.
   std::vector<int> rowStart, rowCol;
@@ -103,15 +107,17 @@ struct RoundCounts {
   int redundantRows = 0;       // removed: implied column bounds keep them satisfied
   int redundantSides = 0;      // one side of a row dropped for the same reason
   int doubletonEquations = 0;  // removed with a column substituted out
+  int parallelColumns = 0;     // fixed through a parallel column that is cheaper
   int total() const {
     return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides +
-           doubletonEquations;
+           doubletonEquations + parallelColumns;
   }
 };
 
 // The reductions, each in its own source.  They append to `work.removals`.
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
+void fixParallelColumns(WorkingLp& work, RoundCounts& counts);
 void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
 // Runs last: it leaves replacements that the others do not read.
 void substituteDoubletonEquations(WorkingLp& work, RoundCounts& counts);

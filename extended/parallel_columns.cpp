@@ -1,0 +1,198 @@
+// Parallel columns with different costs.  Columns k and j are parallel when
+// a_rk = alpha·a_rj in every row that is still there.  Write k in the
+// direction that leaves the bound it is fixed at (sk = +1: its finite lower
+// bound, -1: its finite upper bound) and let sj = sign(alpha)·sk.  When j's
+// bound in direction sj is infinite, sj·d_j >= 0 at any optimum, and
+//   sk·d_k = sk·(c_k - alpha·c_j) + |alpha|·sj·d_j,
+// so sk·(c_k - alpha·c_j) >= 0 makes sk·d_k >= 0 whatever the duals: k at
+// that bound is optimal, and j does the work k would have done at a cost no
+// higher.  It is the dominated-column argument with every difference of
+// coefficients zero, so the row sides play no part: equality, ranged and
+// one-sided rows alike.
+//
+// The general search of dominated_columns.cpp finds such pairs too, but its
+// partners come from a column's shortest row under a budget, and on models
+// whose rows are all long (a total row, a benefit row in every column) the
+// budget runs out long before it reaches them.  Parallel columns are found
+// here by hashing instead: one pass over the matrix and a sort.
+//
+// Postsolve is that of any fixed column: nonbasic at its bound, d_k from
+// the duals.  A column that served as a partner is kept for the rest of the
+// round (work.dominator), so that the general search does not fix it on
+// the strength of a column it dominates.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "extended/extended_stage.h"
+
+namespace presolve::extended {
+
+namespace {
+
+constexpr double kMinRatio = 1e-3, kMaxRatio = 1e3;
+// Columns a candidate is compared with, in order of promise.
+constexpr int kPartnersPerColumn = 32;
+// Subgroups kept apart within one hash value (hash collisions).
+constexpr int kBasesPerHash = 4;
+
+uint64_t mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+// A ratio of two entries, rounded to about 9 significant digits, as an
+// integer: ratios equal up to rounding mostly hash the same, and one that
+// falls across a rounding boundary is only a pair not found.
+uint64_t ratioKey(double ratio) {
+  int exponent = 0;
+  const double mantissa = std::frexp(ratio, &exponent);
+  const auto digits = static_cast<int64_t>(std::llround(mantissa * 1073741824.0));  // 2^30
+  return mix(static_cast<uint64_t>(digits) ^ (static_cast<uint64_t>(exponent + 4096) << 40));
+}
+
+}  // namespace
+
+void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
+  const LinearProgram& lp = work.lp;
+  const int n = lp.numCols, m = lp.numRows;
+  // Per column: the entry in its first remaining row (the scale), the
+  // number of remaining entries and the hash of the entries over the scale.
+  std::vector<double> scale(static_cast<size_t>(n), 0.0);
+  std::vector<int> length(static_cast<size_t>(n), 0);
+  std::vector<std::pair<uint64_t, int>> keyed;
+  keyed.reserve(static_cast<size_t>(n));
+  for (int j = 0; j < n; ++j) {
+    if (work.removed[j] || work.isInteger(j)) continue;
+    if (work.colLower[j] == work.colUpper[j]) continue;  // the library's
+    int first = m;
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      if (work.rowRemoved[r] || lp.value[p] == 0.0) continue;
+      ++length[j];
+      if (r < first) {
+        first = r;
+        scale[j] = lp.value[p];
+      }
+    }
+    if (length[j] == 0) continue;  // an empty column is the library's
+    uint64_t hash = mix(static_cast<uint64_t>(length[j]));
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      if (work.rowRemoved[r] || lp.value[p] == 0.0) continue;
+      // A sum, so that the order of the entries does not matter.
+      hash +=
+          mix(static_cast<uint64_t>(r) * 0x2545F4914F6CDD1DULL ^ ratioKey(lp.value[p] / scale[j]));
+    }
+    keyed.emplace_back(hash, j);
+  }
+  std::sort(keyed.begin(), keyed.end());
+
+  std::vector<double> scatter(static_cast<size_t>(m), 0.0);
+  // Whether column j is alpha times column b in every remaining row, and
+  // alpha; scatter holds b's entries.
+  auto parallelTo = [&](int j, int b, double& alpha) {
+    if (length[j] != length[b]) return false;
+    alpha = scale[j] / scale[b];
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      if (work.rowRemoved[r] || lp.value[p] == 0.0) continue;
+      const double expected = alpha * scatter[r];
+      if (scatter[r] == 0.0 ||
+          std::fabs(lp.value[p] - expected) > 1e-12 * (std::fabs(lp.value[p]) + 1.0))
+        return false;
+    }
+    return true;
+  };
+  auto spread = [&](int b, bool set) {
+    for (int p = lp.colStart[b]; p < lp.colStart[b + 1]; ++p) {
+      const int r = lp.rowIndex[p];
+      if (!work.rowRemoved[r]) scatter[r] = set ? lp.value[p] : 0.0;
+    }
+  };
+
+  // One group: columns parallel to a base column, with their factor
+  // against it (a_j = factor_j·a_base).
+  struct Member {
+    int col;
+    double factor;
+    double unitCost;  // cost per unit of the base column
+  };
+  std::vector<Member> group;
+  std::vector<std::vector<Member>> subgroups;
+  for (size_t begin = 0; begin < keyed.size();) {
+    size_t end = begin + 1;
+    while (end < keyed.size() && keyed[end].first == keyed[begin].first) ++end;
+    if (end - begin < 2) {
+      begin = end;
+      continue;
+    }
+    // Split the hash group into columns parallel to a common base.
+    subgroups.clear();
+    for (size_t q = begin; q < end; ++q) {
+      const int j = keyed[q].second;
+      bool placed = false;
+      for (auto& sub : subgroups) {
+        const int b = sub.front().col;
+        spread(b, true);
+        double alpha = 0.0;
+        const bool parallel = parallelTo(j, b, alpha);
+        spread(b, false);
+        if (parallel) {
+          sub.push_back(Member{j, alpha, work.cost[j] / alpha});
+          placed = true;
+          break;
+        }
+      }
+      if (!placed && static_cast<int>(subgroups.size()) < kBasesPerHash)
+        subgroups.push_back({Member{j, 1.0, work.cost[j]}});
+    }
+    begin = end;
+
+    for (auto& sub : subgroups) {
+      if (sub.size() < 2) continue;
+      group = sub;
+      // The dearest per unit first as the column to fix, the cheapest first
+      // as its partner.
+      std::sort(group.begin(), group.end(),
+                [](const Member& a, const Member& b) { return a.unitCost > b.unitCost; });
+      for (const Member& mk : group) {
+        const int k = mk.col;
+        if (work.removed[k] || work.dominator[k]) continue;
+        const bool lowFinite = std::isfinite(work.colLower[k]);
+        const bool upFinite = std::isfinite(work.colUpper[k]);
+        if (!lowFinite && !upFinite) continue;
+        // Partners that already dominate come first: they are kept anyway.
+        int tried = 0;
+        bool fixed = false;
+        for (int pass = 0; pass < 2 && !fixed; ++pass) {
+          for (auto it = group.rbegin(); it != group.rend() && !fixed; ++it) {
+            const int j = it->col;
+            if (j == k || work.removed[j] || (work.dominator[j] != 0) != (pass == 0)) continue;
+            if (++tried > kPartnersPerColumn) break;
+            const double alpha = mk.factor / it->factor;  // a_k = alpha·a_j
+            if (std::fabs(alpha) < kMinRatio || std::fabs(alpha) > kMaxRatio) continue;
+            for (const int sk : {1, -1}) {
+              if (!(sk > 0 ? lowFinite : upFinite)) continue;
+              const int sj = alpha > 0 ? sk : -sk;
+              if (std::isfinite(sj > 0 ? work.colUpper[j] : work.colLower[j])) continue;
+              const double ck = work.cost[k], cj = alpha * work.cost[j];
+              if (sk * (ck - cj) < -1e-12 * (std::fabs(ck) + std::fabs(cj))) continue;
+              work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]);
+              work.dominator[j] = 1;
+              ++counts.parallelColumns;
+              fixed = true;
+              break;
+            }
+          }
+          if (tried > kPartnersPerColumn) break;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace presolve::extended
