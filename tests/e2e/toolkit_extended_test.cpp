@@ -150,6 +150,22 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -1, -0.5}, {1, 4, kInf}, {-1, -2},
                            {0, 0}, {kInf, kInf}),
                       0, 0, 0, 0, 1},
+        // s in [0, 5] is the slack of r0: -1 <= x0 + x1 + x2 <= 4, whose
+        // lower side the columns' bounds meet, so r0 is a <= row.  x2 then
+        // only uses up r0 and relaxes r1: its reduced cost is >= 0.
+        ReductionCase{"equality slack leaves a side the columns meet",
+                      lpOf({{1, 1, 1, 1}, {1, 2, -1, 0}}, {4, 1}, {4, kInf}, {1, 1, 0, 0},
+                           {0, 0, 0, 0}, {10, 10, 10, 5}),
+                      0, 1, 1, 0, 1},
+        // x0 + x1 - s = 1, s in [0, 3]: 1 <= x0 + x1 <= 4, and the columns'
+        // bounds reach 4 at most, so only the >= side stays (and x0 has a
+        // known reduced-cost sign).  Both columns go to their upper bounds:
+        // the row's activity is on the dropped side and s on its upper
+        // bound, basic.
+        ReductionCase{
+            "equality slack at the side that was dropped",
+            lpOf({{1, 1, -1}, {1, -1, 0}}, {1, -1}, {1, kInf}, {-1, -2, 0.5}, {0, 0, 0}, {2, 2, 3}),
+            0, 1, 1, 0, 1},
         // Parallel columns (found by hashing, whatever the rows' sides).
         // x1 is x0's column at a higher cost in a ranged and a >= row.
         ReductionCase{
