@@ -23,8 +23,7 @@
 // the duals, which by the argument above has the right sign: the primal
 // stays feasible, the basis keeps its size and matrix, and the solution
 // stays optimal.  A column that served as the dominator is kept for the
-// rest of the round (work.dominator), so that no two columns lean on each
-// other.
+// rest of the round, so that no two columns lean on each other.
 #include <algorithm>
 #include <cmath>
 
@@ -207,6 +206,7 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   for (int r = 0; r < m; ++r)
     for (int q = work.rowStart[r]; q < work.rowStart[r + 1]; ++q)
       if (partner[work.rowCol[q]]) lastPartner[r] = q;
+  std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   std::vector<int> seen(static_cast<size_t>(m), -1);
   // The partner search is bounded: per column, and in total.
@@ -214,7 +214,7 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   long long budget = 40LL * lp.colStart[n] + 2000000LL;
 
   for (int k = 0; k < n && budget > 0; ++k) {
-    if (work.removed[k] || work.dominator[k] || work.isInteger(k)) continue;
+    if (work.removed[k] || kept[k] || work.isInteger(k)) continue;
     const int begin = lp.colStart[k], end = lp.colStart[k + 1];
     if (begin == end) continue;  // an empty column is the library's
     const bool lowFinite = std::isfinite(work.colLower[k]);
@@ -311,7 +311,7 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
           const double lambda = dominanceFactor(work, sign, scatter, seen, k, sk, j, sj);
           if (lambda > 0.0) {
             fix(sk);
-            work.dominator[j] = 1;
+            kept[j] = 1;
             ++counts.dominatedColumns;
             fixed = true;
           }

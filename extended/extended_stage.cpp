@@ -19,8 +19,7 @@ WorkingLp::WorkingLp(const LinearProgram& input)
       rowUpper(input.rowUpper),
       objOffset(input.objOffset),
       removed(static_cast<size_t>(input.numCols), 0),
-      rowRemoved(static_cast<size_t>(input.numRows), 0),
-      dominator(static_cast<size_t>(input.numCols), 0) {
+      rowRemoved(static_cast<size_t>(input.numRows), 0) {
   const int m = input.numRows, n = input.numCols;
   rowCount.assign(static_cast<size_t>(m), 0);
   for (int k = 0; k < input.colStart[n]; ++k) ++rowCount[input.rowIndex[k]];

@@ -81,10 +81,6 @@ struct WorkingLp {
   double objOffset = 0.0;
   std::vector<char> removed;     // per column
   std::vector<char> rowRemoved;  // per row
-  // Per column: it served as the partner that dominates a fixed column and
-  // stays for the rest of the round, so that no two columns lean on each
-  // other.
-  std::vector<char> dominator;
   // Row-wise copy of the matrix: row r's entries are rowStart[r] ..
   // rowStart[r+1]-1 of rowCol and rowValue.
   std::vector<int> rowStart, rowCol;

@@ -17,9 +17,14 @@
 // here by hashing instead: one pass over the matrix and a sort.
 //
 // Postsolve is that of any fixed column: nonbasic at its bound, d_k from
-// the duals.  A column that served as a partner is kept for the rest of the
-// round (work.dominator), so that the general search does not fix it on
-// the strength of a column it dominates.
+// the duals.  The partner j is left in the problem when k is fixed, and a
+// removed column is no partner, so no two columns lean on each other.  j
+// may still be fixed later in the round, by the general search or here,
+// on the strength of a third column: it then goes to its finite bound,
+// which is in direction sj (its bound in that direction is infinite), and
+// its own argument gives sj·d_j >= 0, all that k's needs.  A substitution
+// that takes j out or gives it a finite bound brings it back basic, or
+// nonbasic with the reduced cost its bound needs.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -161,34 +166,29 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
                 [](const Member& a, const Member& b) { return a.unitCost > b.unitCost; });
       for (const Member& mk : group) {
         const int k = mk.col;
-        if (work.removed[k] || work.dominator[k]) continue;
+        if (work.removed[k]) continue;
         const bool lowFinite = std::isfinite(work.colLower[k]);
         const bool upFinite = std::isfinite(work.colUpper[k]);
         if (!lowFinite && !upFinite) continue;
-        // Partners that already dominate come first: they are kept anyway.
         int tried = 0;
         bool fixed = false;
-        for (int pass = 0; pass < 2 && !fixed; ++pass) {
-          for (auto it = group.rbegin(); it != group.rend() && !fixed; ++it) {
-            const int j = it->col;
-            if (j == k || work.removed[j] || (work.dominator[j] != 0) != (pass == 0)) continue;
-            if (++tried > kPartnersPerColumn) break;
-            const double alpha = mk.factor / it->factor;  // a_k = alpha·a_j
-            if (std::fabs(alpha) < kMinRatio || std::fabs(alpha) > kMaxRatio) continue;
-            for (const int sk : {1, -1}) {
-              if (!(sk > 0 ? lowFinite : upFinite)) continue;
-              const int sj = alpha > 0 ? sk : -sk;
-              if (std::isfinite(sj > 0 ? work.colUpper[j] : work.colLower[j])) continue;
-              const double ck = work.cost[k], cj = alpha * work.cost[j];
-              if (sk * (ck - cj) < -1e-12 * (std::fabs(ck) + std::fabs(cj))) continue;
-              work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]);
-              work.dominator[j] = 1;
-              ++counts.parallelColumns;
-              fixed = true;
-              break;
-            }
+        for (auto it = group.rbegin(); it != group.rend() && !fixed; ++it) {
+          const int j = it->col;
+          if (j == k || work.removed[j]) continue;
+          if (++tried > kPartnersPerColumn) break;
+          const double alpha = mk.factor / it->factor;  // a_k = alpha·a_j
+          if (std::fabs(alpha) < kMinRatio || std::fabs(alpha) > kMaxRatio) continue;
+          for (const int sk : {1, -1}) {
+            if (!(sk > 0 ? lowFinite : upFinite)) continue;
+            const int sj = alpha > 0 ? sk : -sk;
+            if (std::isfinite(sj > 0 ? work.colUpper[j] : work.colLower[j])) continue;
+            const double ck = work.cost[k], cj = alpha * work.cost[j];
+            if (sk * (ck - cj) < -1e-12 * (std::fabs(ck) + std::fabs(cj))) continue;
+            work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]);
+            ++counts.parallelColumns;
+            fixed = true;
+            break;
           }
-          if (tried > kPartnersPerColumn) break;
         }
       }
     }

@@ -198,6 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 2, 1, -1}, {1, 2, 0, 1}}, {2, 1}, {2, kInf}, {1, 2, 0.5, 0.25},
                            {0, 0, 0, 0}, {kInf, kInf, 10, 10}),
                       0, 0, 1, 0, 0, 0, 1},
+        // x0 is x1's column at a higher cost; x1 in turn is dominated by
+        // x2, which fills the >= row as well and uses less of the <= row:
+        // x0 leans on x1, which is fixed later on the strength of x2.
+        ReductionCase{"parallel partner dominated later",
+                      lpOf({{1, 1, 1}, {1, 1, 0.5}}, {3, -kInf}, {kInf, 10}, {3, 2, 1.5}, {0, 0, 0},
+                           {kInf, kInf, kInf}),
+                      1, 0, 0, 0, 0, 0, 1},
         // Not parallel enough: a partner bounded where it would have to
         // take over (x0 <= 5), one entry that differs, a factor of 1e4.
         ReductionCase{
