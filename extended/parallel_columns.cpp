@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "extended/extended_stage.h"
@@ -49,14 +50,16 @@ uint64_t mix(uint64_t x) {
   return x ^ (x >> 31);
 }
 
-// A ratio of two entries, rounded to about 9 significant digits, as an
-// integer: ratios equal up to rounding mostly hash the same, and one that
-// falls across a rounding boundary is only a pair not found.
+// A ratio of two entries rounded to 30 bits of its mantissa (about 9
+// significant digits), as its bit pattern: ratios equal up to rounding
+// mostly hash the same, and one that falls across a rounding boundary is
+// only a pair not found.
 uint64_t ratioKey(double ratio) {
-  int exponent = 0;
-  const double mantissa = std::frexp(ratio, &exponent);
-  const auto digits = static_cast<int64_t>(std::llround(mantissa * 1073741824.0));  // 2^30
-  return mix(static_cast<uint64_t>(digits) ^ (static_cast<uint64_t>(exponent + 4096) << 40));
+  uint64_t bits = 0;
+  std::memcpy(&bits, &ratio, sizeof bits);
+  constexpr int kDropped = 22;
+  bits += uint64_t{1} << (kDropped - 1);
+  return bits & ~((uint64_t{1} << kDropped) - 1);
 }
 
 }  // namespace
@@ -64,8 +67,8 @@ uint64_t ratioKey(double ratio) {
 void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
   const LinearProgram& lp = work.lp;
   const int n = lp.numCols, m = lp.numRows;
-  // Per column: the entry in its first remaining row (the scale), the
-  // number of remaining entries and the hash of the entries over the scale.
+  // Per column: its first remaining entry (the scale), the number of
+  // remaining entries and the hash of the entries over the scale.
   std::vector<double> scale(static_cast<size_t>(n), 0.0);
   std::vector<int> length(static_cast<size_t>(n), 0);
   std::vector<std::pair<uint64_t, int>> keyed;
@@ -73,26 +76,18 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
   for (int j = 0; j < n; ++j) {
     if (work.removed[j] || work.isInteger(j)) continue;
     if (work.colLower[j] == work.colUpper[j]) continue;  // the library's
-    int first = m;
+    // The scale is the first remaining entry as the column stores them;
+    // columns that store the same rows in another order are not found.
+    uint64_t hash = 0;
     for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
       const int r = lp.rowIndex[p];
       if (work.rowRemoved[r] || lp.value[p] == 0.0) continue;
-      ++length[j];
-      if (r < first) {
-        first = r;
-        scale[j] = lp.value[p];
-      }
-    }
-    if (length[j] == 0) continue;  // an empty column is the library's
-    uint64_t hash = mix(static_cast<uint64_t>(length[j]));
-    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
-      const int r = lp.rowIndex[p];
-      if (work.rowRemoved[r] || lp.value[p] == 0.0) continue;
-      // A sum, so that the order of the entries does not matter.
+      if (length[j]++ == 0) scale[j] = lp.value[p];
       hash +=
           mix(static_cast<uint64_t>(r) * 0x2545F4914F6CDD1DULL ^ ratioKey(lp.value[p] / scale[j]));
     }
-    keyed.emplace_back(hash, j);
+    if (length[j] == 0) continue;  // an empty column is the library's
+    keyed.emplace_back(hash + mix(static_cast<uint64_t>(length[j])), j);
   }
   std::sort(keyed.begin(), keyed.end());
 

@@ -150,6 +150,16 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -1, -0.5}, {1, 4, kInf}, {-1, -2},
                            {0, 0}, {kInf, kInf}),
                       0, 0, 0, 0, 1},
+        // x2 <= x0 through r1 and x0 <= 4 through r0: x2 + x3 <= 10 cannot
+        // bind with x3 <= 5, found through the chain of the two equality
+        // rows (each alone bounds nothing).  Maximising x2 leaves x1, x4
+        // and x5 at zero.  Then x1 and x5 are the equality rows' slacks, x3
+        // (in no row left) goes to its upper bound and x4 is dominated.
+        ReductionCase{"redundant row through a chain of equalities",
+                      lpOf({{1, 1, 0, 0, 1, 0}, {-1, 0, 1, 0, 0, 1}, {0, 0, 1, 1, 0, 0}},
+                           {4, 0, -kInf}, {4, 0, 10}, {0, 1, -1, -1, 0.5, 0}, {0, 0, 0, 0, 0, 0},
+                           {kInf, kInf, kInf, 5, kInf, kInf}),
+                      1, 1, 2, 1, 0},
         // s in [0, 5] is the slack of r0: -1 <= x0 + x1 + x2 <= 4, whose
         // lower side the columns' bounds meet, so r0 is a <= row.  x2 then
         // only uses up r0 and relaxes r1: its reduced cost is >= 0.
