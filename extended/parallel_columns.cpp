@@ -121,21 +121,40 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
     double factor;
     double unitCost;  // cost per unit of the base column
   };
+  // Whether column k could go to a bound with column j taking over, as
+  // far as their bounds and the sign of a_k / a_j tell.
+  auto couldTakeOver = [&work, &scale](int k, int j) {
+    const bool sameSign = (scale[k] > 0) == (scale[j] > 0);
+    for (const int sk : {1, -1}) {
+      if (!std::isfinite(sk > 0 ? work.colLower[k] : work.colUpper[k])) continue;
+      const int sj = sameSign ? sk : -sk;
+      if (!std::isfinite(sj > 0 ? work.colUpper[j] : work.colLower[j])) return true;
+    }
+    return false;
+  };
   std::vector<Member> group;
   std::vector<std::vector<Member>> subgroups;
+  int used = 0;  // subgroups in use (their vectors keep their room)
   for (size_t begin = 0; begin < keyed.size();) {
     size_t end = begin + 1;
     while (end < keyed.size() && keyed[end].first == keyed[begin].first) ++end;
-    if (end - begin < 2) {
-      begin = end;
-      continue;
-    }
+    const size_t first = begin;
+    begin = end;
+    if (end - first < 2) continue;
+    // Most groups are pairs that no bound lets take over (x+ and x- of a
+    // free quantity): those need no look at their entries.
+    bool hopeless = end - first <= 16;  // (a larger group is looked at anyway)
+    for (size_t q = first; q < end && hopeless; ++q)
+      for (size_t t = first; t < end && hopeless; ++t)
+        if (q != t && couldTakeOver(keyed[q].second, keyed[t].second)) hopeless = false;
+    if (hopeless) continue;
     // Split the hash group into columns parallel to a common base.
-    subgroups.clear();
-    for (size_t q = begin; q < end; ++q) {
+    used = 0;
+    for (size_t q = first; q < end; ++q) {
       const int j = keyed[q].second;
       bool placed = false;
-      for (auto& sub : subgroups) {
+      for (int u = 0; u < used && !placed; ++u) {
+        std::vector<Member>& sub = subgroups[static_cast<size_t>(u)];
         const int b = sub.front().col;
         spread(b, true);
         double alpha = 0.0;
@@ -144,17 +163,20 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
         if (parallel) {
           sub.push_back(Member{j, alpha, work.cost[j] / alpha});
           placed = true;
-          break;
         }
       }
-      if (!placed && static_cast<int>(subgroups.size()) < kBasesPerHash)
-        subgroups.push_back({Member{j, 1.0, work.cost[j]}});
+      if (!placed && used < kBasesPerHash) {
+        if (static_cast<int>(subgroups.size()) == used) subgroups.emplace_back();
+        std::vector<Member>& sub = subgroups[static_cast<size_t>(used++)];
+        sub.clear();
+        sub.push_back(Member{j, 1.0, work.cost[j]});
+      }
     }
-    begin = end;
 
-    for (auto& sub : subgroups) {
+    for (int u = 0; u < used; ++u) {
+      const std::vector<Member>& sub = subgroups[static_cast<size_t>(u)];
       if (sub.size() < 2) continue;
-      group = sub;
+      group.assign(sub.begin(), sub.end());
       // The dearest per unit first as the column to fix, the cheapest first
       // as its partner.
       std::sort(group.begin(), group.end(),
