@@ -40,7 +40,7 @@ namespace {
 constexpr double kMinRatio = 1e-3, kMaxRatio = 1e3;
 // Columns a candidate is compared with, in order of promise.
 constexpr int kPartnersPerColumn = 32;
-// Subgroups kept apart within one hash value (hash collisions).
+// Subgroups kept apart within one bucket of the hash.
 constexpr int kBasesPerHash = 4;
 
 uint64_t mix(uint64_t x) {
@@ -89,7 +89,16 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
     if (length[j] == 0) continue;  // an empty column is the library's
     keyed.emplace_back(hash + mix(static_cast<uint64_t>(length[j])), j);
   }
-  std::sort(keyed.begin(), keyed.end());
+  // Buckets by hash, chained: columns of equal hash share one (and a few
+  // others may join them, which the check of the entries sorts out).
+  size_t buckets = 1;
+  while (buckets < 2 * keyed.size()) buckets <<= 1;
+  std::vector<int> head(buckets, -1), nextInBucket(keyed.size(), -1);
+  for (size_t i = keyed.size(); i-- > 0;) {
+    const size_t b = static_cast<size_t>(keyed[i].first) & (buckets - 1);
+    nextInBucket[i] = head[b];
+    head[b] = static_cast<int>(i);
+  }
 
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   // Whether column j is alpha times column b in every remaining row, and
@@ -135,23 +144,22 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
   std::vector<Member> group;
   std::vector<std::vector<Member>> subgroups;
   int used = 0;  // subgroups in use (their vectors keep their room)
-  for (size_t begin = 0; begin < keyed.size();) {
-    size_t end = begin + 1;
-    while (end < keyed.size() && keyed[end].first == keyed[begin].first) ++end;
-    const size_t first = begin;
-    begin = end;
-    if (end - first < 2) continue;
+  std::vector<int> members;
+  for (size_t bucket = 0; bucket < buckets; ++bucket) {
+    if (head[bucket] < 0 || nextInBucket[static_cast<size_t>(head[bucket])] < 0) continue;
+    members.clear();
+    for (int i = head[bucket]; i >= 0; i = nextInBucket[static_cast<size_t>(i)])
+      members.push_back(keyed[static_cast<size_t>(i)].second);
     // Most groups are pairs that no bound lets take over (x+ and x- of a
     // free quantity): those need no look at their entries.
-    bool hopeless = end - first <= 16;  // (a larger group is looked at anyway)
-    for (size_t q = first; q < end && hopeless; ++q)
-      for (size_t t = first; t < end && hopeless; ++t)
-        if (q != t && couldTakeOver(keyed[q].second, keyed[t].second)) hopeless = false;
+    bool hopeless = members.size() <= 16;  // (a larger group is looked at anyway)
+    for (size_t q = 0; q < members.size() && hopeless; ++q)
+      for (size_t t = 0; t < members.size() && hopeless; ++t)
+        if (q != t && couldTakeOver(members[q], members[t])) hopeless = false;
     if (hopeless) continue;
-    // Split the hash group into columns parallel to a common base.
+    // Split the group into columns parallel to a common base.
     used = 0;
-    for (size_t q = first; q < end; ++q) {
-      const int j = keyed[q].second;
+    for (const int j : members) {
       bool placed = false;
       for (int u = 0; u < used && !placed; ++u) {
         std::vector<Member>& sub = subgroups[static_cast<size_t>(u)];

@@ -33,88 +33,62 @@ double without(const Activity& a, double term, bool termInfinite) {
 
 enum RowState : char { kUntouched, kSource, kChanged };
 
-// Bounds that chains of equality rows imply for the columns: the bound one
-// equality gives a column tightens the activity range of another equality
-// it is in, and so the bounds of that row's columns (a flow through two
-// balance rows).  The equality rows are the only sources: this pass never
-// removes one or drops its side, so the bounds hold for the rest of the
-// round whatever the inequality rows become.  Pivots below a thousandth of
-// the row's largest entry and bounds beyond 1e9 are not taken: rounding
-// grows along a chain.
-void boundsThroughEqualities(const WorkingLp& work, std::vector<double>& eqLo,
-                             std::vector<double>& eqUp) {
-  const LinearProgram& lp = work.lp;
-  const int m = lp.numRows;
-  constexpr int kPasses = 2;
-  constexpr double kLargestBound = 1e9;
-  // The rows a pass reads: every equality at first, then those with a
-  // column that the pass before gave a finite bound.
-  std::vector<int> rows, next;
-  std::vector<char> queued(static_cast<size_t>(m), 0);
-  for (int r = 0; r < m; ++r) {
+// Chains of equality rows: the bound one equality gives a column tightens
+// the activity range of another equality it is in, and so the bounds of
+// that row's columns (a flow through two balance rows).  dropRedundantRows
+// takes the bounds that single equality rows imply (eqLo, eqUp) along with
+// the others; this is the second link, over the equality rows of the
+// columns that got a finite bound there.  The equality rows are the only
+// sources: dropRedundantRows never removes one or drops its side, so the
+// bounds hold for the rest of the round whatever the inequality rows
+// become.  Pivots below a thousandth of the row's largest entry and bounds
+// beyond 1e9 are not taken: rounding grows along a chain.
+constexpr double kMinPivot = 1e-3, kLargestBound = 1e9;
+
+bool isEquality(const WorkingLp& work, int r) {
+  return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
+         std::isfinite(work.rowLower[r]);
+}
+
+void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows,
+                             std::vector<double>& eqLo, std::vector<double>& eqUp) {
+  for (const int r : rows) {
     const double rhs = work.rowLower[r];
-    if (!work.rowRemoved[r] && rhs == work.rowUpper[r] && std::isfinite(rhs)) rows.push_back(r);
-  }
-  auto isSource = [&work](int r) {
-    return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
-           std::isfinite(work.rowLower[r]);
-  };
-  for (int pass = 0; pass < kPasses && !rows.empty(); ++pass) {
-    next.clear();
-    for (const int r : rows) {
-      const double rhs = work.rowLower[r];
-      Activity low, high;
-      double largest = 0.0;
-      for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-        const int j = work.rowCol[p];
-        const double a = work.rowValue[p];
-        largest = std::fmax(largest, std::fabs(a));
-        const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
-        if (std::isfinite(atMin))
-          low.sum += a * atMin;
-        else
-          ++low.infinite;
-        if (std::isfinite(atMax))
-          high.sum += a * atMax;
-        else
-          ++high.infinite;
-      }
-      if (low.infinite > 1 && high.infinite > 1) continue;
-      for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-        const int j = work.rowCol[p];
-        const double a = work.rowValue[p];
-        if (std::fabs(a) < 1e-3 * largest) continue;
-        // The terms as the activities took them (a bound this loop
-        // tightened leaves the others' rest looser, still valid).
-        const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
-        const double restMin = without(low, a * atMin, !std::isfinite(atMin));
-        const double restMax = without(high, a * atMax, !std::isfinite(atMax));
-        auto take = [&](double bound, bool isUpper) {
-          if (!std::isfinite(bound) || std::fabs(bound) > kLargestBound) return;
-          double& current = isUpper ? eqUp[j] : eqLo[j];
-          const double gain = isUpper ? current - bound : bound - current;
-          if (std::isfinite(current) && gain <= 1e-9 * (1.0 + std::fabs(current))) return;
-          const bool wasInfinite = !std::isfinite(current);
-          current = bound;
-          // Only a bound that was infinite before makes its rows worth
-          // another look: tightening a finite one by a little seldom
-          // carries a row past a side.
-          if (!wasInfinite || pass + 1 == kPasses) return;
-          for (int q = lp.colStart[j]; q < lp.colStart[j + 1]; ++q) {
-            const int row = lp.rowIndex[q];
-            if (row != r && !queued[row] && isSource(row)) {
-              queued[row] = 1;
-              next.push_back(row);
-            }
-          }
-        };
-        // a x_j = rhs - rest, the rest within [restMin, restMax].
-        if (std::isfinite(restMin)) take((rhs - restMin) / a, a > 0);
-        if (std::isfinite(restMax)) take((rhs - restMax) / a, a < 0);
-      }
+    Activity low, high;
+    double largest = 0.0;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      largest = std::fmax(largest, std::fabs(a));
+      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
+      if (std::isfinite(atMin))
+        low.sum += a * atMin;
+      else
+        ++low.infinite;
+      if (std::isfinite(atMax))
+        high.sum += a * atMax;
+      else
+        ++high.infinite;
     }
-    for (const int r : next) queued[r] = 0;
-    rows.swap(next);
+    if (low.infinite > 1 && high.infinite > 1) continue;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      if (std::fabs(a) < kMinPivot * largest) continue;
+      // The terms as the activities took them (a bound this loop
+      // tightened leaves the others' rest looser, still valid).
+      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
+      const double restMin = without(low, a * atMin, !std::isfinite(atMin));
+      const double restMax = without(high, a * atMax, !std::isfinite(atMax));
+      auto take = [&](double bound, bool isUpper) {
+        if (!std::isfinite(bound) || std::fabs(bound) > kLargestBound) return;
+        double& current = isUpper ? eqUp[j] : eqLo[j];
+        if (isUpper ? bound < current : bound > current) current = bound;
+      };
+      // a x_j = rhs - rest, the rest within [restMin, restMax].
+      if (std::isfinite(restMin)) take((rhs - restMin) / a, a > 0);
+      if (std::isfinite(restMax)) take((rhs - restMax) / a, a < 0);
+    }
   }
 }
 
@@ -144,6 +118,16 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   std::vector<double> impliedLo(static_cast<size_t>(n), -toolkit::kInfinity),
       impliedUp(static_cast<size_t>(n), toolkit::kInfinity);
   std::vector<int> loSource(static_cast<size_t>(n), -1), upSource(static_cast<size_t>(n), -1);
+  // The same from equality rows alone, for the chains.
+  std::vector<double> eqLo(lo), eqUp(up);
+  std::vector<char> isSource(static_cast<size_t>(m), 0);
+  std::vector<double> largest(static_cast<size_t>(m), 0.0);
+  for (int r = 0; r < m; ++r) {
+    isSource[r] = isEquality(work, r);
+    if (!isSource[r]) continue;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
+      largest[r] = std::fmax(largest[r], std::fabs(work.rowValue[p]));
+  }
   for (int j = 0; j < n; ++j)
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
@@ -151,6 +135,11 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
       auto take = [&](double bound, bool isUpper) {
         if (!std::isfinite(bound)) return;
+        if (isSource[r] && std::fabs(a) >= kMinPivot * largest[r] &&
+            std::fabs(bound) <= kLargestBound) {
+          if (isUpper && bound < eqUp[j]) eqUp[j] = bound;
+          if (!isUpper && bound > eqLo[j]) eqLo[j] = bound;
+        }
         if (isUpper && bound < impliedUp[j]) {
           impliedUp[j] = bound;
           upSource[j] = r;
@@ -170,8 +159,22 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       }
     }
 
-  std::vector<double> eqLo(lo), eqUp(up);
-  boundsThroughEqualities(work, eqLo, eqUp);
+  // The second link: the equality rows of the columns that the first gave
+  // a finite bound where their own is infinite.
+  std::vector<int> chained;
+  for (int j = 0; j < n; ++j) {
+    if (!(std::isfinite(eqLo[j]) && !std::isfinite(lo[j])) &&
+        !(std::isfinite(eqUp[j]) && !std::isfinite(up[j])))
+      continue;
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      const int r = lp.rowIndex[k];
+      if (isSource[r] == 1) {
+        isSource[r] = 2;  // queued
+        chained.push_back(r);
+      }
+    }
+  }
+  boundsThroughEqualities(work, chained, eqLo, eqUp);
 
   std::vector<RowState> state(static_cast<size_t>(m), kUntouched);
   std::vector<int> used;
