@@ -3,7 +3,8 @@
 // bound may be tighter than the column's own.  A row whose activity range,
 // computed with the tighter bounds, lies within its sides can go: every
 // point that satisfies the rows that implied the bounds satisfies it.  Only
-// one side within: that side goes (not for equality rows).
+// one side within: that side goes (not for equality rows).  Equality rows
+// also imply bounds in chains of two (see boundsThroughEqualities).
 //
 // Postsolve: a removed row is basic with dual 0 and its activity comes from
 // the columns; a dropped side needs nothing (the row's dual already has the
