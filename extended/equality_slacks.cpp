@@ -12,6 +12,45 @@
 
 namespace presolve::extended {
 
+namespace {
+
+// A side of the new inequality that the bounds of its other columns meet
+// already (a row of nonnegative entries and columns >= 0, where the slack
+// had an upper bound) goes: it is the slack's bound, implied by the
+// columns.  The row's dual then has the sign of the side that is left, and
+// the slack computed from the row stays within the bound.
+void dropImpliedSides(WorkingLp& work, int r, int slack, RoundCounts& counts) {
+  double low = 0.0, high = 0.0;
+  bool lowFinite = true, highFinite = true;
+  for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+    const int j = work.rowCol[p];
+    if (j == slack || work.removed[j]) continue;
+    const double a = work.rowValue[p];
+    const double atMin = a > 0 ? work.colLower[j] : work.colUpper[j];
+    const double atMax = a > 0 ? work.colUpper[j] : work.colLower[j];
+    if (std::isfinite(atMin))
+      low += a * atMin;
+    else
+      lowFinite = false;
+    if (std::isfinite(atMax))
+      high += a * atMax;
+    else
+      highFinite = false;
+  }
+  bool dropped = false;
+  if (std::isfinite(work.rowLower[r]) && lowFinite && low >= work.rowLower[r]) {
+    work.rowLower[r] = -toolkit::kInfinity;
+    dropped = true;
+  }
+  if (std::isfinite(work.rowUpper[r]) && highFinite && high <= work.rowUpper[r]) {
+    work.rowUpper[r] = toolkit::kInfinity;
+    dropped = true;
+  }
+  if (dropped) ++counts.redundantSides;
+}
+
+}  // namespace
+
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
   const LinearProgram& lp = work.lp;
   std::vector<char> rowTaken(static_cast<size_t>(lp.numRows), 0);
@@ -41,6 +80,7 @@ void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
     const double sideB = std::isfinite(lo) ? rhs - coef * lo : coef * toolkit::kInfinity;
     work.rowLower[r] = std::fmin(sideA, sideB);
     work.rowUpper[r] = std::fmax(sideA, sideB);
+    dropImpliedSides(work, r, s, counts);
     if (cs != 0.0) {
       const double ratio = cs / coef;
       for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {

@@ -64,6 +64,7 @@ Link::Link(const LinearProgram& input) {
   WorkingLp work(input);
   dropRedundantRows(work, counts_);
   takeEqualitySlacks(work, counts_);
+  fixParallelColumns(work, counts_);
   fixDominatedColumns(work, counts_);
   substituteDoubletonEquations(work, counts_);
   removals_ = std::move(work.removals);
@@ -136,7 +137,8 @@ std::string Link::summary() const {
   line << "EXTEND: " << counts_.dominatedColumns << " dominated columns, " << counts_.signDominated
        << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
        << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
-       << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations removed";
+       << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations, "
+       << counts_.parallelColumns << " parallel columns removed";
   return line.str();
 }
 

@@ -103,15 +103,17 @@ struct RoundCounts {
   int redundantRows = 0;       // removed: implied column bounds keep them satisfied
   int redundantSides = 0;      // one side of a row dropped for the same reason
   int doubletonEquations = 0;  // removed with a column substituted out
+  int parallelColumns = 0;     // fixed through a parallel column that is cheaper
   int total() const {
     return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides +
-           doubletonEquations;
+           doubletonEquations + parallelColumns;
   }
 };
 
 // The reductions, each in its own source.  They append to `work.removals`.
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
+void fixParallelColumns(WorkingLp& work, RoundCounts& counts);
 void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
 // Runs last: it leaves replacements that the others do not read.
 void substituteDoubletonEquations(WorkingLp& work, RoundCounts& counts);

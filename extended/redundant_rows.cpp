@@ -3,7 +3,8 @@
 // bound may be tighter than the column's own.  A row whose activity range,
 // computed with the tighter bounds, lies within its sides can go: every
 // point that satisfies the rows that implied the bounds satisfies it.  Only
-// one side within: that side goes (not for equality rows).
+// one side within: that side goes (not for equality rows).  Equality rows
+// also imply bounds in chains of two (see boundsThroughEqualities).
 //
 // Postsolve: a removed row is basic with dual 0 and its activity comes from
 // the columns; a dropped side needs nothing (the row's dual already has the
@@ -33,6 +34,65 @@ double without(const Activity& a, double term, bool termInfinite) {
 
 enum RowState : char { kUntouched, kSource, kChanged };
 
+// Chains of equality rows: the bound one equality gives a column tightens
+// the activity range of another equality it is in, and so the bounds of
+// that row's columns (a flow through two balance rows).  dropRedundantRows
+// takes the bounds that single equality rows imply (eqLo, eqUp) along with
+// the others; this is the second link, over the equality rows of the
+// columns that got a finite bound there.  The equality rows are the only
+// sources: dropRedundantRows never removes one or drops its side, so the
+// bounds hold for the rest of the round whatever the inequality rows
+// become.  Pivots below a thousandth of the row's largest entry and bounds
+// beyond 1e9 are not taken: rounding grows along a chain.
+constexpr double kMinPivot = 1e-3, kLargestBound = 1e9;
+
+bool isEquality(const WorkingLp& work, int r) {
+  return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
+         std::isfinite(work.rowLower[r]);
+}
+
+void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows,
+                             std::vector<double>& eqLo, std::vector<double>& eqUp) {
+  for (const int r : rows) {
+    const double rhs = work.rowLower[r];
+    Activity low, high;
+    double largest = 0.0;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      largest = std::fmax(largest, std::fabs(a));
+      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
+      if (std::isfinite(atMin))
+        low.sum += a * atMin;
+      else
+        ++low.infinite;
+      if (std::isfinite(atMax))
+        high.sum += a * atMax;
+      else
+        ++high.infinite;
+    }
+    if (low.infinite > 1 && high.infinite > 1) continue;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      if (std::fabs(a) < kMinPivot * largest) continue;
+      // The terms as the activities took them (a bound this loop
+      // tightened leaves the others' rest looser, still valid).
+      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
+      const double restMin = without(low, a * atMin, !std::isfinite(atMin));
+      const double restMax = without(high, a * atMax, !std::isfinite(atMax));
+      auto take = [&](double bound, bool isUpper) {
+        if (!std::isfinite(bound) || std::fabs(bound) > kLargestBound) return;
+        double& current = isUpper ? eqUp[j] : eqLo[j];
+        if (isUpper ? bound < current : bound > current) current = bound;
+      };
+      // a x_j = rhs - rest, the rest within [restMin, restMax].
+      if (std::isfinite(restMin)) take((rhs - restMin) / a, a > 0);
+      if (std::isfinite(restMax)) take((rhs - restMax) / a, a < 0);
+    }
+  }
+}
+
 }  // namespace
 
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
@@ -59,6 +119,16 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   std::vector<double> impliedLo(static_cast<size_t>(n), -toolkit::kInfinity),
       impliedUp(static_cast<size_t>(n), toolkit::kInfinity);
   std::vector<int> loSource(static_cast<size_t>(n), -1), upSource(static_cast<size_t>(n), -1);
+  // The same from equality rows alone, for the chains.
+  std::vector<double> eqLo(lo), eqUp(up);
+  std::vector<char> isSource(static_cast<size_t>(m), 0);
+  std::vector<double> largest(static_cast<size_t>(m), 0.0);
+  for (int r = 0; r < m; ++r) {
+    isSource[r] = isEquality(work, r);
+    if (!isSource[r]) continue;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
+      largest[r] = std::fmax(largest[r], std::fabs(work.rowValue[p]));
+  }
   for (int j = 0; j < n; ++j)
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
@@ -66,6 +136,11 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
       auto take = [&](double bound, bool isUpper) {
         if (!std::isfinite(bound)) return;
+        if (isSource[r] && std::fabs(a) >= kMinPivot * largest[r] &&
+            std::fabs(bound) <= kLargestBound) {
+          if (isUpper && bound < eqUp[j]) eqUp[j] = bound;
+          if (!isUpper && bound > eqLo[j]) eqLo[j] = bound;
+        }
         if (isUpper && bound < impliedUp[j]) {
           impliedUp[j] = bound;
           upSource[j] = r;
@@ -84,6 +159,23 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
         if (std::isfinite(rest)) take((work.rowLower[r] - rest) / a, a < 0);
       }
     }
+
+  // The second link: the equality rows of the columns that the first gave
+  // a finite bound where their own is infinite.
+  std::vector<int> chained;
+  for (int j = 0; j < n; ++j) {
+    if (!(std::isfinite(eqLo[j]) && !std::isfinite(lo[j])) &&
+        !(std::isfinite(eqUp[j]) && !std::isfinite(up[j])))
+      continue;
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
+      const int r = lp.rowIndex[k];
+      if (isSource[r] == 1) {
+        isSource[r] = 2;  // queued
+        chained.push_back(r);
+      }
+    }
+  }
+  boundsThroughEqualities(work, chained, eqLo, eqUp);
 
   std::vector<RowState> state(static_cast<size_t>(m), kUntouched);
   std::vector<int> used;
@@ -109,6 +201,8 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
         u = impliedUp[j];
         used.push_back(us);
       }
+      l = std::fmax(l, eqLo[j]);
+      u = std::fmin(u, eqUp[j]);
       if (l > u) conflicting = true;  // rounding, or an infeasibility: not ours to judge
       const double atMin = a > 0 ? l : u, atMax = a > 0 ? u : l;
       if (std::isfinite(atMin))

@@ -29,6 +29,7 @@ struct ReductionCase {
   int dominated, signDominated, slacks;  // expected counts of the round
   int redundantRows = 0, redundantSides = 0;
   int doubletons = 0;
+  int parallel = 0;
 };
 
 // Solves the original directly and through `solve`, which returns a
@@ -58,9 +59,10 @@ TEST_P(OneRound, RemovesAndPostsolvesExactly) {
   EXPECT_EQ(link.counts().redundantRows, c.redundantRows);
   EXPECT_EQ(link.counts().redundantSides, c.redundantSides);
   EXPECT_EQ(link.counts().doubletonEquations, c.doubletons);
+  EXPECT_EQ(link.counts().parallelColumns, c.parallel);
   EXPECT_EQ(link.output().numRows, c.lp.numRows - c.redundantRows - c.doubletons);
   EXPECT_EQ(link.output().numCols,
-            c.lp.numCols - c.dominated - c.signDominated - c.slacks - c.doubletons);
+            c.lp.numCols - c.dominated - c.signDominated - c.slacks - c.doubletons - c.parallel);
   const SolveResult reduced = solveWithClp(link.output());
   ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
   expectOptimalOnOriginal(c.lp, link.recover(reduced.solution));
@@ -83,6 +85,13 @@ LinearProgram lpOf(const std::vector<std::vector<double>>& rows, const std::vect
   return denseLp(rows, rl, ru, cost, cl, cu);
 }
 
+// The same program with the maximisation flag (costs as the minimisation
+// form has them).
+LinearProgram maximized(LinearProgram lp) {
+  lp.maximize = true;
+  return lp;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Reductions, OneRound,
     ::testing::Values(
@@ -90,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"parallel columns, different costs",
                       lpOf({{1, 1, 1}, {1, 1, -1}}, {4, -kInf}, {kInf, 2}, {2, 3, 1}, {0, 0, 0},
                            {kInf, 8, 3}),
-                      1, 0, 0},
+                      0, 0, 0, 0, 0, 0, 1},
         // x1 = 2 x0 in two equality rows, cost 5 above 2 * 2.
         ReductionCase{"scaled parallel columns in equality rows",
                       lpOf({{1, 2, 1, 1}, {1, 2, -1, 1}}, {4, 1}, {4, 1}, {2, 5, 1, 1},
                            {0, 0, 0, 0}, {kInf, 3, 5, 5}),
-                      1, 0, 0},
+                      0, 0, 0, 0, 0, 0, 1},
         // x1 gives the >= row as much as x0, takes more of the <= row and
         // costs more: x0 dominates it.
         ReductionCase{"dominated through the rows' sides",
@@ -108,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"fixed at the upper bound",
                       lpOf({{1, 1, 1}, {1, 1, -1}}, {-kInf, -4}, {6, kInf}, {-1, -2, 1},
                            {-kInf, -kInf, 0}, {10, 5, 4}),
-                      1, 1, 0},
+                      0, 1, 0, 0, 0, 0, 1},
         // Two identical columns: one stands for both, never both removed.
         ReductionCase{"identical columns",
                       lpOf({{1, 1}, {1, 1}}, {3, -kInf}, {kInf, 10}, {1, 1}, {0, 0}, {kInf, kInf}),
-                      1, 0, 0},
+                      0, 0, 0, 0, 0, 0, 1},
         // x2 costs and only uses up a <= row: its reduced cost is >= 0.
         // Then x0 - x1 = 1 takes x0 out, x1 gets the upper bound 3.
         ReductionCase{
@@ -140,7 +149,86 @@ INSTANTIATE_TEST_SUITE_P(
         ReductionCase{"redundant row side",
                       lpOf({{1, 1}, {2, 3}, {1, -1}}, {-kInf, -1, -0.5}, {1, 4, kInf}, {-1, -2},
                            {0, 0}, {kInf, kInf}),
-                      0, 0, 0, 0, 1}),
+                      0, 0, 0, 0, 1},
+        // x2 <= x0 through r1 and x0 <= 4 through r0: x2 + x3 <= 10 cannot
+        // bind with x3 <= 5, found through the chain of the two equality
+        // rows (each alone bounds nothing).  Maximising x2 leaves x1, x4
+        // and x5 at zero.  Then x1 and x5 are the equality rows' slacks, x3
+        // (in no row left) goes to its upper bound and x4 is dominated.
+        ReductionCase{"redundant row through a chain of equalities",
+                      lpOf({{1, 1, 0, 0, 1, 0}, {-1, 0, 1, 0, 0, 1}, {0, 0, 1, 1, 0, 0}},
+                           {4, 0, -kInf}, {4, 0, 10}, {0, 1, -1, -1, 0.5, 0}, {0, 0, 0, 0, 0, 0},
+                           {kInf, kInf, kInf, 5, kInf, kInf}),
+                      1, 1, 2, 1, 0},
+        // s in [0, 5] is the slack of r0: -1 <= x0 + x1 + x2 <= 4, whose
+        // lower side the columns' bounds meet, so r0 is a <= row.  x2 then
+        // only uses up r0 and relaxes r1: its reduced cost is >= 0.
+        ReductionCase{"equality slack leaves a side the columns meet",
+                      lpOf({{1, 1, 1, 1}, {1, 2, -1, 0}}, {4, 1}, {4, kInf}, {1, 1, 0, 0},
+                           {0, 0, 0, 0}, {10, 10, 10, 5}),
+                      0, 1, 1, 0, 1},
+        // x0 + x1 - s = 1, s in [0, 3]: 1 <= x0 + x1 <= 4, and the columns'
+        // bounds reach 4 at most, so only the >= side stays (and x0 has a
+        // known reduced-cost sign).  Both columns go to their upper bounds:
+        // the row's activity is on the dropped side and s on its upper
+        // bound, basic.
+        ReductionCase{
+            "equality slack at the side that was dropped",
+            lpOf({{1, 1, -1}, {1, -1, 0}}, {1, -1}, {1, kInf}, {-1, -2, 0.5}, {0, 0, 0}, {2, 2, 3}),
+            0, 1, 1, 0, 1},
+        // Parallel columns (found by hashing, whatever the rows' sides).
+        // x1 is x0's column at a higher cost in a ranged and a >= row.
+        ReductionCase{
+            "parallel columns in a ranged row",
+            lpOf({{1, 1, 1}, {2, 2, -1}}, {2, 1}, {8, kInf}, {1, 1.5, -1}, {0, 0, 0}, {kInf, 3, 4}),
+            0, 0, 0, 0, 0, 0, 1},
+        // The same, maximising.
+        ReductionCase{"parallel columns, maximisation",
+                      maximized(lpOf({{1, 1, 1}, {2, 2, -1}}, {2, 1}, {8, kInf}, {1, 1.5, -1},
+                                     {0, 0, 0}, {kInf, 3, 4})),
+                      0, 0, 0, 0, 0, 0, 1},
+        // x1 = -2 x0 in an equality and a >= row; x0 is free, so x1 goes to
+        // its lower bound when c1 >= -2 c0 (-1 >= -2).  The equality is then
+        // a doubleton that takes x0 out.
+        ReductionCase{"parallel columns, negative factor, free partner",
+                      lpOf({{1, -2, 1}, {1, -2, -1}}, {1, -2}, {kInf, -2}, {1, -1, 1},
+                           {-kInf, 0, 0}, {kInf, 4, 5}),
+                      0, 0, 0, 0, 0, 1, 1},
+        // x1 is the cheaper one and bounded above; x0 has no lower bound:
+        // x1 goes to its upper bound, where the original's optimum has it
+        // (then the equality is a doubleton).
+        ReductionCase{"parallel columns, fixed at an active upper bound",
+                      lpOf({{1, 1, 1}, {1, 1, 2}}, {-kInf, 4}, {5, 4}, {-1, -2, 1}, {-kInf, 0, 0},
+                           {10, 3, 10}),
+                      0, 0, 0, 0, 0, 1, 1},
+        // x1 = 2 x0 at the same cost per unit: a tie, and either column
+        // carries the optimum; the other sits at zero with a zero reduced
+        // cost.  x2 is then the slack of the equality row.
+        ReductionCase{"parallel columns, equal cost per unit",
+                      lpOf({{1, 2, 1, -1}, {1, 2, 0, 1}}, {2, 1}, {2, kInf}, {1, 2, 0.5, 0.25},
+                           {0, 0, 0, 0}, {kInf, kInf, 10, 10}),
+                      0, 0, 1, 0, 0, 0, 1},
+        // x0 is x1's column at a higher cost; x1 in turn is dominated by
+        // x2, which fills the >= row as well and uses less of the <= row:
+        // x0 leans on x1, which is fixed later on the strength of x2.
+        ReductionCase{"parallel partner dominated later",
+                      lpOf({{1, 1, 1}, {1, 1, 0.5}}, {3, -kInf}, {kInf, 10}, {3, 2, 1.5}, {0, 0, 0},
+                           {kInf, kInf, kInf}),
+                      1, 0, 0, 0, 0, 0, 1},
+        // Not parallel enough: a partner bounded where it would have to
+        // take over (x0 <= 5), one entry that differs, a factor of 1e4.
+        ReductionCase{
+            "parallel columns, partner bounded",
+            lpOf({{1, 1, 1}, {1, 1, -1}}, {4, 1}, {4, 1}, {1, 2, 1}, {0, 0, 0}, {5, 3, 5}), 0, 0,
+            0},
+        ReductionCase{
+            "nearly parallel columns",
+            lpOf({{1, 1, 1}, {1, 1.001, -1}}, {4, 1}, {4, 1}, {1, 2, 1}, {0, 0, 0}, {kInf, 3, 5}),
+            0, 0, 0},
+        ReductionCase{
+            "parallel columns, factor out of range",
+            lpOf({{1, 1e4, 1}, {1, 1e4, -1}}, {4, 1}, {4, 1}, {1, 2e4, 1}, {0, 0, 0}, {kInf, 3, 5}),
+            0, 0, 0}),
     CaseNameFromWhat());
 
 // A round without a basis in the reduced solution gives none back, and
@@ -171,11 +259,6 @@ struct DoubletonCase {
   int removedCol, keptCol;
   bool keptAtBoundFromRemoved;
 };
-
-LinearProgram maximized(LinearProgram lp) {
-  lp.maximize = true;
-  return lp;
-}
 
 class Doubleton : public ::testing::TestWithParam<DoubletonCase> {};
 
