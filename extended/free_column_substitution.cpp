@@ -11,10 +11,13 @@
 // Unlike the library's elimination, which is kept or withdrawn as a whole,
 // each substitution is measured before it is made: the nonzeros it adds
 // (entries of r's columns in x_j's rows where they had none) less those it
-// removes (row r, column j, and entries that cancel) must not exceed a
-// small budget.  The candidates are looked at shortest row first, and a row
-// that a substitution changed is looked at again, so substitutions cascade
-// within the round.  All work is bounded by a multiple of the nonzeros.
+// removes (row r, column j, and entries that cancel) must leave the matrix
+// smaller.  The rows are taken by their least Markowitz count, (row length
+// - 1)·(column length - 1) over the columns that may go, and a row that a
+// substitution changed goes back with its new count, so substitutions
+// cascade within the round.  Rows and columns are capped in length, each
+// row plans at most a few columns, and all work is bounded by a multiple
+// of the nonzeros.
 //
 // Postsolve: x_j from row r, basic; the row's dual makes x_j's reduced cost
 // zero, which leaves the reduced costs of r's other columns as the solver
@@ -22,6 +25,9 @@
 // row r is nonbasic.
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <queue>
+#include <tuple>
 #include <utility>
 
 #include "extended/extended_stage.h"
@@ -33,8 +39,8 @@ namespace {
 // A pivot below this fraction of its row's largest entry is refused.
 constexpr double kPivotRatio = 1e-2;
 // Rows and columns longer than this are not substituted through.
-constexpr int kMaxRowLength = 24;
-constexpr int kMaxColumnLength = 24;
+constexpr int kMaxRowLength = 128;
+constexpr int kMaxColumnLength = 32;
 // Rows longer than this are not read to prove a column implied free.
 constexpr int kMaxImplyingRowLength = 400;
 // A new coefficient this small against the terms it came from is an exact
@@ -45,8 +51,11 @@ constexpr double kMaxCoefficient = 1e7;
 // A row where an entry cancels keeps at least this fraction of the
 // cancelled terms' magnitude in its other entries.
 constexpr double kRowScaleKept = 1e-3;
-// Nonzeros one substitution may add (net of what it removes).
-constexpr int kFillBudget = 0;
+// Nonzeros one substitution may add, net of what it removes: each one must
+// remove at least one.  On Netlib this removed more in the end than
+// allowing none (0) or a few (1, 2, 5): the next library call does better
+// on what a substitution that fills in would have changed.
+constexpr int kFillBudget = -1;
 // Implied-free columns of one row planned at most.
 constexpr int kMaxTries = 3;
 // Entries read over the whole pass, per nonzero of the input.
@@ -109,8 +118,16 @@ class Substitution {
       }
       for (const Entry& e : col) matrix_.rows[e.first].emplace_back(j, e.second);
     }
-    rowPos_.assign(static_cast<size_t>(n), -1);
     inRow_.assign(static_cast<size_t>(n), 0);
+    inCol_.assign(static_cast<size_t>(m), 0);
+    colPos_.assign(static_cast<size_t>(n), -1);
+    rowPos_.assign(static_cast<size_t>(m), -1);
+    minAct_.assign(static_cast<size_t>(m), 0.0);
+    maxAct_.assign(static_cast<size_t>(m), 0.0);
+    minInf_.assign(static_cast<size_t>(m), 0);
+    maxInf_.assign(static_cast<size_t>(m), 0);
+    for (int i = 0; i < m; ++i)
+      for (const auto& [k, a] : matrix_.rows[i]) account(i, k, a, 1);
     changed_.assign(static_cast<size_t>(n), 0);
     workLeft_ = kWorkPerNonzero * static_cast<double>(lp.value.size()) + 1e5;
   }
@@ -118,6 +135,10 @@ class Substitution {
   void run();
 
  private:
+  long markowitz(int r) const;
+  void account(int i, int k, double a, int sign);
+  void impliedBounds(int i, int j, double aij, bool exact, double& impliedLower,
+                     double& impliedUpper);
   bool impliedFree(int j);
   bool plan(int r, int j, std::vector<Change>& changes, int& netFill);
   void apply(int r, int j, const std::vector<Change>& changes);
@@ -126,26 +147,45 @@ class Substitution {
   WorkingLp& work_;
   RoundCounts& counts_;
   Matrix matrix_;
-  std::vector<int> rowPos_;    // per column: its position in the row scattered, or -1
-  std::vector<char> inRow_;    // per column: an entry of the pivot row planned through
+  // Per column: 1 + its place in the pivot row being planned, or 0; per
+  // row: 1 + its place in the pivot column, or 0.
+  std::vector<int> inRow_, inCol_;
+  // Scratch positions: per column in a row, per row in a column; -1.
+  std::vector<int> colPos_, rowPos_;
+  std::vector<double> old_;
+  // Per row: activity bounds over its entries' finite bound parts, and the
+  // number of infinite ones.
+  std::vector<double> minAct_, maxAct_;
+  std::vector<int> minInf_, maxInf_;
   std::vector<char> changed_;  // per column: its entries changed
   double workLeft_;
 };
 
-// Whether x_j's bounds are implied: each finite bound by one of its rows,
-// through the other columns' bounds.
-bool Substitution::impliedFree(int j) {
-  const double lower = work_.colLower[j], upper = work_.colUpper[j];
-  bool lowerImplied = !std::isfinite(lower), upperImplied = !std::isfinite(upper);
-  for (const auto& [i, aij] : matrix_.cols[j]) {
-    if (lowerImplied && upperImplied) break;
+// Adds (sign 1) or takes away (sign -1) the part of entry a of column k in
+// row i's activity bounds.
+void Substitution::account(int i, int k, double a, int sign) {
+  const double lo = work_.colLower[k], up = work_.colUpper[k];
+  const double forMin = a > 0 ? lo : up, forMax = a > 0 ? up : lo;
+  if (std::isfinite(forMin))
+    minAct_[i] += sign * a * forMin;
+  else
+    minInf_[i] += sign;
+  if (std::isfinite(forMax))
+    maxAct_[i] += sign * a * forMax;
+  else
+    maxInf_[i] += sign;
+}
+
+// The bounds on x_j (entry aij in row i) that row i implies through the
+// other columns' bounds; `exact` sums the row afresh instead of taking the
+// running activity bounds, which collect rounding as entries change.
+void Substitution::impliedBounds(int i, int j, double aij, bool exact, double& impliedLower,
+                                 double& impliedUpper) {
+  double minAct = 0.0, maxAct = 0.0;
+  int minInf = 0, maxInf = 0;
+  if (exact) {
     const std::vector<Entry>& row = matrix_.rows[i];
-    if (static_cast<int>(row.size()) > kMaxImplyingRowLength) continue;
-    const double rowLower = work_.rowLower[i], rowUpper = work_.rowUpper[i];
     workLeft_ -= static_cast<double>(row.size());
-    // Activity bounds of the row's other entries; infinite parts counted.
-    double minAct = 0.0, maxAct = 0.0;
-    int minInf = 0, maxInf = 0;
     for (const auto& [k, a] : row) {
       if (k == j) continue;
       const double lo = work_.colLower[k], up = work_.colUpper[k];
@@ -159,48 +199,101 @@ bool Substitution::impliedFree(int j) {
       else
         ++maxInf;
     }
-    // a·x_j >= rowLower - maxAct and a·x_j <= rowUpper - minAct.
-    double impliedLower = -toolkit::kInfinity, impliedUpper = toolkit::kInfinity;
-    if (std::isfinite(rowLower) && maxInf == 0) {
-      const double bound = (rowLower - maxAct) / aij;
-      (aij > 0 ? impliedLower : impliedUpper) = bound;
-    }
-    if (std::isfinite(rowUpper) && minInf == 0) {
-      const double bound = (rowUpper - minAct) / aij;
-      (aij > 0 ? impliedUpper : impliedLower) = bound;
-    }
-    if (!lowerImplied && (impliedLower >= lower || closeTo(impliedLower, lower)))
-      lowerImplied = true;
-    if (!upperImplied && (impliedUpper <= upper || closeTo(impliedUpper, upper)))
-      upperImplied = true;
+  } else {
+    const double lo = work_.colLower[j], up = work_.colUpper[j];
+    const double forMin = aij > 0 ? lo : up, forMax = aij > 0 ? up : lo;
+    minAct = minAct_[i] - (std::isfinite(forMin) ? aij * forMin : 0.0);
+    maxAct = maxAct_[i] - (std::isfinite(forMax) ? aij * forMax : 0.0);
+    minInf = minInf_[i] - (std::isfinite(forMin) ? 0 : 1);
+    maxInf = maxInf_[i] - (std::isfinite(forMax) ? 0 : 1);
+  }
+  // aij·x_j >= rowLower - maxAct and aij·x_j <= rowUpper - minAct.
+  impliedLower = -toolkit::kInfinity;
+  impliedUpper = toolkit::kInfinity;
+  const double rowLower = work_.rowLower[i], rowUpper = work_.rowUpper[i];
+  if (std::isfinite(rowLower) && maxInf == 0)
+    (aij > 0 ? impliedLower : impliedUpper) = (rowLower - maxAct) / aij;
+  if (std::isfinite(rowUpper) && minInf == 0)
+    (aij > 0 ? impliedUpper : impliedLower) = (rowUpper - minAct) / aij;
+}
+
+// Whether x_j's bounds are implied: each finite bound by one of its rows,
+// through the other columns' bounds.  The running activity bounds pick the
+// rows, a fresh sum confirms.
+bool Substitution::impliedFree(int j) {
+  const double lower = work_.colLower[j], upper = work_.colUpper[j];
+  bool lowerImplied = !std::isfinite(lower), upperImplied = !std::isfinite(upper);
+  auto holdsLower = [lower](double implied) { return implied >= lower || closeTo(implied, lower); };
+  auto holdsUpper = [upper](double implied) { return implied <= upper || closeTo(implied, upper); };
+  workLeft_ -= static_cast<double>(matrix_.cols[j].size());
+  for (const auto& [i, aij] : matrix_.cols[j]) {
+    if (lowerImplied && upperImplied) break;
+    double impliedLower, impliedUpper;
+    impliedBounds(i, j, aij, false, impliedLower, impliedUpper);
+    // A margin for the rounding the running sums collect.
+    const bool lowerHere = !lowerImplied && impliedLower > -toolkit::kInfinity &&
+                           impliedLower >= lower - 1e-6 * (1.0 + std::fabs(lower));
+    const bool upperHere = !upperImplied && impliedUpper < toolkit::kInfinity &&
+                           impliedUpper <= upper + 1e-6 * (1.0 + std::fabs(upper));
+    if (!lowerHere && !upperHere) continue;
+    if (static_cast<int>(matrix_.rows[i].size()) > kMaxImplyingRowLength) continue;
+    impliedBounds(i, j, aij, true, impliedLower, impliedUpper);
+    if (lowerHere && holdsLower(impliedLower)) lowerImplied = true;
+    if (upperHere && holdsUpper(impliedUpper)) upperImplied = true;
   }
   return lowerImplied && upperImplied;
 }
 
 // The changes that substituting x_j out through row r makes, whether they
-// are sound, and the nonzeros they add less those they remove.
+// are sound, and the nonzeros they add less those they remove.  The
+// entries that x_j's rows already have in r's columns are read by rows or
+// by columns, whichever is shorter.
 bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill) {
   changes.clear();
   const std::vector<Entry>& rowR = matrix_.rows[r];
+  const std::vector<Entry>& colJ = matrix_.cols[j];
   double arj = 0.0;
+  long byRows = 0, byCols = 0;
+  for (const auto& [i, a] : colJ)
+    if (i != r) byRows += static_cast<long>(matrix_.rows[i].size());
   for (const auto& [k, a] : rowR)
-    if (k == j) arj = a;
-  netFill = -static_cast<int>(rowR.size() + matrix_.cols[j].size() - 1);
-  for (const auto& [k, a] : rowR) inRow_[k] = 1;
+    if (k == j)
+      arj = a;
+    else
+      byCols += static_cast<long>(matrix_.cols[k].size());
+  const size_t p = colJ.size(), q = rowR.size();
+  workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
+  // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.
+  old_.assign(p * q, std::nan(""));
+  for (size_t b = 0; b < q; ++b) inRow_[rowR[b].first] = static_cast<int>(b) + 1;
+  for (size_t a = 0; a < p; ++a) inCol_[colJ[a].first] = static_cast<int>(a) + 1;
+  if (byRows <= byCols) {
+    for (size_t a = 0; a < p; ++a)
+      if (colJ[a].first != r)
+        for (const auto& [k, v] : matrix_.rows[colJ[a].first])
+          if (inRow_[k]) old_[a * q + static_cast<size_t>(inRow_[k] - 1)] = v;
+  } else {
+    for (size_t b = 0; b < q; ++b)
+      if (rowR[b].first != j)
+        for (const auto& [i, v] : matrix_.cols[rowR[b].first])
+          if (inCol_[i]) old_[static_cast<size_t>(inCol_[i] - 1) * q + b] = v;
+  }
+  for (const auto& [i, a] : colJ) inCol_[i] = 0;
+  netFill = -static_cast<int>(q + p - 1);
   bool sound = true;
-  for (const auto& [i, aij] : matrix_.cols[j]) {
+  for (size_t a = 0; a < p && sound; ++a) {
+    const auto [i, aij] = colJ[a];
     if (i == r) continue;
-    const std::vector<Entry>& row = matrix_.rows[i];
-    workLeft_ -= static_cast<double>(row.size() + rowR.size());
-    for (size_t p = 0; p < row.size(); ++p) rowPos_[row[p].first] = static_cast<int>(p);
     const double factor = aij / arj;
     const size_t first = changes.size();
     bool cancelled = false;
     double cancelledScale = 0.0;
-    for (const auto& [k, ark] : rowR) {
+    for (size_t b = 0; b < q; ++b) {
+      const auto [k, ark] = rowR[b];
       if (k == j) continue;
-      const int at = rowPos_[k];
-      const double old = at >= 0 ? row[at].second : 0.0, shift = factor * ark;
+      const double existing = old_[a * q + b];
+      const bool present = !std::isnan(existing);
+      const double old = present ? existing : 0.0, shift = factor * ark;
       double value = old - shift;
       const double scale = std::max(std::fabs(old), std::fabs(shift));
       if (std::fabs(value) <= kCancelZero * scale) {
@@ -211,7 +304,7 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
         sound = false;
         break;
       }
-      if (at < 0)
+      if (!present)
         ++netFill;
       else if (value == 0.0)
         --netFill;
@@ -222,16 +315,15 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
       // its sides would otherwise be rounding of differences of much
       // larger numbers.
       double left = 0.0;
-      for (const auto& [k, a] : row)
-        if (k != j && !inRow_[k]) left = std::max(left, std::fabs(a));
+      workLeft_ -= static_cast<double>(matrix_.rows[i].size());
+      for (const auto& [k, v] : matrix_.rows[i])
+        if (k != j && !inRow_[k]) left = std::max(left, std::fabs(v));
       for (size_t c = first; c < changes.size(); ++c)
         left = std::max(left, std::fabs(changes[c].value));
       if (left < kRowScaleKept * cancelledScale) sound = false;
     }
-    for (const Entry& e : row) rowPos_[e.first] = -1;
-    if (!sound) break;
   }
-  for (const auto& [k, a] : rowR) inRow_[k] = 0;
+  for (const auto& [k, v] : rowR) inRow_[k] = 0;
   return sound;
 }
 
@@ -282,8 +374,13 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
       if (k != j) work_.cost[k] -= cj * ark / arj;
   }
 
-  // Entries: x_j leaves its rows, row r its columns, then the changes.
-  for (const auto& [i, a] : colJ) Matrix::erase(matrix_.rows[i], j);
+  // Entries: x_j leaves its rows, row r its columns, then the changes,
+  // row by row and column by column (each row's changes are contiguous,
+  // in the order of r's columns).
+  for (const auto& [i, a] : colJ) {
+    account(i, j, a, -1);
+    Matrix::erase(matrix_.rows[i], j);
+  }
   matrix_.cols[j].clear();
   for (const auto& [k, a] : rowR) {
     if (k == j) continue;
@@ -291,48 +388,102 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
     changed_[k] = 1;
   }
   matrix_.rows[r].clear();
-  for (const Change& ch : changes) {
-    if (ch.value == 0.0) {
-      Matrix::erase(matrix_.rows[ch.row], ch.col);
-      Matrix::erase(matrix_.cols[ch.col], ch.row);
-    } else {
-      Matrix::set(matrix_.rows[ch.row], ch.col, ch.value);
-      Matrix::set(matrix_.cols[ch.col], ch.row, ch.value);
+  auto update = [](std::vector<Entry>& list, std::vector<int>& pos, const Change* first,
+                   const Change* last, bool byRow) {
+    for (size_t p = 0; p < list.size(); ++p) pos[list[p].first] = static_cast<int>(p);
+    for (const Change* ch = first; ch != last; ++ch) {
+      const int index = byRow ? ch->col : ch->row;
+      if (pos[index] >= 0)
+        list[pos[index]].second = ch->value;
+      else if (ch->value != 0.0)
+        list.emplace_back(index, ch->value);
     }
+    for (const Entry& e : list) pos[e.first] = -1;
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.second == 0.0; }),
+        list.end());
+  };
+  const size_t perRow = rowR.size() - 1;
+  for (size_t start = 0; start < changes.size(); start += perRow) {
+    const int i = changes[start].row;
+    // The row's activity bounds: its old entries of r's columns out, the
+    // new ones in.
+    std::vector<Entry>& row = matrix_.rows[i];
+    for (size_t at = 0; at < row.size(); ++at) colPos_[row[at].first] = static_cast<int>(at);
+    for (size_t t = start; t < start + perRow; ++t) {
+      const int at = colPos_[changes[t].col];
+      if (at >= 0) account(i, changes[t].col, row[static_cast<size_t>(at)].second, -1);
+      if (changes[t].value != 0.0) account(i, changes[t].col, changes[t].value, 1);
+    }
+    for (const Entry& e : row) colPos_[e.first] = -1;
+    update(matrix_.rows[i], colPos_, &changes[start], &changes[start] + perRow, true);
   }
+  std::vector<Change> byColumn(changes.size());
+  const size_t rows = perRow == 0 ? 0 : changes.size() / perRow;
+  for (size_t a = 0; a < rows; ++a)
+    for (size_t b = 0; b < perRow; ++b) byColumn[b * rows + a] = changes[a * perRow + b];
+  for (size_t start = 0; start < byColumn.size(); start += rows)
+    update(matrix_.cols[byColumn[start].col], rowPos_, &byColumn[start], &byColumn[start] + rows,
+           false);
   work_.removed[j] = 1;
   work_.rowRemoved[r] = 1;
   ++counts_.freeColumnSubstitutions;
 }
 
+// The least Markowitz count, (row length - 1)·(column length - 1), of
+// row r's columns that may go, or -1 where none may.
+long Substitution::markowitz(int r) const {
+  const std::vector<Entry>& row = matrix_.rows[r];
+  const int len = static_cast<int>(row.size());
+  if (len < 2 || len > kMaxRowLength) return -1;
+  double largest = 0.0;
+  for (const auto& [k, a] : row) largest = std::max(largest, std::fabs(a));
+  long least = -1;
+  for (const auto& [j, a] : row) {
+    if (work_.isInteger(j) || std::fabs(a) < kPivotRatio * largest) continue;
+    const int colLen = static_cast<int>(matrix_.cols[j].size());
+    // Column singletons are the library's (its next call takes them).
+    if (colLen < 2 || colLen > kMaxColumnLength) continue;
+    const long count = static_cast<long>(len - 1) * (colLen - 1);
+    if (least < 0 || count < least) least = count;
+  }
+  return least;
+}
+
 void Substitution::run() {
   const int m = work_.lp.numRows;
-  // Equality rows, shortest first; a row a substitution changed is looked
-  // at again (pushed on top).
-  std::vector<int> order;
+  // Equality rows by their least Markowitz count; a row that a
+  // substitution changed goes back with its new count (the entries of an
+  // older count are skipped by its version).
+  using Item = std::tuple<long, int, int>;  // count, row, version
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+  std::vector<int> version(static_cast<size_t>(m), 0);
+  auto isEquality = [&](int r) {
+    return !work_.rowRemoved[r] && work_.rowLower[r] == work_.rowUpper[r] &&
+           std::isfinite(work_.rowLower[r]);
+  };
   for (int r = 0; r < m; ++r) {
-    if (work_.rowRemoved[r] || work_.rowLower[r] != work_.rowUpper[r] ||
-        !std::isfinite(work_.rowLower[r]))
-      continue;
-    const int len = static_cast<int>(matrix_.rows[r].size());
-    if (len >= 2 && len <= kMaxRowLength) order.push_back(r);
+    if (!isEquality(r)) continue;
+    const long count = markowitz(r);
+    if (count >= 0) queue.emplace(count, r, 0);
   }
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return matrix_.rows[a].size() > matrix_.rows[b].size(); });
-  std::vector<int>& pending = order;  // the next row on top
-  std::vector<char> isPending(static_cast<size_t>(m), 0);
-  for (const int r : pending) isPending[r] = 1;
   std::vector<Change> changes, best;
   std::vector<std::pair<long, int>> candidates;
   bool any = false;
-  while (!pending.empty() && workLeft_ > 0) {
-    const int r = pending.back();
-    pending.pop_back();
-    isPending[r] = 0;
-    if (work_.rowRemoved[r]) continue;
+  while (!queue.empty() && workLeft_ > 0) {
+    const auto [count, r, seen] = queue.top();
+    queue.pop();
+    if (seen != version[r] || work_.rowRemoved[r]) continue;
+    // Column lengths change with other rows' substitutions.
+    const long now = markowitz(r);
+    if (now < 0) continue;
+    if (now > count) {
+      queue.emplace(now, r, version[r]);
+      continue;
+    }
+    ++version[r];
     const std::vector<Entry>& rowR = matrix_.rows[r];
     const int len = static_cast<int>(rowR.size());
-    if (len < 2 || len > kMaxRowLength) continue;
     double largest = 0.0;
     for (const auto& [k, a] : rowR) largest = std::max(largest, std::fabs(a));
     // Columns of r that may go, by the fill they could make at most.
@@ -340,7 +491,6 @@ void Substitution::run() {
     for (const auto& [j, a] : rowR) {
       if (work_.isInteger(j) || std::fabs(a) < kPivotRatio * largest) continue;
       const int colLen = static_cast<int>(matrix_.cols[j].size());
-      // Column singletons are the library's (its next call takes them).
       if (colLen < 2 || colLen > kMaxColumnLength) continue;
       candidates.emplace_back(static_cast<long>(len - 1) * (colLen - 1), j);
     }
@@ -368,11 +518,9 @@ void Substitution::run() {
     apply(r, chosen, best);
     any = true;
     for (const int i : touched) {
-      if (isPending[i] || work_.rowRemoved[i] || work_.rowLower[i] != work_.rowUpper[i]) continue;
-      const int l = static_cast<int>(matrix_.rows[i].size());
-      if (l < 2 || l > kMaxRowLength) continue;
-      isPending[i] = 1;
-      pending.push_back(i);
+      if (!isEquality(i)) continue;
+      const long c = markowitz(i);
+      if (c >= 0) queue.emplace(c, i, ++version[i]);
     }
   }
   if (any) writeBack();
