@@ -67,27 +67,84 @@ bool closeTo(double a, double b) {
   return std::isfinite(b) && std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(b));
 }
 
+// Lists of entries, one per row or per column, in one pool: a list that
+// outgrows its room moves to the end of the pool with twice as much.  (A
+// vector per list cost more to build and free on large models than the
+// whole pass otherwise.)
+class Lists {
+ public:
+  // A list's entries; valid until an entry is added to any list.
+  class Ref {
+   public:
+    Ref(const Lists& lists, int i) : lists_(&lists), i_(i) {}
+    const Entry* begin() const { return lists_->pool_.data() + lists_->start_[i_]; }
+    const Entry* end() const { return begin() + lists_->len_[i_]; }
+    size_t size() const { return static_cast<size_t>(lists_->len_[i_]); }
+    const Entry& operator[](size_t p) const { return begin()[p]; }
+    std::vector<Entry> copy() const { return std::vector<Entry>(begin(), end()); }
+
+   private:
+    const Lists* lists_;
+    int i_;
+  };
+
+  // Room for counts[i] entries in list i, and some more.
+  void init(const std::vector<int>& counts) {
+    const size_t lists = counts.size();
+    start_.resize(lists);
+    len_.assign(lists, 0);
+    cap_.resize(lists);
+    size_t total = 0;
+    for (size_t i = 0; i < lists; ++i) {
+      start_[i] = total;
+      cap_[i] = counts[i] + counts[i] / 4 + 1;
+      total += static_cast<size_t>(cap_[i]);
+    }
+    pool_.resize(total);
+  }
+  Ref operator[](int i) const { return Ref(*this, i); }
+  Entry& at(int i, size_t p) { return pool_[start_[i] + p]; }
+  void push(int i, int index, double value) {
+    if (len_[i] == cap_[i]) {
+      const size_t moved = pool_.size();
+      const int room = 2 * cap_[i] + 4;
+      pool_.resize(moved + static_cast<size_t>(room));
+      std::copy(pool_.begin() + static_cast<long>(start_[i]),
+                pool_.begin() + static_cast<long>(start_[i]) + len_[i],
+                pool_.begin() + static_cast<long>(moved));
+      start_[i] = moved;
+      cap_[i] = room;
+    }
+    pool_[start_[i] + static_cast<size_t>(len_[i]++)] = Entry(index, value);
+  }
+  void erase(int i, int index) {
+    Entry* first = pool_.data() + start_[i];
+    for (int p = 0; p < len_[i]; ++p)
+      if (first[p].first == index) {
+        first[p] = first[--len_[i]];
+        return;
+      }
+  }
+  void clear(int i) { len_[i] = 0; }
+  // Drops the entries whose value is 0.
+  void dropZeros(int i) {
+    Entry* first = pool_.data() + start_[i];
+    int kept = 0;
+    for (int p = 0; p < len_[i]; ++p)
+      if (first[p].second != 0.0) first[kept++] = first[p];
+    len_[i] = kept;
+  }
+
+ private:
+  std::vector<Entry> pool_;
+  std::vector<size_t> start_;
+  std::vector<int> len_, cap_;
+};
+
 // The matrix as the substitutions leave it, by columns and by rows, with
 // the same entries in both.
 struct Matrix {
-  std::vector<std::vector<Entry>> cols, rows;
-
-  static void erase(std::vector<Entry>& list, int index) {
-    for (size_t p = 0; p < list.size(); ++p)
-      if (list[p].first == index) {
-        list[p] = list.back();
-        list.pop_back();
-        return;
-      }
-  }
-  static void set(std::vector<Entry>& list, int index, double value) {
-    for (Entry& e : list)
-      if (e.first == index) {
-        e.second = value;
-        return;
-      }
-    list.emplace_back(index, value);
-  }
+  Lists cols, rows;
 };
 
 // One planned change: row i, column k, its new value (0: the entry goes).
@@ -101,23 +158,34 @@ class Substitution {
   Substitution(WorkingLp& work, RoundCounts& counts) : work_(work), counts_(counts) {
     const LinearProgram& lp = work.lp;
     const int m = lp.numRows, n = lp.numCols;
-    matrix_.cols.resize(static_cast<size_t>(n));
-    matrix_.rows.resize(static_cast<size_t>(m));
     if (work.replacementOf.empty()) work.replacementOf.assign(static_cast<size_t>(n), -1);
-    for (int j = 0; j < n; ++j) {
-      if (work.removed[j]) continue;
-      std::vector<Entry>& col = matrix_.cols[j];
+    // Column j's live entries: its replacement's or the input's.
+    auto forEach = [&](int j, auto&& visit) {
       const int at = work.replacementOf[j];
       if (at >= 0) {
         const ColumnReplacement& column = work.replacements[static_cast<size_t>(at)];
         for (size_t e = 0; e < column.rows.size(); ++e)
-          if (!work.rowRemoved[column.rows[e]]) col.emplace_back(column.rows[e], column.values[e]);
+          if (!work.rowRemoved[column.rows[e]]) visit(column.rows[e], column.values[e]);
       } else {
         for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
-          if (!work.rowRemoved[lp.rowIndex[p]]) col.emplace_back(lp.rowIndex[p], lp.value[p]);
+          if (!work.rowRemoved[lp.rowIndex[p]]) visit(lp.rowIndex[p], lp.value[p]);
       }
-      for (const Entry& e : col) matrix_.rows[e.first].emplace_back(j, e.second);
-    }
+    };
+    std::vector<int> colCount(static_cast<size_t>(n), 0), rowCount(static_cast<size_t>(m), 0);
+    for (int j = 0; j < n; ++j)
+      if (!work.removed[j])
+        forEach(j, [&](int i, double) {
+          ++colCount[j];
+          ++rowCount[i];
+        });
+    matrix_.cols.init(colCount);
+    matrix_.rows.init(rowCount);
+    for (int j = 0; j < n; ++j)
+      if (!work.removed[j])
+        forEach(j, [&](int i, double a) {
+          matrix_.cols.push(j, i, a);
+          matrix_.rows.push(i, j, a);
+        });
     inRow_.assign(static_cast<size_t>(n), 0);
     inCol_.assign(static_cast<size_t>(m), 0);
     colPos_.assign(static_cast<size_t>(n), -1);
@@ -135,6 +203,7 @@ class Substitution {
   void run();
 
  private:
+  bool refresh(int j);
   long markowitz(int r) const;
   void account(int i, int k, double a, int sign);
   void impliedBounds(int i, int j, double aij, bool exact, double& impliedLower,
@@ -158,6 +227,8 @@ class Substitution {
   std::vector<double> minAct_, maxAct_;
   std::vector<int> minInf_, maxInf_;
   std::vector<char> changed_;  // per column: its entries changed
+  std::vector<char> free_;     // per column: it may go (refresh)
+  std::vector<int> seen_;      // per column: a stamp
   double workLeft_;
 };
 
@@ -184,7 +255,7 @@ void Substitution::impliedBounds(int i, int j, double aij, bool exact, double& i
   double minAct = 0.0, maxAct = 0.0;
   int minInf = 0, maxInf = 0;
   if (exact) {
-    const std::vector<Entry>& row = matrix_.rows[i];
+    const Lists::Ref row = matrix_.rows[i];
     workLeft_ -= static_cast<double>(row.size());
     for (const auto& [k, a] : row) {
       if (k == j) continue;
@@ -250,8 +321,8 @@ bool Substitution::impliedFree(int j) {
 // by columns, whichever is shorter.
 bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill) {
   changes.clear();
-  const std::vector<Entry>& rowR = matrix_.rows[r];
-  const std::vector<Entry>& colJ = matrix_.cols[j];
+  const Lists::Ref rowR = matrix_.rows[r];
+  const Lists::Ref colJ = matrix_.cols[j];
   double arj = 0.0;
   long byRows = 0, byCols = 0;
   for (const auto& [i, a] : colJ)
@@ -328,8 +399,8 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
 }
 
 void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
-  std::vector<Entry> rowR = matrix_.rows[r];
-  std::vector<Entry> colJ = matrix_.cols[j];
+  const std::vector<Entry> rowR = matrix_.rows[r].copy();
+  const std::vector<Entry> colJ = matrix_.cols[j].copy();
   double arj = 0.0;
   for (const auto& [k, a] : rowR)
     if (k == j) arj = a;
@@ -379,36 +450,35 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
   // in the order of r's columns).
   for (const auto& [i, a] : colJ) {
     account(i, j, a, -1);
-    Matrix::erase(matrix_.rows[i], j);
+    matrix_.rows.erase(i, j);
   }
-  matrix_.cols[j].clear();
+  matrix_.cols.clear(j);
   for (const auto& [k, a] : rowR) {
     if (k == j) continue;
-    Matrix::erase(matrix_.cols[k], r);
+    matrix_.cols.erase(k, r);
     changed_[k] = 1;
   }
-  matrix_.rows[r].clear();
-  auto update = [](std::vector<Entry>& list, std::vector<int>& pos, const Change* first,
+  matrix_.rows.clear(r);
+  auto update = [](Lists& lists, int list, std::vector<int>& pos, const Change* first,
                    const Change* last, bool byRow) {
-    for (size_t p = 0; p < list.size(); ++p) pos[list[p].first] = static_cast<int>(p);
+    const size_t size = lists[list].size();
+    for (size_t p = 0; p < size; ++p) pos[lists[list][p].first] = static_cast<int>(p);
     for (const Change* ch = first; ch != last; ++ch) {
       const int index = byRow ? ch->col : ch->row;
       if (pos[index] >= 0)
-        list[pos[index]].second = ch->value;
+        lists.at(list, static_cast<size_t>(pos[index])).second = ch->value;
       else if (ch->value != 0.0)
-        list.emplace_back(index, ch->value);
+        lists.push(list, index, ch->value);
     }
-    for (const Entry& e : list) pos[e.first] = -1;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [](const Entry& e) { return e.second == 0.0; }),
-        list.end());
+    for (size_t p = 0; p < size; ++p) pos[lists[list][p].first] = -1;
+    lists.dropZeros(list);
   };
   const size_t perRow = rowR.size() - 1;
   for (size_t start = 0; start < changes.size(); start += perRow) {
     const int i = changes[start].row;
     // The row's activity bounds: its old entries of r's columns out, the
     // new ones in.
-    std::vector<Entry>& row = matrix_.rows[i];
+    const Lists::Ref row = matrix_.rows[i];
     for (size_t at = 0; at < row.size(); ++at) colPos_[row[at].first] = static_cast<int>(at);
     for (size_t t = start; t < start + perRow; ++t) {
       const int at = colPos_[changes[t].col];
@@ -416,35 +486,43 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
       if (changes[t].value != 0.0) account(i, changes[t].col, changes[t].value, 1);
     }
     for (const Entry& e : row) colPos_[e.first] = -1;
-    update(matrix_.rows[i], colPos_, &changes[start], &changes[start] + perRow, true);
+    update(matrix_.rows, i, colPos_, &changes[start], &changes[start] + perRow, true);
   }
   std::vector<Change> byColumn(changes.size());
   const size_t rows = perRow == 0 ? 0 : changes.size() / perRow;
   for (size_t a = 0; a < rows; ++a)
     for (size_t b = 0; b < perRow; ++b) byColumn[b * rows + a] = changes[a * perRow + b];
   for (size_t start = 0; start < byColumn.size(); start += rows)
-    update(matrix_.cols[byColumn[start].col], rowPos_, &byColumn[start], &byColumn[start] + rows,
+    update(matrix_.cols, byColumn[start].col, rowPos_, &byColumn[start], &byColumn[start] + rows,
            false);
   work_.removed[j] = 1;
   work_.rowRemoved[r] = 1;
   ++counts_.freeColumnSubstitutions;
 }
 
+// Whether column j may go: continuous, implied free, and in 2 to
+// kMaxColumnLength rows (column singletons are the library's: its next call
+// takes them).  Kept up to date for every column whose rows change.
+bool Substitution::refresh(int j) {
+  const int colLen = static_cast<int>(matrix_.cols[j].size());
+  const bool was = free_[j] != 0;
+  free_[j] = !work_.removed[j] && !work_.isInteger(j) && colLen >= 2 &&
+             colLen <= kMaxColumnLength && impliedFree(j);
+  return free_[j] && !was;
+}
+
 // The least Markowitz count, (row length - 1)·(column length - 1), of
 // row r's columns that may go, or -1 where none may.
 long Substitution::markowitz(int r) const {
-  const std::vector<Entry>& row = matrix_.rows[r];
+  const Lists::Ref row = matrix_.rows[r];
   const int len = static_cast<int>(row.size());
   if (len < 2 || len > kMaxRowLength) return -1;
   double largest = 0.0;
   for (const auto& [k, a] : row) largest = std::max(largest, std::fabs(a));
   long least = -1;
   for (const auto& [j, a] : row) {
-    if (work_.isInteger(j) || std::fabs(a) < kPivotRatio * largest) continue;
-    const int colLen = static_cast<int>(matrix_.cols[j].size());
-    // Column singletons are the library's (its next call takes them).
-    if (colLen < 2 || colLen > kMaxColumnLength) continue;
-    const long count = static_cast<long>(len - 1) * (colLen - 1);
+    if (!free_[j] || std::fabs(a) < kPivotRatio * largest) continue;
+    const long count = static_cast<long>(len - 1) * (static_cast<long>(matrix_.cols[j].size()) - 1);
     if (least < 0 || count < least) least = count;
   }
   return least;
@@ -462,6 +540,12 @@ void Substitution::run() {
     return !work_.rowRemoved[r] && work_.rowLower[r] == work_.rowUpper[r] &&
            std::isfinite(work_.rowLower[r]);
   };
+  const int n = work_.lp.numCols;
+  free_.assign(static_cast<size_t>(n), 0);
+  seen_.assign(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j) refresh(j);
+  std::vector<int> touched, refreshed;
+  int stamp = 0;
   for (int r = 0; r < m; ++r) {
     if (!isEquality(r)) continue;
     const long count = markowitz(r);
@@ -482,16 +566,15 @@ void Substitution::run() {
       continue;
     }
     ++version[r];
-    const std::vector<Entry>& rowR = matrix_.rows[r];
+    const Lists::Ref rowR = matrix_.rows[r];
     const int len = static_cast<int>(rowR.size());
     double largest = 0.0;
     for (const auto& [k, a] : rowR) largest = std::max(largest, std::fabs(a));
     // Columns of r that may go, by the fill they could make at most.
     candidates.clear();
     for (const auto& [j, a] : rowR) {
-      if (work_.isInteger(j) || std::fabs(a) < kPivotRatio * largest) continue;
-      const int colLen = static_cast<int>(matrix_.cols[j].size());
-      if (colLen < 2 || colLen > kMaxColumnLength) continue;
+      if (!free_[j] || std::fabs(a) < kPivotRatio * largest) continue;
+      const long colLen = static_cast<long>(matrix_.cols[j].size());
       candidates.emplace_back(static_cast<long>(len - 1) * (colLen - 1), j);
     }
     std::sort(candidates.begin(), candidates.end());
@@ -500,7 +583,6 @@ void Substitution::run() {
     int chosen = -1, bestFill = 0, tries = 0;
     for (const auto& [markowitz, j] : candidates) {
       if (tries == kMaxTries) break;
-      if (!impliedFree(j)) continue;
       ++tries;
       int netFill = 0;
       if (!plan(r, j, changes, netFill) || netFill > kFillBudget) continue;
@@ -511,12 +593,31 @@ void Substitution::run() {
       }
     }
     if (chosen < 0) continue;
-    // Rows whose entries change may allow another substitution.
-    std::vector<int> touched;
+    // Rows whose entries change may allow another substitution, and so
+    // may the columns in them (their rows' activity bounds moved) and r's
+    // columns (one entry shorter).
+    touched.clear();
     for (const auto& [i, a] : matrix_.cols[chosen])
       if (i != r) touched.push_back(i);
+    refreshed.clear();
+    for (const auto& [k, a] : rowR)
+      if (k != chosen) refreshed.push_back(k);
     apply(r, chosen, best);
     any = true;
+    ++stamp;
+    for (const int k : refreshed) seen_[k] = stamp;
+    for (const int i : touched)
+      for (const auto& [k, a] : matrix_.rows[i])
+        if (seen_[k] != stamp) {
+          seen_[k] = stamp;
+          refreshed.push_back(k);
+        }
+    for (const int k : refreshed) {
+      if (!refresh(k)) continue;
+      // Newly free: its equality rows may go through it now.
+      for (const auto& [i, a] : matrix_.cols[k])
+        if (isEquality(i)) touched.push_back(i);
+    }
     for (const int i : touched) {
       if (!isEquality(i)) continue;
       const long c = markowitz(i);
@@ -553,6 +654,13 @@ void Substitution::writeBack() {
 }  // namespace
 
 void substituteFreeColumns(WorkingLp& work, RoundCounts& counts) {
+  // Nothing to build the matrix for without an equality row to go through.
+  bool any = false;
+  for (int r = 0; r < work.lp.numRows && !any; ++r)
+    any = !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
+          std::isfinite(work.rowLower[r]) && work.rowCount[r] >= 2 &&
+          work.rowCount[r] <= kMaxRowLength;
+  if (!any) return;
   Substitution(work, counts).run();
 }
 
