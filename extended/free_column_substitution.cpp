@@ -51,6 +51,8 @@ constexpr double kMaxCoefficient = 1e7;
 // A row where an entry cancels keeps at least this fraction of the
 // cancelled terms' magnitude in its other entries.
 constexpr double kRowScaleKept = 1e-3;
+// A nonzero row side below this fraction of its shift is refused.
+constexpr double kSideKept = 1e-6;
 // Nonzeros one substitution may add, net of what it removes: each one must
 // remove at least one.  On Netlib this removed more in the end than
 // allowing none (0) or a few (1, 2, 5): the next library call does better
@@ -62,10 +64,6 @@ constexpr int kMaxTries = 3;
 constexpr double kWorkPerNonzero = 40.0;
 
 using Entry = std::pair<int, double>;  // (row or column, value)
-
-bool closeTo(double a, double b) {
-  return std::isfinite(b) && std::fabs(a - b) <= 1e-9 * (1.0 + std::fabs(b));
-}
 
 // Lists of entries, one per row or per column, in one pool: a list that
 // outgrows its room moves to the end of the pool with twice as much.  (A
@@ -294,8 +292,11 @@ void Substitution::impliedBounds(int i, int j, double aij, bool exact, double& i
 bool Substitution::impliedFree(int j) {
   const double lower = work_.colLower[j], upper = work_.colUpper[j];
   bool lowerImplied = !std::isfinite(lower), upperImplied = !std::isfinite(upper);
-  auto holdsLower = [lower](double implied) { return implied >= lower || closeTo(implied, lower); };
-  auto holdsUpper = [upper](double implied) { return implied <= upper || closeTo(implied, upper); };
+  // Strictly: a bound dropped because a row implies it to within a
+  // tolerance relaxes the program by that much, and a program infeasible
+  // by less (CPLEX2 of the infeasible set) became feasible.
+  auto holdsLower = [lower](double implied) { return implied >= lower; };
+  auto holdsUpper = [upper](double implied) { return implied <= upper; };
   workLeft_ -= static_cast<double>(matrix_.cols[j].size());
   for (const auto& [i, aij] : matrix_.cols[j]) {
     if (lowerImplied && upperImplied) break;
@@ -332,6 +333,17 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
       arj = a;
     else
       byCols += static_cast<long>(matrix_.cols[k].size());
+  // A row side far smaller than what the substitution moves it by would
+  // live on only in the last digits of the moved side, below a solver's
+  // tolerance (CPLEX2 of the infeasible set, infeasible by a side of 1e-7,
+  // became feasible when a side of 1 was added to it).
+  const double rhs = work_.rowLower[r];
+  for (const auto& [i, aij] : colJ) {
+    if (i == r) continue;
+    const double shift = std::fabs(aij * rhs / arj);
+    for (const double side : {work_.rowLower[i], work_.rowUpper[i]})
+      if (std::isfinite(side) && side != 0.0 && std::fabs(side) < kSideKept * shift) return false;
+  }
   const size_t p = colJ.size(), q = rowR.size();
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
   // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.

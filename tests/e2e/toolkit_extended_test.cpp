@@ -444,6 +444,21 @@ INSTANTIATE_TEST_SUITE_P(
                                       {-kInf, 0, 0, 0}, {kInf, 10, 10, 10})),
                        1,
                        {0}},
+        // Substituting the free x0 out of r0 would put x1..x3 into r1..r3
+        // (nine new entries for seven removed): skipped.  x5 through r4
+        // adds three entries to r5 and removes five: made.
+        FreeColumnCase{
+            "only the substitution that removes nonzeros",
+            lpOf({{1, 1, 1, 1, 0, 0, 0},
+                  {1, 0, 0, 0, 1, 0, 1},
+                  {1, 0, 0, 0, -1, 0, 0},
+                  {1, 0, 0, 0, 1, 0, 0},
+                  {0, 1, -1, 1, 0, 1, 0},
+                  {0, 0, 0, 0, 0, 1, 1}},
+                 {4, -kInf, 1, 2, 1, -3}, {4, 8, kInf, kInf, 1, kInf}, {1, 2, 1, 3, 1, 0.5, 1},
+                 {-kInf, 0, 0, 0, 0, -kInf, 0}, {kInf, 10, 10, 10, 10, kInf, 10}),
+            1,
+            {5}},
         // Two free columns, x0 through r0 and x3 through r1, share r2; the
         // second substitution reads r2 as the first left it.
         FreeColumnCase{"cascade through a shared row",
@@ -456,17 +471,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Substitutions that the numerics or the bounds refuse: a pivot below a
 // hundredth of its row's largest entry, a new coefficient that cancels to
-// 1e-8 of its terms, and a column whose bounds no row implies.
+// 1e-8 of its terms, a row side of 1e-7 that the substitution would move by
+// 4 (it would live on only in the last digits), and a column whose bounds
+// no row implies.
 TEST(FreeColumn, RefusesUnsoundSubstitutions) {
-  // x0 free; r1: x0 + x1 + x2 >= 1, r2 keeps the columns in two rows.
-  auto base = [](double pivot, double cancel) {
-    return lpOf({{pivot, 1, 1}, {1, 1 + cancel, 1}, {0, 1, -1}}, {4, 1, -2}, {4, kInf, 2},
+  // x0 free; r1: x0 + x1 + x2 >= side, r2 keeps the columns in two rows.
+  auto base = [](double pivot, double cancel, double side) {
+    return lpOf({{pivot, 1, 1}, {1, 1 + cancel, 1}, {0, 1, -1}}, {4, side, -2}, {4, kInf, 2},
                 {1, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
   };
-  EXPECT_EQ(extended::Link(base(1, 0.5)).counts().freeColumnSubstitutions, 1);
-  EXPECT_EQ(extended::Link(base(1e-3, 0.5)).counts().freeColumnSubstitutions, 0);
-  EXPECT_EQ(extended::Link(base(1, 1e-8)).counts().freeColumnSubstitutions, 0);
-  LinearProgram bounded = base(1, 0.5);
+  EXPECT_EQ(extended::Link(base(1, 0.5, 1)).counts().freeColumnSubstitutions, 1);
+  EXPECT_EQ(extended::Link(base(1e-3, 0.5, 1)).counts().freeColumnSubstitutions, 0);
+  EXPECT_EQ(extended::Link(base(1, 1e-8, 1)).counts().freeColumnSubstitutions, 0);
+  EXPECT_EQ(extended::Link(base(1, 0.5, 1e-7)).counts().freeColumnSubstitutions, 0);
+  EXPECT_EQ(extended::Link(base(1, 0.5, 1e-4)).counts().freeColumnSubstitutions, 1);
+  LinearProgram bounded = base(1, 0.5, 1);
   bounded.colLower[0] = 0;  // r0 leaves x0 in [-16, 4], r1 in [-19, inf)
   EXPECT_EQ(extended::Link(bounded).counts().freeColumnSubstitutions, 0);
 }
