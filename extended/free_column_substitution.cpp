@@ -25,6 +25,7 @@
 // row r is nonbasic.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <queue>
 #include <tuple>
@@ -51,6 +52,8 @@ constexpr double kMaxCoefficient = 1e7;
 // A row where an entry cancels keeps at least this fraction of the
 // cancelled terms' magnitude in its other entries.
 constexpr double kRowScaleKept = 1e-3;
+// Entries of the pivot row below this fraction of the pivot are refused.
+constexpr double kEntryRatio = 1e-4;
 // A nonzero row side below this fraction of its shift is refused.
 constexpr double kSideKept = 1e-6;
 // Nonzeros one substitution may add, net of what it removes: each one must
@@ -340,10 +343,21 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
   const double rhs = work_.rowLower[r];
   for (const auto& [i, aij] : colJ) {
     if (i == r) continue;
-    const double shift = std::fabs(aij * rhs / arj);
-    for (const double side : {work_.rowLower[i], work_.rowUpper[i]})
-      if (std::isfinite(side) && side != 0.0 && std::fabs(side) < kSideKept * shift) return false;
+    const double shift = aij * rhs / arj;
+    for (const double side : {work_.rowLower[i], work_.rowUpper[i]}) {
+      if (!std::isfinite(side) || side == 0.0) continue;
+      if (std::fabs(side) < kSideKept * std::fabs(shift)) return false;
+      // A side that the shift cancels to a tiny remainder, as coefficients.
+      const double moved = std::fabs(side - shift);
+      const double scale = std::max(std::fabs(side), std::fabs(shift));
+      if (moved > kCancelZero * scale && moved < kCancelRefuse * scale) return false;
+    }
   }
+  // Entries of r far below the pivot would reach x_j's rows as tiny
+  // coefficients (6e-9 against a pivot of 5 left a row of 1e-9 entries,
+  // which the next library call took for zeros).
+  for (const auto& [k, a] : rowR)
+    if (std::fabs(a) < kEntryRatio * std::fabs(arj)) return false;
   const size_t p = colJ.size(), q = rowR.size();
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
   // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.
