@@ -52,7 +52,8 @@ constexpr double kMaxCoefficient = 1e7;
 // A row where an entry cancels keeps at least this fraction of the
 // cancelled terms' magnitude in its other entries.
 constexpr double kRowScaleKept = 1e-3;
-// Entries of the pivot row below this fraction of the pivot are refused.
+// Entries of the pivot row or column below this fraction of the pivot are
+// refused.
 constexpr double kEntryRatio = 1e-4;
 // A nonzero row side below this fraction of its shift is refused.
 constexpr double kSideKept = 1e-6;
@@ -357,6 +358,11 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
   // coefficients (6e-9 against a pivot of 5 left a row of 1e-9 entries,
   // which the next library call took for zeros).
   for (const auto& [k, a] : rowR)
+    if (std::fabs(a) < kEntryRatio * std::fabs(arj)) return false;
+  // And entries of x_j far below the pivot add tiny multiples of r to
+  // their rows (0.00324 against a pivot of 8433 put an entry of 3e-6 next
+  // to 10400).
+  for (const auto& [i, a] : colJ)
     if (std::fabs(a) < kEntryRatio * std::fabs(arj)) return false;
   const size_t p = colJ.size(), q = rowR.size();
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));

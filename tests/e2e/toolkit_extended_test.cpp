@@ -470,33 +470,37 @@ INSTANTIATE_TEST_SUITE_P(
     CaseNameFromWhat());
 
 // Substitutions that the numerics or the bounds refuse: a pivot below a
-// hundredth of its row's largest entry; an entry of the row below 1e-4 of
-// the pivot (it would reach the other rows as a tiny coefficient); a new
+// hundredth of its row's largest entry; an entry of the row or of the
+// column below 1e-4 of the pivot (it would reach the other rows as a tiny
+// coefficient, or add a tiny multiple of the row to another); a new
 // coefficient that cancels to 1e-8 of its terms; a row side of 1e-7 that
 // the substitution would move by 4 (it would live on only in the last
 // digits), or one that it cancels to 1e-8 (an exact cancellation is 0 and
 // fine); and a column whose bounds no row implies.
 TEST(FreeColumn, RefusesUnsoundSubstitutions) {
-  // x0 free; r0: pivot x0 + entry x1 + x2 = 4, r1: x0 + x1 + x2 >= side,
-  // r2 keeps the columns in two rows.
-  auto base = [](double pivot, double entry, double cancel, double side) {
-    return lpOf({{pivot, entry, 1}, {1, entry + cancel, 1}, {0, 1, -1}}, {4, side, -2},
-                {4, kInf, 2}, {1, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
+  // x0 free; r0: pivot x0 + entry x1 + x2 = 4, r1: inOther x0 + (entry
+  // inOther + cancel) x1 + inOther x2 >= side, r2 keeps the columns in two
+  // rows.
+  auto base = [](double pivot, double entry, double inOther, double cancel, double side) {
+    return lpOf({{pivot, entry, 1}, {inOther, entry * inOther + cancel, inOther}, {0, 1, -1}},
+                {4, side, -2}, {4, kInf, 2}, {1, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
   };
   struct Case {
-    double pivot, entry, cancel, side;
+    double pivot, entry, inOther, cancel, side;
     int substitutions;
   };
   for (const Case& c :
-       {Case{1, 1, 0.5, 1, 1}, Case{1e-3, 1, 0.5, 1, 0}, Case{1, 1e-5, 1, 1, 0},
-        Case{1, 1e-3, 1, 1, 1}, Case{1, 1, 1e-8, 1, 0}, Case{1, 1, 0.5, 1e-7, 0},
-        Case{1, 1, 0.5, 1e-4, 1}, Case{1, 1, 0.5, 4 + 1e-8, 0}, Case{1, 1, 0.5, 4, 1}})
-    EXPECT_EQ(
-        extended::Link(base(c.pivot, c.entry, c.cancel, c.side)).counts().freeColumnSubstitutions,
-        c.substitutions)
-        << "pivot " << c.pivot << " entry " << c.entry << " cancel " << c.cancel << " side "
-        << c.side;
-  LinearProgram bounded = base(1, 1, 0.5, 1);
+       {Case{1, 1, 1, 0.5, 1, 1}, Case{1e-3, 1, 1, 0.5, 1, 0}, Case{1, 1e-5, 1, 1, 1, 0},
+        Case{1, 1e-3, 1, 1, 1, 1}, Case{1, 1, 1e-5, 0.5, 1, 0}, Case{1, 1, 1e-3, 0.5, 1e-3, 1},
+        Case{1, 1, 1, 1e-8, 1, 0}, Case{1, 1, 1, 0.5, 1e-7, 0}, Case{1, 1, 1, 0.5, 1e-4, 1},
+        Case{1, 1, 1, 0.5, 4 + 1e-8, 0}, Case{1, 1, 1, 0.5, 4, 1}})
+    EXPECT_EQ(extended::Link(base(c.pivot, c.entry, c.inOther, c.cancel, c.side))
+                  .counts()
+                  .freeColumnSubstitutions,
+              c.substitutions)
+        << "pivot " << c.pivot << " entry " << c.entry << " in the other row " << c.inOther
+        << " cancel " << c.cancel << " side " << c.side;
+  LinearProgram bounded = base(1, 1, 1, 0.5, 1);
   bounded.colLower[0] = 0;  // r0 leaves x0 in [-16, 4], r1 in [-19, inf)
   EXPECT_EQ(extended::Link(bounded).counts().freeColumnSubstitutions, 0);
 }
