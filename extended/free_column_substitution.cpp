@@ -25,7 +25,6 @@
 // row r is nonbasic.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <functional>
 #include <queue>
 #include <tuple>
@@ -55,6 +54,9 @@ constexpr double kRowScaleKept = 1e-3;
 // Entries of the pivot row or column below this fraction of the pivot are
 // refused.
 constexpr double kEntryRatio = 1e-4;
+// A row takes at most this multiple of the pivot row: x_j's entries above
+// this multiple of the pivot are refused.
+constexpr double kMaxMultiplier = 1e3;
 // A nonzero row side below this fraction of its shift is refused.
 constexpr double kSideKept = 1e-6;
 // Nonzeros one substitution may add, net of what it removes: each one must
@@ -359,11 +361,15 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
   // which the next library call took for zeros).
   for (const auto& [k, a] : rowR)
     if (std::fabs(a) < kEntryRatio * std::fabs(arj)) return false;
-  // And entries of x_j far below the pivot add tiny multiples of r to
-  // their rows (0.00324 against a pivot of 8433 put an entry of 3e-6 next
-  // to 10400).
+  // Entries of x_j far below the pivot add tiny multiples of r to their
+  // rows (0.00324 against a pivot of 8433 put an entry of 3e-6 next to
+  // 10400), and entries far above it large ones (358 against 0.0029 added
+  // 120,000 times a row of entries down to 2e-6 to another, and Clp found
+  // the reduced LP infeasible).
   for (const auto& [i, a] : colJ)
-    if (std::fabs(a) < kEntryRatio * std::fabs(arj)) return false;
+    if (std::fabs(a) < kEntryRatio * std::fabs(arj) ||
+        std::fabs(a) > kMaxMultiplier * std::fabs(arj))
+      return false;
   const size_t p = colJ.size(), q = rowR.size();
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
   // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.

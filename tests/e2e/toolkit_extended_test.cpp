@@ -472,7 +472,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Substitutions that the numerics or the bounds refuse: a pivot below a
 // hundredth of its row's largest entry; an entry of the row or of the
 // column below 1e-4 of the pivot (it would reach the other rows as a tiny
-// coefficient, or add a tiny multiple of the row to another); a new
+// coefficient, or add a tiny multiple of the row to another); an entry of
+// the column above 1000 times the pivot (as large a multiple); a new
 // coefficient that cancels to 1e-8 of its terms; a row side of 1e-7 that
 // the substitution would move by 4 (it would live on only in the last
 // digits), or one that it cancels to 1e-8 (an exact cancellation is 0 and
@@ -493,7 +494,8 @@ TEST(FreeColumn, RefusesUnsoundSubstitutions) {
        {Case{1, 1, 1, 0.5, 1, 1}, Case{1e-3, 1, 1, 0.5, 1, 0}, Case{1, 1e-5, 1, 1, 1, 0},
         Case{1, 1e-3, 1, 1, 1, 1}, Case{1, 1, 1e-5, 0.5, 1, 0}, Case{1, 1, 1e-3, 0.5, 1e-3, 1},
         Case{1, 1, 1, 1e-8, 1, 0}, Case{1, 1, 1, 0.5, 1e-7, 0}, Case{1, 1, 1, 0.5, 1e-4, 1},
-        Case{1, 1, 1, 0.5, 4 + 1e-8, 0}, Case{1, 1, 1, 0.5, 4, 1}})
+        Case{1, 1, 1, 0.5, 4 + 1e-8, 0}, Case{1, 1, 1, 0.5, 4, 1}, Case{1, 1, 500, 10, 1, 1},
+        Case{1, 1, 2000, 10, 1, 0}})
     EXPECT_EQ(extended::Link(base(c.pivot, c.entry, c.inOther, c.cancel, c.side))
                   .counts()
                   .freeColumnSubstitutions,
