@@ -371,6 +371,18 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
         std::fabs(a) > kMaxMultiplier * std::fabs(arj))
       return false;
   const size_t p = colJ.size(), q = rowR.size();
+  // Every pair of x_j's other rows and r's other columns has an entry
+  // afterwards unless it cancels, which only an entry present before can
+  // do; each row i has at most min(q, its length) - 1 of those.  A
+  // substitution over the budget even if all of them were present and
+  // cancelled is not worth reading.
+  const long pairs = static_cast<long>(p - 1) * static_cast<long>(q - 1);
+  long mostBefore = 0;
+  for (const auto& [i, a] : colJ)
+    if (i != r)
+      mostBefore += std::min(static_cast<long>(q), static_cast<long>(matrix_.rows[i].size())) - 1;
+  netFill = -static_cast<int>(q + p - 1);
+  if (netFill + pairs - 2 * mostBefore > kFillBudget) return false;
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
   // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.
   old_.assign(p * q, std::nan(""));
@@ -388,7 +400,17 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
           if (inCol_[i]) old_[static_cast<size_t>(inCol_[i] - 1) * q + b] = v;
   }
   for (const auto& [i, a] : colJ) inCol_[i] = 0;
-  netFill = -static_cast<int>(q + p - 1);
+  // The same with the entries present: over the budget even if all of them
+  // cancelled.
+  long entriesBefore = 0;
+  for (size_t a = 0; a < p; ++a)
+    if (colJ[a].first != r)
+      for (size_t b = 0; b < q; ++b)
+        if (rowR[b].first != j && !std::isnan(old_[a * q + b])) ++entriesBefore;
+  if (netFill + pairs - 2 * entriesBefore > kFillBudget) {
+    for (const auto& [k, v] : rowR) inRow_[k] = 0;
+    return false;
+  }
   bool sound = true;
   for (size_t a = 0; a < p && sound; ++a) {
     const auto [i, aij] = colJ[a];
