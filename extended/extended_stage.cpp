@@ -67,6 +67,7 @@ Link::Link(const LinearProgram& input) {
   fixParallelColumns(work, counts_);
   fixDominatedColumns(work, counts_);
   substituteDoubletonEquations(work, counts_);
+  substituteFreeColumns(work, counts_);
   removals_ = std::move(work.removals);
 
   LinearProgram& out = output_;
@@ -138,15 +139,16 @@ std::string Link::summary() const {
        << " columns of known reduced-cost sign, " << counts_.equalitySlacks << " equality slacks, "
        << counts_.redundantRows << " redundant rows, " << counts_.redundantSides
        << " redundant row sides, " << counts_.doubletonEquations << " doubleton equations, "
-       << counts_.parallelColumns << " parallel columns removed";
+       << counts_.parallelColumns << " parallel columns removed, "
+       << counts_.freeColumnSubstitutions << " implied-free columns substituted";
   return line.str();
 }
 
 size_t Link::memoryBytes() const {
   size_t substitutions = 0;
   for (const Removal& rm : removals_)
-    substitutions +=
-        (sizeof(int) + sizeof(double)) * (rm.colRows.capacity() + rm.keptRows.capacity());
+    substitutions += (sizeof(int) + sizeof(double)) *
+                     (rm.colRows.capacity() + rm.keptRows.capacity() + rm.rowCols.capacity());
   return sizeof(*this) + substitutions +
          sizeof(int) * (input_.colStart.capacity() + input_.rowIndex.capacity() +
                         colMap_.capacity() + rowMap_.capacity()) +
@@ -205,6 +207,8 @@ LpSolution Link::recover(const LpSolution& reduced) const {
       // Basic with dual 0, set above; its activity comes from the columns.
     } else if (rm.kind == Removal::kDoubletonEquation) {
       recoverDoubleton(rm, haveBasis, full);
+    } else if (rm.kind == Removal::kFreeColumnSubstitution) {
+      recoverFreeColumn(rm, haveBasis, full);
     } else if (rm.kind == Removal::kFixedColumn) {
       full.colValue[j] = rm.value;
       full.reducedCost[j] = rm.cost - dualActivity(j);
@@ -296,6 +300,34 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
   }
   if (haveBasis) full.rowBasic[r] = 0;
   full.colValue[j] = xj;
+  for (int p = input_.colStart[j]; p < input_.colStart[j + 1]; ++p)
+    full.rowActivity[input_.rowIndex[p]] += input_.value[p] * xj;
+}
+
+// Undoes an implied-free substitution: x_j from its row (the other
+// columns of the row are recovered already: they were live when it was
+// made), basic; the row's dual makes x_j's reduced cost zero through its
+// column as the substitution found it.  The reduced costs of the row's
+// other columns need nothing: their costs and entries moved by the
+// row's multiple, which the row's dual gives back.  x_j's value is not
+// clamped to its bounds, which the row implies: moving it would leave the
+// row's residual divided by the pivot.
+void Link::recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full) const {
+  const int j = rm.col, r = rm.row;
+  double activity = 0.0;
+  for (size_t e = 0; e < rm.rowCols.size(); ++e)
+    activity += rm.rowValues[e] * full.colValue[rm.rowCols[e]];
+  const double xj = (rm.rhs - activity) / rm.coef;
+  double others = 0.0;
+  for (size_t e = 0; e < rm.colRows.size(); ++e)
+    if (rm.colRows[e] != r) others += rm.colValues[e] * full.rowDual[rm.colRows[e]];
+  full.rowDual[r] = (rm.cost - others) / rm.coef;
+  full.reducedCost[j] = 0.0;
+  full.colValue[j] = xj;
+  if (haveBasis) {
+    full.colBasic[j] = 1;
+    full.rowBasic[r] = 0;
+  }
   for (int p = input_.colStart[j]; p < input_.colStart[j + 1]; ++p)
     full.rowActivity[input_.rowIndex[p]] += input_.value[p] * xj;
 }

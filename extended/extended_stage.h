@@ -38,6 +38,12 @@ struct Removal {
     // (`keptLower`, `keptUpper` are the bounds it was given), the cost
     // `cost`·keptCoef/coef less and new coefficients in x_col's other rows.
     kDoubletonEquation,
+    // Equality row `row` (right-hand side `rhs`) removed with column `col`
+    // (coefficient `coef`, bounds `lower`, `upper` implied by the rows)
+    // substituted out of its other rows: x_col = (rhs - the row's other
+    // terms)/coef.  Basic in postsolve, the row's dual from its reduced
+    // cost of zero.
+    kFreeColumnSubstitution,
   };
   Kind kind = kFixedColumn;
   int col = -1;  // column of the input LP
@@ -58,6 +64,11 @@ struct Removal {
   // input) when the substitution took place.
   std::vector<int> colRows, keptRows;
   std::vector<double> colValues, keptValues;
+  // kFreeColumnSubstitution: `col`'s entries (rows of the input, `row`
+  // among them) in colRows/colValues, and the row's other entries
+  // (columns of the input) when the substitution took place.
+  std::vector<int> rowCols;
+  std::vector<double> rowValues;
 };
 
 // A column whose entries and bounds a substitution changed: the output
@@ -100,13 +111,14 @@ struct RoundCounts {
   int dominatedColumns = 0;  // fixed through another column that dominates them
   int signDominated = 0;     // fixed because their reduced cost has a known sign
   int equalitySlacks = 0;
-  int redundantRows = 0;       // removed: implied column bounds keep them satisfied
-  int redundantSides = 0;      // one side of a row dropped for the same reason
-  int doubletonEquations = 0;  // removed with a column substituted out
-  int parallelColumns = 0;     // fixed through a parallel column that is cheaper
+  int redundantRows = 0;            // removed: implied column bounds keep them satisfied
+  int redundantSides = 0;           // one side of a row dropped for the same reason
+  int doubletonEquations = 0;       // removed with a column substituted out
+  int parallelColumns = 0;          // fixed through a parallel column that is cheaper
+  int freeColumnSubstitutions = 0;  // equality rows removed with an implied-free column
   int total() const {
     return dominatedColumns + signDominated + equalitySlacks + redundantRows + redundantSides +
-           doubletonEquations + parallelColumns;
+           doubletonEquations + parallelColumns + freeColumnSubstitutions;
   }
 };
 
@@ -115,8 +127,10 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts);
 void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts);
 void fixParallelColumns(WorkingLp& work, RoundCounts& counts);
 void fixDominatedColumns(WorkingLp& work, RoundCounts& counts);
-// Runs last: it leaves replacements that the others do not read.
+// The substitutions run last: they leave replacements that the others do
+// not read (the second reads the first's).
 void substituteDoubletonEquations(WorkingLp& work, RoundCounts& counts);
+void substituteFreeColumns(WorkingLp& work, RoundCounts& counts);
 
 // One round: the reductions on `input`, the smaller LP (rows as in the
 // input, the columns not removed in their order) and the record.
@@ -142,6 +156,7 @@ class Link {
 
  private:
   void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const;
+  void recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full) const;
 
   LinearProgram input_;  // matrix and costs of the input, for postsolve
   LinearProgram output_;

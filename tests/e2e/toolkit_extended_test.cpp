@@ -456,6 +456,140 @@ TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
   EXPECT_EQ(clamped.colValue[2], 1.0);
 }
 
+// Implied-free columns substituted out through an equality row of three or
+// more entries.  Every column has two entries or more (singletons are the
+// library's), so that only this reduction applies; `removedCol` must come
+// back basic and the equality row nonbasic.
+struct FreeColumnCase {
+  const char* what;
+  LinearProgram lp;
+  int substitutions;
+  std::vector<int> removedCols;
+};
+
+class FreeColumn : public ::testing::TestWithParam<FreeColumnCase> {};
+
+TEST_P(FreeColumn, SubstitutesAndPostsolvesExactly) {
+  const FreeColumnCase& c = GetParam();
+  const extended::Link link(c.lp);
+  ASSERT_EQ(link.counts().freeColumnSubstitutions, c.substitutions) << link.summary();
+  EXPECT_EQ(link.removed(), c.substitutions) << link.summary();
+  ASSERT_EQ(link.output().numRows, c.lp.numRows - c.substitutions);
+  ASSERT_EQ(link.output().numCols, c.lp.numCols - c.substitutions);
+  for (const int j : c.removedCols)
+    EXPECT_EQ(std::count(link.colMap().begin(), link.colMap().end(), j), 0) << j;
+  const SolveResult reduced = solveWithClp(link.output());
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+  const LpSolution full = link.recover(reduced.solution);
+  expectOptimalOnOriginal(c.lp, full);
+  for (const int j : c.removedCols) EXPECT_EQ(full.colBasic[j], 1) << j;
+  LpSolution bare = reduced.solution;
+  bare.colBasic.clear();
+  bare.rowBasic.clear();
+  const LpSolution noBasis = link.recover(bare);
+  EXPECT_TRUE(noBasis.colBasic.empty());
+  const CheckReport check = checkSolution(c.lp, noBasis, false);
+  EXPECT_TRUE(isOptimalWithinTolerance(check))
+      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
+      << " complementarity " << check.complementarity;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reductions, FreeColumn,
+    ::testing::Values(
+        // r0: x0 + x1 + x2 = 4 takes the free x0 out; r1 gets -2 x1 and a
+        // new entry -x2.
+        FreeColumnCase{
+            "free column, three entries, fill",
+            lpOf({{1, 1, 1, 0}, {1, -1, 0, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, {4, 1, -kInf, 1},
+                 {4, kInf, 6, kInf}, {1, -1, 1, 2}, {-kInf, 0, 0, 0}, {kInf, 10, 10, 10}),
+            1,
+            {0}},
+        // r0: x0 + x1 + x2 + x3 = 10 with x1..x3 in [0, 3] keeps x0 in
+        // [1, 10], inside its own [0, 20].
+        FreeColumnCase{"implied free by its own row, four entries",
+                       lpOf({{1, 1, 1, 1}, {1, 0, 2, -1}, {0, 1, -1, 1}}, {10, -kInf, 1},
+                            {10, 14, kInf}, {1, -1, 2, 0.5}, {0, 0, 0, 0}, {20, 3, 3, 3}),
+                       1,
+                       {0}},
+        // x0 in [0, 5] is not bounded by r0 (x0 + x1 - x2 = 2), but by
+        // x0 + x3 <= 4 and x0 - x3 >= 0.5 (x3 >= 0).
+        FreeColumnCase{
+            "implied free by other rows",
+            lpOf({{1, 1, -1, 0}, {1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 1, 1}}, {2, -kInf, 0.5, 1},
+                 {2, 4, kInf, 7}, {-1, 1, 1, 2}, {0, 0, 0, 0}, {5, 10, 10, 10}),
+            1,
+            {0}},
+        // The first program maximised, with other costs.
+        FreeColumnCase{"maximisation",
+                       maximized(lpOf({{1, 1, 1, 0}, {1, -1, 0, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}},
+                                      {4, 1, -kInf, 1}, {4, kInf, 6, kInf}, {-1, -2, 1, 1},
+                                      {-kInf, 0, 0, 0}, {kInf, 10, 10, 10})),
+                       1,
+                       {0}},
+        // Substituting the free x0 out of r0 would put x1..x3 into r1..r3
+        // (nine new entries for seven removed): skipped.  x5 through r4
+        // adds three entries to r5 and removes five: made.
+        FreeColumnCase{
+            "only the substitution that removes nonzeros",
+            lpOf({{1, 1, 1, 1, 0, 0, 0},
+                  {1, 0, 0, 0, 1, 0, 1},
+                  {1, 0, 0, 0, -1, 0, 0},
+                  {1, 0, 0, 0, 1, 0, 0},
+                  {0, 1, -1, 1, 0, 1, 0},
+                  {0, 0, 0, 0, 0, 1, 1}},
+                 {4, -kInf, 1, 2, 1, -3}, {4, 8, kInf, kInf, 1, kInf}, {1, 2, 1, 3, 1, 0.5, 1},
+                 {-kInf, 0, 0, 0, 0, -kInf, 0}, {kInf, 10, 10, 10, 10, kInf, 10}),
+            1,
+            {5}},
+        // Two free columns, x0 through r0 and x3 through r1, share r2; the
+        // second substitution reads r2 as the first left it.
+        FreeColumnCase{"cascade through a shared row",
+                       lpOf({{1, 1, 1, 0, 0}, {0, 1, 0, 1, 1}, {1, 0, 1, 1, 1}, {0, 1, 1, 0, 1}},
+                            {4, 3, 2, -kInf}, {4, 3, kInf, 8}, {1, 2, -1, 1, -2},
+                            {-kInf, 0, 0, -kInf, 0}, {kInf, 10, 10, kInf, 10}),
+                       2,
+                       {0, 3}}),
+    CaseNameFromWhat());
+
+// Substitutions that the numerics or the bounds refuse: a pivot below a
+// hundredth of its row's largest entry; an entry of the row or of the
+// column below 1e-4 of the pivot (it would reach the other rows as a tiny
+// coefficient, or add a tiny multiple of the row to another); an entry of
+// the column above 1000 times the pivot (as large a multiple); a new
+// coefficient that cancels to 1e-8 of its terms; a row side of 1e-7 that
+// the substitution would move by 4 (it would live on only in the last
+// digits), or one that it cancels to 1e-8 (an exact cancellation is 0 and
+// fine); and a column whose bounds no row implies.
+TEST(FreeColumn, RefusesUnsoundSubstitutions) {
+  // x0 free; r0: pivot x0 + entry x1 + x2 = 4, r1: inOther x0 + (entry
+  // inOther + cancel) x1 + inOther x2 >= side, r2 keeps the columns in two
+  // rows.
+  auto base = [](double pivot, double entry, double inOther, double cancel, double side) {
+    return lpOf({{pivot, entry, 1}, {inOther, entry * inOther + cancel, inOther}, {0, 1, -1}},
+                {4, side, -2}, {4, kInf, 2}, {1, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
+  };
+  struct Case {
+    double pivot, entry, inOther, cancel, side;
+    int substitutions;
+  };
+  for (const Case& c :
+       {Case{1, 1, 1, 0.5, 1, 1}, Case{1e-3, 1, 1, 0.5, 1, 0}, Case{1, 1e-5, 1, 1, 1, 0},
+        Case{1, 1e-3, 1, 1, 1, 1}, Case{1, 1, 1e-5, 0.5, 1, 0}, Case{1, 1, 1e-3, 0.5, 1e-3, 1},
+        Case{1, 1, 1, 1e-8, 1, 0}, Case{1, 1, 1, 0.5, 1e-7, 0}, Case{1, 1, 1, 0.5, 1e-4, 1},
+        Case{1, 1, 1, 0.5, 4 + 1e-8, 0}, Case{1, 1, 1, 0.5, 4, 1}, Case{1, 1, 500, 10, 1, 1},
+        Case{1, 1, 2000, 10, 1, 0}})
+    EXPECT_EQ(extended::Link(base(c.pivot, c.entry, c.inOther, c.cancel, c.side))
+                  .counts()
+                  .freeColumnSubstitutions,
+              c.substitutions)
+        << "pivot " << c.pivot << " entry " << c.entry << " in the other row " << c.inOther
+        << " cancel " << c.cancel << " side " << c.side;
+  LinearProgram bounded = base(1, 1, 1, 0.5, 1);
+  bounded.colLower[0] = 0;  // r0 leaves x0 in [-16, 4], r1 in [-19, inf)
+  EXPECT_EQ(extended::Link(bounded).counts().freeColumnSubstitutions, 0);
+}
+
 // Columns that the library's passes leave, with rows it cannot remove: a
 // small transport-like program with a dominated route and an equality with
 // a bounded slack.
