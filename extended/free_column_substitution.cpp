@@ -560,13 +560,18 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
   ++counts_.freeColumnSubstitutions;
 }
 
-// Whether column j may go: continuous, implied free, and in 2 to
-// kMaxColumnLength rows (column singletons are the library's: its next call
-// takes them).  Kept up to date for every column whose rows change.
+// Whether column j may go: continuous, without cost, implied free, and in
+// 2 to kMaxColumnLength rows (column singletons are the library's: its next
+// call takes them).  A column's cost would move onto every column of its
+// row: the denser objective cost Clp's dual simplex far more iterations
+// than the nonzeros saved (cre-d 7,333 -> 10,443, cre-b 10,137 -> 15,732;
+// without such columns Netlib keeps 3,700 of the 16,000 nonzeros the
+// substitutions remove, Kennington 6,000 of 24,000).  Kept up to date for
+// every column whose rows change.
 bool Substitution::refresh(int j) {
   const int colLen = static_cast<int>(matrix_.cols[j].size());
   const bool was = free_[j] != 0;
-  free_[j] = !work_.removed[j] && !work_.isInteger(j) && colLen >= 2 &&
+  free_[j] = !work_.removed[j] && !work_.isInteger(j) && work_.cost[j] == 0.0 && colLen >= 2 &&
              colLen <= kMaxColumnLength && impliedFree(j);
   return free_[j] && !was;
 }

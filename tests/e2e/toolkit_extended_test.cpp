@@ -458,8 +458,9 @@ TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
 
 // Implied-free columns substituted out through an equality row of three or
 // more entries.  Every column has two entries or more (singletons are the
-// library's), so that only this reduction applies; `removedCol` must come
-// back basic and the equality row nonbasic.
+// library's), so that only this reduction applies; the substituted columns
+// have no cost (a column with one is not substituted); `removedCol` must
+// come back basic and the equality row nonbasic.
 struct FreeColumnCase {
   const char* what;
   LinearProgram lp;
@@ -502,14 +503,14 @@ INSTANTIATE_TEST_SUITE_P(
         FreeColumnCase{
             "free column, three entries, fill",
             lpOf({{1, 1, 1, 0}, {1, -1, 0, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, {4, 1, -kInf, 1},
-                 {4, kInf, 6, kInf}, {1, -1, 1, 2}, {-kInf, 0, 0, 0}, {kInf, 10, 10, 10}),
+                 {4, kInf, 6, kInf}, {0, -1, 1, 2}, {-kInf, 0, 0, 0}, {kInf, 10, 10, 10}),
             1,
             {0}},
         // r0: x0 + x1 + x2 + x3 = 10 with x1..x3 in [0, 3] keeps x0 in
         // [1, 10], inside its own [0, 20].
         FreeColumnCase{"implied free by its own row, four entries",
                        lpOf({{1, 1, 1, 1}, {1, 0, 2, -1}, {0, 1, -1, 1}}, {10, -kInf, 1},
-                            {10, 14, kInf}, {1, -1, 2, 0.5}, {0, 0, 0, 0}, {20, 3, 3, 3}),
+                            {10, 14, kInf}, {0, -1, 2, 0.5}, {0, 0, 0, 0}, {20, 3, 3, 3}),
                        1,
                        {0}},
         // x0 in [0, 5] is not bounded by r0 (x0 + x1 - x2 = 2), but by
@@ -517,13 +518,13 @@ INSTANTIATE_TEST_SUITE_P(
         FreeColumnCase{
             "implied free by other rows",
             lpOf({{1, 1, -1, 0}, {1, 0, 0, 1}, {1, 0, 0, -1}, {0, 1, 1, 1}}, {2, -kInf, 0.5, 1},
-                 {2, 4, kInf, 7}, {-1, 1, 1, 2}, {0, 0, 0, 0}, {5, 10, 10, 10}),
+                 {2, 4, kInf, 7}, {0, 1, 1, 2}, {0, 0, 0, 0}, {5, 10, 10, 10}),
             1,
             {0}},
         // The first program maximised, with other costs.
         FreeColumnCase{"maximisation",
                        maximized(lpOf({{1, 1, 1, 0}, {1, -1, 0, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}},
-                                      {4, 1, -kInf, 1}, {4, kInf, 6, kInf}, {-1, -2, 1, 1},
+                                      {4, 1, -kInf, 1}, {4, kInf, 6, kInf}, {0, -2, 1, 1},
                                       {-kInf, 0, 0, 0}, {kInf, 10, 10, 10})),
                        1,
                        {0}},
@@ -538,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 0, 0, 0, 1, 0, 0},
                   {0, 1, -1, 1, 0, 1, 0},
                   {0, 0, 0, 0, 0, 1, 1}},
-                 {4, -kInf, 1, 2, 1, -3}, {4, 8, kInf, kInf, 1, kInf}, {1, 2, 1, 3, 1, 0.5, 1},
+                 {4, -kInf, 1, 2, 1, -3}, {4, 8, kInf, kInf, 1, kInf}, {0, 2, 1, 3, 1, 0, 1},
                  {-kInf, 0, 0, 0, 0, -kInf, 0}, {kInf, 10, 10, 10, 10, kInf, 10}),
             1,
             {5}},
@@ -546,7 +547,7 @@ INSTANTIATE_TEST_SUITE_P(
         // second substitution reads r2 as the first left it.
         FreeColumnCase{"cascade through a shared row",
                        lpOf({{1, 1, 1, 0, 0}, {0, 1, 0, 1, 1}, {1, 0, 1, 1, 1}, {0, 1, 1, 0, 1}},
-                            {4, 3, 2, -kInf}, {4, 3, kInf, 8}, {1, 2, -1, 1, -2},
+                            {4, 3, 2, -kInf}, {4, 3, kInf, 8}, {0, 2, -1, 0, -2},
                             {-kInf, 0, 0, -kInf, 0}, {kInf, 10, 10, kInf, 10}),
                        2,
                        {0, 3}}),
@@ -560,14 +561,14 @@ INSTANTIATE_TEST_SUITE_P(
 // coefficient that cancels to 1e-8 of its terms; a row side of 1e-7 that
 // the substitution would move by 4 (it would live on only in the last
 // digits), or one that it cancels to 1e-8 (an exact cancellation is 0 and
-// fine); and a column whose bounds no row implies.
+// fine); a column whose bounds no row implies; and a column with a cost.
 TEST(FreeColumn, RefusesUnsoundSubstitutions) {
   // x0 free; r0: pivot x0 + entry x1 + x2 = 4, r1: inOther x0 + (entry
   // inOther + cancel) x1 + inOther x2 >= side, r2 keeps the columns in two
   // rows.
   auto base = [](double pivot, double entry, double inOther, double cancel, double side) {
     return lpOf({{pivot, entry, 1}, {inOther, entry * inOther + cancel, inOther}, {0, 1, -1}},
-                {4, side, -2}, {4, kInf, 2}, {1, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
+                {4, side, -2}, {4, kInf, 2}, {0, 2, 1}, {-kInf, 0, 0}, {kInf, 10, 10});
   };
   struct Case {
     double pivot, entry, inOther, cancel, side;
@@ -588,6 +589,9 @@ TEST(FreeColumn, RefusesUnsoundSubstitutions) {
   LinearProgram bounded = base(1, 1, 1, 0.5, 1);
   bounded.colLower[0] = 0;  // r0 leaves x0 in [-16, 4], r1 in [-19, inf)
   EXPECT_EQ(extended::Link(bounded).counts().freeColumnSubstitutions, 0);
+  LinearProgram costed = base(1, 1, 1, 0.5, 1);
+  costed.cost[0] = 1;  // its cost would spread over r0's columns
+  EXPECT_EQ(extended::Link(costed).counts().freeColumnSubstitutions, 0);
 }
 
 // Columns that the library's passes leave, with rows it cannot remove: a
