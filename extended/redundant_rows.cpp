@@ -26,6 +26,20 @@ struct Activity {
   int infinite = 0;
 };
 
+// Adds entry a of a column in [lower, upper] to a row's smallest and
+// largest activity.
+void addTerm(double a, double lower, double upper, Activity& low, Activity& high) {
+  const double atMin = a > 0 ? lower : upper, atMax = a > 0 ? upper : lower;
+  if (std::isfinite(atMin))
+    low.sum += a * atMin;
+  else
+    ++low.infinite;
+  if (std::isfinite(atMax))
+    high.sum += a * atMax;
+  else
+    ++high.infinite;
+}
+
 // The activity without column j's term `term` (infinite when `termInfinite`).
 double without(const Activity& a, double term, bool termInfinite) {
   if (termInfinite) return a.infinite == 1 ? a.sum : NAN;
@@ -61,15 +75,7 @@ void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows
       const int j = work.rowCol[p];
       const double a = work.rowValue[p];
       largest = std::fmax(largest, std::fabs(a));
-      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
-      if (std::isfinite(atMin))
-        low.sum += a * atMin;
-      else
-        ++low.infinite;
-      if (std::isfinite(atMax))
-        high.sum += a * atMax;
-      else
-        ++high.infinite;
+      addTerm(a, eqLo[j], eqUp[j], low, high);
     }
     if (low.infinite > 1 && high.infinite > 1) continue;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
@@ -104,16 +110,7 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   for (int j = 0; j < n; ++j)
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
-      const double a = lp.value[k];
-      const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
-      if (std::isfinite(atMin))
-        minAct[r].sum += a * atMin;
-      else
-        ++minAct[r].infinite;
-      if (std::isfinite(atMax))
-        maxAct[r].sum += a * atMax;
-      else
-        ++maxAct[r].infinite;
+      addTerm(lp.value[k], lo[j], up[j], minAct[r], maxAct[r]);
     }
   // The tightest bound each row implies for each column, with the row.
   std::vector<double> impliedLo(static_cast<size_t>(n), -toolkit::kInfinity),
@@ -204,15 +201,7 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       l = std::fmax(l, eqLo[j]);
       u = std::fmin(u, eqUp[j]);
       if (l > u) conflicting = true;  // rounding, or an infeasibility: not ours to judge
-      const double atMin = a > 0 ? l : u, atMax = a > 0 ? u : l;
-      if (std::isfinite(atMin))
-        low.sum += a * atMin;
-      else
-        ++low.infinite;
-      if (std::isfinite(atMax))
-        high.sum += a * atMax;
-      else
-        ++high.infinite;
+      addTerm(a, l, u, low, high);
     }
     if (conflicting) continue;
     const bool upperRedundant =

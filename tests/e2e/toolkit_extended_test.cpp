@@ -48,6 +48,21 @@ void expectOptimalOnOriginal(const LinearProgram& lp, const LpSolution& mapped) 
   EXPECT_EQ(check.warmStartIterations, 0);
 }
 
+// The link's postsolve of `reduced` without its basis: values and duals
+// alone, still optimal on `lp`, and no basis made up.
+void expectOptimalWithoutBasis(const LinearProgram& lp, const extended::Link& link,
+                               const LpSolution& reduced) {
+  LpSolution bare = reduced;
+  bare.colBasic.clear();
+  bare.rowBasic.clear();
+  const LpSolution noBasis = link.recover(bare);
+  EXPECT_TRUE(noBasis.colBasic.empty());
+  const CheckReport check = checkSolution(lp, noBasis, false);
+  EXPECT_TRUE(isOptimalWithinTolerance(check))
+      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
+      << " complementarity " << check.complementarity;
+}
+
 class OneRound : public ::testing::TestWithParam<ReductionCase> {};
 
 TEST_P(OneRound, RemovesAndPostsolvesExactly) {
@@ -284,15 +299,7 @@ TEST_P(Doubleton, SubstitutesAndPostsolvesExactly) {
     EXPECT_EQ(full.colBasic[c.removedCol], 1);
   }
   // Without a basis: values and duals alone, still optimal.
-  LpSolution bare = reduced.solution;
-  bare.colBasic.clear();
-  bare.rowBasic.clear();
-  const LpSolution noBasis = link.recover(bare);
-  EXPECT_TRUE(noBasis.colBasic.empty());
-  const CheckReport check = checkSolution(c.lp, noBasis, false);
-  EXPECT_TRUE(isOptimalWithinTolerance(check))
-      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
-      << " complementarity " << check.complementarity;
+  expectOptimalWithoutBasis(c.lp, link, reduced.solution);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -484,15 +491,7 @@ TEST_P(FreeColumn, SubstitutesAndPostsolvesExactly) {
   const LpSolution full = link.recover(reduced.solution);
   expectOptimalOnOriginal(c.lp, full);
   for (const int j : c.removedCols) EXPECT_EQ(full.colBasic[j], 1) << j;
-  LpSolution bare = reduced.solution;
-  bare.colBasic.clear();
-  bare.rowBasic.clear();
-  const LpSolution noBasis = link.recover(bare);
-  EXPECT_TRUE(noBasis.colBasic.empty());
-  const CheckReport check = checkSolution(c.lp, noBasis, false);
-  EXPECT_TRUE(isOptimalWithinTolerance(check))
-      << "primal " << check.primalInfeasibility << " dual " << check.dualInfeasibility
-      << " complementarity " << check.complementarity;
+  expectOptimalWithoutBasis(c.lp, link, reduced.solution);
 }
 
 INSTANTIATE_TEST_SUITE_P(
