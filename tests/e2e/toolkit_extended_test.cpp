@@ -208,6 +208,20 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 2, 1, -1}, {1, 2, 0, 1}}, {2, 1}, {2, kInf}, {1, 2, 0.5, 0.25},
                            {0, 0, 0, 0}, {kInf, kInf, 10, 10}),
                       0, 0, 1, 0, 0, 0, 1},
+        // The same tie with bounds of 1e11: fixing x0 at -1e11 would have
+        // x1 take up 1e11 + 3 and the objective cancel terms of that size
+        // (the optimum came back 20 off); a tie fixes nothing that far out.
+        ReductionCase{
+            "parallel columns, equal cost per unit, far bound",
+            lpOf({{1, 1}, {1, 1}}, {3, -kInf}, {kInf, 10}, {1, 1}, {-1e11, 0}, {1e11, kInf}), 0, 0,
+            0},
+        // x0 dominates x1 (it fills the >= row as well and uses less of the
+        // <= row) at the same cost: a tie again, and x1's lower bound is
+        // -1e11.
+        ReductionCase{
+            "dominated at equal cost, far bound",
+            lpOf({{1, 1}, {1, 2}}, {3, -kInf}, {kInf, 20}, {1, 1}, {0, -1e11}, {kInf, 1e11}), 0, 0,
+            0},
         // x0 is x1's column at a higher cost; x1 in turn is dominated by
         // x2, which fills the >= row as well and uses less of the <= row:
         // x0 leans on x1, which is fixed later on the strength of x2.
