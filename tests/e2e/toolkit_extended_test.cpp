@@ -222,6 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
             "dominated at equal cost, far bound",
             lpOf({{1, 1}, {1, 2}}, {3, -kInf}, {kInf, 20}, {1, 1}, {0, -1e11}, {kInf, 1e11}), 0, 0,
             0},
+        // x0 - 4e-9 x2 <= -8e-9 with x0 >= 0 implies x2 >= 2, which would
+        // make -x2 <= -2 redundant; but a solver meets the first row within
+        // its tolerance with x2 far below 2.  No bound through an entry a
+        // thousandth of the row's largest or less: nothing goes.
+        ReductionCase{"implied bound through a tiny entry",
+                      lpOf({{0, 0, -1}, {-4, -2, 0}, {1, 0, -4e-9}, {0, 5, 0}},
+                           {-kInf, -kInf, -4.000000008, -kInf}, {-2, 10, -8.0000002e-9, -20},
+                           {0, 0, 0}, {0, -kInf, -kInf}, {kInf, kInf, kInf}),
+                      0, 0, 0},
         // x0 is x1's column at a higher cost; x1 in turn is dominated by
         // x2, which fills the >= row as well and uses less of the <= row:
         // x0 leans on x1, which is fixed later on the strength of x2.
