@@ -661,6 +661,27 @@ TEST(ExtendedSetting, StageLinesReachTheCallback) {
                           [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
 }
 
+// A host that throws from its callback (to cancel) ends presolveProblem
+// with its exception at whichever line it throws, in the stage's later
+// library calls as in the first; the stage does not take it for a failed
+// call and go on.
+TEST(ExtendedSetting, CallbackExceptionReachesTheHostAtEveryLine) {
+  PresolveSettings settings;
+  settings.extendedReductions = true;
+  size_t total = 0;
+  settings.onMessage = [&total](const char*) { ++total; };
+  presolveProblem(chainLp(), settings);
+  ASSERT_GT(total, 0u);
+  for (size_t at = 1; at <= total; ++at) {
+    SCOPED_TRACE("line " + std::to_string(at));
+    size_t seen = 0;
+    settings.onMessage = [&seen, at](const char*) {
+      if (++seen == at) throw std::runtime_error("cancelled");
+    };
+    EXPECT_THROW(presolveProblem(chainLp(), settings), std::runtime_error);
+  }
+}
+
 // Without rounds and without scaling the stage is the library's call alone.
 TEST(ExtendedSetting, NoRoundLeavesTheLibraryResult) {
   const LinearProgram lp = chainLp();
