@@ -94,12 +94,14 @@ std::vector<std::string> compareOnSeeds(const Config& c, int first, int last, do
   return failures;
 }
 
+// The seeds, 400000 to 400149 unless FILL_LIMIT_SEEDS_FIRST / _LAST say
+// otherwise (a longer run by hand).
 int seedFirst() {
-  const char* e = std::getenv("FL_FIRST");
+  const char* e = std::getenv("FILL_LIMIT_SEEDS_FIRST");
   return e ? std::atoi(e) : 400000;
 }
 int seedLast() {
-  const char* e = std::getenv("FL_LAST");
+  const char* e = std::getenv("FILL_LIMIT_SEEDS_LAST");
   return e ? std::atoi(e) : 400149;
 }
 
