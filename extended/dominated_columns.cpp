@@ -309,6 +309,10 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
               (c.unmatched[u] & ~candidate[k].rows) != 0)
             continue;
           const double lambda = dominanceFactor(work, sign, scatter, seen, k, sk, j, sj);
+          const double ck = sk * work.cost[k], cj = lambda * sj * work.cost[j];
+          const bool tie = ck - cj <= 1e-12 * (std::fabs(ck) + std::fabs(cj));
+          if (lambda > 0.0 && tie && !tieMayFixAt(sk > 0 ? work.colLower[k] : work.colUpper[k]))
+            continue;
           if (lambda > 0.0) {
             fix(sk);
             kept[j] = 1;

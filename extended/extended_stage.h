@@ -8,6 +8,7 @@
 #ifndef PRESOLVE_EXTENDED_EXTENDED_STAGE_H
 #define PRESOLVE_EXTENDED_EXTENDED_STAGE_H
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,16 @@ struct RoundCounts {
            doubletonEquations + parallelColumns + freeColumnSubstitutions;
   }
 };
+
+// Whether a column that another one takes over from at equal cost (a
+// tie: the column could stand anywhere between its bounds at an optimum)
+// may be fixed at `bound`.  Not at a bound beyond 1e6 in magnitude: the
+// other column then takes up the difference, and the objective cancels
+// terms of that size (bounds of 1e11 beside values of 10 leave an optimum
+// off by 20 that every measure but the objective calls optimal).  With a
+// strict advantage in cost every optimum has the column at its bound, and
+// any bound goes.
+inline bool tieMayFixAt(double bound) { return std::fabs(bound) <= 1e6; }
 
 // The reductions, each in its own source.  They append to `work.removals`.
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts);

@@ -208,8 +208,11 @@ void fixParallelColumns(WorkingLp& work, RoundCounts& counts) {
             const int sj = alpha > 0 ? sk : -sk;
             if (std::isfinite(sj > 0 ? work.colUpper[j] : work.colLower[j])) continue;
             const double ck = work.cost[k], cj = alpha * work.cost[j];
-            if (sk * (ck - cj) < -1e-12 * (std::fabs(ck) + std::fabs(cj))) continue;
-            work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]);
+            const double tol = 1e-12 * (std::fabs(ck) + std::fabs(cj));
+            if (sk * (ck - cj) < -tol) continue;
+            const double bound = sk > 0 ? work.colLower[k] : work.colUpper[k];
+            if (sk * (ck - cj) <= tol && !tieMayFixAt(bound)) continue;
+            work.fixColumn(k, bound);
             ++counts.parallelColumns;
             fixed = true;
             break;

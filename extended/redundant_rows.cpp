@@ -4,7 +4,9 @@
 // computed with the tighter bounds, lies within its sides can go: every
 // point that satisfies the rows that implied the bounds satisfies it.  Only
 // one side within: that side goes (not for equality rows).  Equality rows
-// also imply bounds in chains of two (see boundsThroughEqualities).
+// also imply bounds in chains of two (see boundsThroughEqualities).  No row
+// implies a bound through an entry below a thousandth of its largest one
+// (a solver's tolerance on the row leaves that column far more room).
 //
 // Postsolve: a removed row is basic with dual 0 and its activity comes from
 // the columns; a dropped side needs nothing (the row's dual already has the
@@ -122,7 +124,6 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   std::vector<double> largest(static_cast<size_t>(m), 0.0);
   for (int r = 0; r < m; ++r) {
     isSource[r] = isEquality(work, r);
-    if (!isSource[r]) continue;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
       largest[r] = std::fmax(largest[r], std::fabs(work.rowValue[p]));
   }
@@ -132,9 +133,12 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       const double a = lp.value[k];
       const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
       auto take = [&](double bound, bool isUpper) {
-        if (!std::isfinite(bound)) return;
-        if (isSource[r] && std::fabs(a) >= kMinPivot * largest[r] &&
-            std::fabs(bound) <= kLargestBound) {
+        // Not through an entry below a thousandth of the row's largest:
+        // x0 - 4e-9 x1 <= -8e-9 with x0 >= 0 implies x1 >= 2, but a solver
+        // meets that row within its tolerance with x1 anywhere above -25,
+        // and x1 >= 2 removed as redundant came back violated by 0.03.
+        if (!std::isfinite(bound) || std::fabs(a) < kMinPivot * largest[r]) return;
+        if (isSource[r] && std::fabs(bound) <= kLargestBound) {
           if (isUpper && bound < eqUp[j]) eqUp[j] = bound;
           if (!isUpper && bound > eqLo[j]) eqLo[j] = bound;
         }

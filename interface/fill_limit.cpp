@@ -98,8 +98,13 @@ bool saveBeforeElimination(const ProblemArrays& p, int mask) {
   const bool first = !state.asked;
   state.asked = true;
   if (state.limit <= 0.0 || !first) return false;
+  // A mask of the elimination alone: without it the call has no pass at
+  // all and never runs the reduction loop, the fixings or the removal of
+  // empty rows that this call has run or will run; going back to the copy
+  // cannot give that outcome (the host presolves again without it).
   if ((mask & PRESOLVE_ELIMINATION) == 0 ||
-      (mask & (PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER)) != 0)
+      (mask & (PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER)) != 0 ||
+      (mask & ~PRESOLVE_ELIMINATION) <= 0)
     return false;
   Saved& s = state.saved;
   // Copied as bytes: some double work arrays hold packed 32-bit counts.

@@ -38,7 +38,8 @@ void noteEliminationCounts(long eliminated, long fillIn);
 
 // Driver side.  Before the aggregator call: whether the limit applies to
 // it (a limit is set, this is the first aggregator call, the mask holds the
-// elimination and no other aggregator stage); then the arrays are copied.
+// elimination, no other aggregator stage and some other pass); then the
+// arrays are copied.
 bool saveBeforeElimination(const ProblemArrays& p, int mask);
 // After it: when its elimination went over the limit, the arrays are
 // restored and true is returned.  Releases the copy either way.

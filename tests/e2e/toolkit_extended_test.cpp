@@ -223,6 +223,29 @@ INSTANTIATE_TEST_SUITE_P(
                       lpOf({{1, 2, 1, -1}, {1, 2, 0, 1}}, {2, 1}, {2, kInf}, {1, 2, 0.5, 0.25},
                            {0, 0, 0, 0}, {kInf, kInf, 10, 10}),
                       0, 0, 1, 0, 0, 0, 1},
+        // The same tie with bounds of 1e11: fixing x0 at -1e11 would have
+        // x1 take up 1e11 + 3 and the objective cancel terms of that size
+        // (the optimum came back 20 off); a tie fixes nothing that far out.
+        ReductionCase{
+            "parallel columns, equal cost per unit, far bound",
+            lpOf({{1, 1}, {1, 1}}, {3, -kInf}, {kInf, 10}, {1, 1}, {-1e11, 0}, {1e11, kInf}), 0, 0,
+            0},
+        // x0 dominates x1 (it fills the >= row as well and uses less of the
+        // <= row) at the same cost: a tie again, and x1's lower bound is
+        // -1e11.
+        ReductionCase{
+            "dominated at equal cost, far bound",
+            lpOf({{1, 1}, {1, 2}}, {3, -kInf}, {kInf, 20}, {1, 1}, {0, -1e11}, {kInf, 1e11}), 0, 0,
+            0},
+        // x0 - 4e-9 x2 <= -8e-9 with x0 >= 0 implies x2 >= 2, which would
+        // make -x2 <= -2 redundant; but a solver meets the first row within
+        // its tolerance with x2 far below 2.  No bound through an entry a
+        // thousandth of the row's largest or less: nothing goes.
+        ReductionCase{"implied bound through a tiny entry",
+                      lpOf({{0, 0, -1}, {-4, -2, 0}, {1, 0, -4e-9}, {0, 5, 0}},
+                           {-kInf, -kInf, -4.000000008, -kInf}, {-2, 10, -8.0000002e-9, -20},
+                           {0, 0, 0}, {0, -kInf, -kInf}, {kInf, kInf, kInf}),
+                      0, 0, 0},
         // x0 is x1's column at a higher cost; x1 in turn is dominated by
         // x2, which fills the >= row as well and uses less of the <= row:
         // x0 leans on x1, which is fixed later on the strength of x2.
@@ -639,6 +662,27 @@ TEST(ExtendedSetting, StageLinesReachTheCallback) {
   EXPECT_EQ(live, out.messages);
   EXPECT_TRUE(std::any_of(live.begin(), live.end(),
                           [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
+}
+
+// A host that throws from its callback (to cancel) ends presolveProblem
+// with its exception at whichever line it throws, in the stage's later
+// library calls as in the first; the stage does not take it for a failed
+// call and go on.
+TEST(ExtendedSetting, CallbackExceptionReachesTheHostAtEveryLine) {
+  PresolveSettings settings;
+  settings.extendedReductions = true;
+  size_t total = 0;
+  settings.onMessage = [&total](const char*) { ++total; };
+  presolveProblem(chainLp(), settings);
+  ASSERT_GT(total, 0u);
+  for (size_t at = 1; at <= total; ++at) {
+    SCOPED_TRACE("line " + std::to_string(at));
+    size_t seen = 0;
+    settings.onMessage = [&seen, at](const char*) {
+      if (++seen == at) throw std::runtime_error("cancelled");
+    };
+    EXPECT_THROW(presolveProblem(chainLp(), settings), std::runtime_error);
+  }
 }
 
 // Without rounds and without scaling the stage is the library's call alone.

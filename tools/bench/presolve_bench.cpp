@@ -204,6 +204,17 @@ CommandLine parse(int argc, char** argv) {
     if (!cl.solveJson.empty() && !cl.solve) throw UsageError("--solve-json needs --solve");
     if (cl.plainSolveToo && !cl.solve) throw UsageError("--plain-solve-too needs --solve");
     cl.highs = !noHighs && !cl.noClp && presolve::bench::haveHighs();
+    // The preset names before the models: `--preset MODEL` takes the model
+    // for the name, and "no model" would not say what went wrong.
+    for (const std::string& name : presets) {
+      PresolveSettings s;
+      try {
+        presolve::toolkit::applyPreset(name, s);
+      } catch (const std::invalid_argument& e) {
+        throw UsageError(std::string("--preset: ") + e.what() +
+                         "; --preset takes one name, the models follow it");
+      }
+    }
     if (cl.models.empty()) throw UsageError("no model");
     if (!cl.writeMps.empty() && cl.models.size() != 1)
       throw UsageError("--write-mps needs one model");

@@ -794,11 +794,26 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     outcome.messages.push_back(line);
     if (settings.onMessage) settings.onMessage(line.c_str());
   };
+  // A call that fails ends the stage; an exception of the host's own
+  // callback (a host that cancels) goes on to the host, as it does from the
+  // first call.
   auto nextCall = [&note](const LinearProgram& lp, const PresolveSettings& with,
                           PresolveOutcome& next) {
+    bool hostThrew = false;
+    PresolveSettings watched = with;
+    if (with.onMessage)
+      watched.onMessage = [&hostThrew, &with](const char* line) {
+        try {
+          with.onMessage(line);
+        } catch (...) {
+          hostThrew = true;
+          throw;
+        }
+      };
     try {
-      next = presolveProblem(lp, with);
+      next = presolveProblem(lp, watched);
     } catch (const std::exception& e) {
+      if (hostThrew) throw;
       note(std::string("EXTEND: stopped, the next presolve call failed: ") + e.what());
       return false;
     }

@@ -105,7 +105,9 @@ struct PresolveSettings {
   // limit, whose runs must be those of the settings.
   bool confirmVerdicts = true;
   // Called with every library line as it is emitted (the lines are also
-  // collected in PresolveOutcome::messages).
+  // collected in PresolveOutcome::messages).  An exception it throws ends
+  // presolveProblem and reaches the caller (a way to cancel), from any of
+  // the calls the extended stage makes too.
   std::function<void(const char*)> onMessage;
 
   void setPasses(const PassFlags& flags) { passMask = flags.toMask(); }

@@ -1,0 +1,84 @@
+NAME REDTINY FREE
+ROWS
+ N  OBJ
+ E  R1
+ L  R14
+ L  R20
+ G  R21
+ E  R28
+ E  R32
+ L  R35
+ E  R36
+ E  R54
+ L  R67
+COLUMNS
+    C6 OBJ 0
+    C6 R67 -6
+    C12 OBJ 0
+    C12 R14 -1
+    C12 R54 2
+    C16 OBJ 0
+    C16 R1 -2
+    C16 R32 -1
+    C18 OBJ 6
+    C18 R14 -1
+    C21 OBJ 0
+    C21 R20 -4
+    C21 R21 1
+    C23 OBJ 0
+    C23 R28 3
+    C23 R54 6
+    C23 R67 -5
+    C25 OBJ 0
+    C25 R20 -2
+    C25 R35 5
+    C26 OBJ 0
+    C26 R1 -4
+    C26 R21 -1
+    C27 OBJ 0
+    C27 R14 2
+    C27 R54 2
+    C29 OBJ 0
+    C29 R1 -5
+    C29 R67 3
+    C39 OBJ 0
+    C39 R14 -1
+    C39 R21 -4e-09
+    C41 OBJ 0
+    C41 R28 5
+    C41 R54 10
+    C43 OBJ 0
+    C43 R1 1
+    C43 R28 4
+    C43 R54 8
+    C53 OBJ 0
+    C53 R36 5
+    C53 R67 -5
+RHS
+    RHS R1 11
+    RHS R20 10
+    RHS R21 -8.000000217833758e-09
+    RHS R28 35
+    RHS R32 -1
+    RHS R35 -20
+    RHS R36 15
+    RHS R54 74
+    RHS R67 -80
+RANGES
+    RNG R21 4
+BOUNDS
+ MI BND C6
+ UP BND C6 8
+ FR BND C12
+ FR BND C16
+ LO BND C18 -1
+ FR BND C23
+ FR BND C25
+ FR BND C26
+ LO BND C27 1
+ LO BND C29 1
+ FR BND C39
+ LO BND C41 3
+ LO BND C43 2
+ FR BND C53
+ENDATA
