@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/e2e/test_models.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/mps_io.h"
@@ -175,11 +176,7 @@ TEST(Presets, StartFromTheLibraryDefaultsAndRejectUnknownNames) {
 TEST(AggregatorRoom, MoreRoomLetsTheSecondCallRunAndStillVerifies) {
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/scorpion.mps.gz";
   LinearProgram lp;
-  try {
-    lp = readMpsFile(file);
-  } catch (const std::exception&) {
-    GTEST_SKIP() << "no model " << file;
-  }
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
   auto skips = [](const PresolveOutcome& out) {
     for (const std::string& line : out.messages)
       if (line.find("Aggregator skipped due to memory limit") != std::string::npos) return true;
@@ -341,11 +338,7 @@ TEST(Postsolve, AProblemPresolveEmptiesOfRowsComesBackWhole) {
 TEST(EliminationFillLimit, WithdrawsAnEliminationThatFillsInAndStillVerifies) {
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/kennington/cre-a.mps.gz";
   LinearProgram lp;
-  try {
-    lp = readMpsFile(file);
-  } catch (const std::exception&) {
-    GTEST_SKIP() << "no model " << file;
-  }
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
   auto eliminates = [](const PresolveOutcome& out) {
     for (const std::string& line : out.messages)
       if (line.find("row/cols eliminated") != std::string::npos) return true;
@@ -397,11 +390,7 @@ TEST(EliminationFillLimit, WithdrawnInsideTheCallIsThePresolveWithoutIt) {
     SCOPED_TRACE(c.file);
     const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/" + c.file;
     LinearProgram lp;
-    try {
-      lp = readMpsFile(file);
-    } catch (const std::exception&) {
-      GTEST_SKIP() << "no model " << file;
-    }
+    if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
     PresolveSettings limited;
     limited.mode = c.mode;
     limited.scaling = c.scaling;

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/case_names.h"
 #include "tests/e2e/dense_lp.h"
+#include "tests/e2e/test_models.h"
 #include "tools/toolkit/basis_duals.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
@@ -288,11 +289,7 @@ TEST(PipelineErrors, NameTheRefusedBound) {
 TEST(PipelineSolve, TightensTheReducedModelsBounds) {
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/cycle.mps.gz";
   LinearProgram lp;
-  try {
-    lp = readMpsFile(file);
-  } catch (const std::exception&) {
-    GTEST_SKIP() << "no model " << file;
-  }
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
   PresolveSettings settings;
   applyPreset("solver", settings);
   const PresolveOutcome out = presolveProblem(lp, settings);
@@ -410,11 +407,7 @@ TEST(SparserDuals, NotRecomputedWithoutTheSparser) {
 TEST(SparserDuals, CleanupFromANonOptimalBasis) {
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/brandy.mps.gz";
   LinearProgram lp;
-  try {
-    lp = readMpsFile(file);
-  } catch (const std::exception&) {
-    GTEST_SKIP() << "no model " << file;
-  }
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
   PresolveSettings settings;
   settings.passMask = 0x17FF;
   settings.mode = 1;

@@ -13,6 +13,7 @@
 #include "extended/extended_stage.h"
 #include "tests/e2e/case_names.h"
 #include "tests/e2e/dense_lp.h"
+#include "tests/e2e/test_models.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/mps_io.h"
@@ -728,11 +729,7 @@ TEST_P(WithdrawnElimination, StaysWithdrawnOnlyFarOverTheLimit) {
   const WithdrawalCase& c = GetParam();
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/" + c.model + ".mps.gz";
   LinearProgram lp;
-  try {
-    lp = readMpsFile(file);
-  } catch (const std::exception&) {
-    GTEST_SKIP() << "no model " << file;
-  }
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
   PresolveSettings settings;
   applyPreset("extended", settings);
   const PresolveOutcome out = presolveProblem(lp, settings);

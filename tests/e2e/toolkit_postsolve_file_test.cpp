@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/test_models.h"
 #include "tools/toolkit/checker.h"
 #include "tools/toolkit/clp_bridge.h"
 #include "tools/toolkit/model_io.h"
@@ -29,15 +30,6 @@ const std::string kExample = std::string(PRESOLVE_EXAMPLES_DIR) + "/workshop.mps
 const std::string kNetlib = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/";
 
 // A model by file, or a skip when the data folder is absent.
-bool loadModel(const std::string& file, LinearProgram& lp) {
-  try {
-    lp = readMpsFile(file);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 class TempDir {
  public:
   TempDir() {
