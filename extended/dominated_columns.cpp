@@ -96,24 +96,28 @@ double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
   double lo = 0.0, hi = kNoLimit;
   // lambda*q <= p (atMost) is lambda <= p/q for q > 0 and lambda >= p/q
   // for q < 0; lambda*q >= p (atLeast) the other way round.
-  auto bound = [&lo, &hi](double p, double q, bool atMost, bool atLeast) {
+  // lo and hi are never NaN; a NaN ratio (a stored zero over a zero)
+  // leaves them as they are, as fmin and fmax would, without the calls.
+  auto lower = [&lo](double ratio) { lo = ratio > lo ? ratio : lo; };
+  auto upper = [&hi](double ratio) { hi = ratio < hi ? ratio : hi; };
+  auto bound = [&](double p, double q, bool atMost, bool atLeast) {
     const double ratio = p / q;
     if (atMost) {
       if (q > 0)
-        hi = std::fmin(hi, ratio);
+        upper(ratio);
       else
-        lo = std::fmax(lo, ratio);
+        lower(ratio);
     }
     if (atLeast) {
       if (q > 0)
-        lo = std::fmax(lo, ratio);
+        lower(ratio);
       else
-        hi = std::fmin(hi, ratio);
+        upper(ratio);
     }
   };
   if (cj != 0.0) bound(ck, cj, true, false);
   // The entries only narrow the interval: one the costs leave empty stays so.
-  if (std::fmax(lo, kMinFactor) > std::fmin(hi, kMaxFactor) * (1.0 + 1e-12)) return 0.0;
+  if (std::max(lo, kMinFactor) > std::min(hi, kMaxFactor) * (1.0 + 1e-12)) return 0.0;
   bool ok = true;
   for (int p = jb; p < je && ok; ++p) {
     const int r = lp.rowIndex[p];
@@ -144,12 +148,12 @@ double dominanceFactor(const WorkingLp& work, const std::vector<RowSign>& sign,
   for (int p = jb; p < je; ++p) seen[lp.rowIndex[p]] = -1;
   // k's reduced cost inherits lambda times the solver's error in j's: keep
   // lambda within [1e-3, 1e3].
-  lo = std::fmax(lo, kMinFactor);
-  hi = std::fmin(hi, kMaxFactor);
+  lo = std::max(lo, kMinFactor);
+  hi = std::min(hi, kMaxFactor);
   if (!ok) return 0.0;
   // Equal bounds from an equality row meet up to rounding.
   if (lo > hi * (1.0 + 1e-12)) return 0.0;
-  return std::fmin(std::fmax(1.0, lo), hi);
+  return std::min(std::max(1.0, lo), hi);
 }
 
 }  // namespace
@@ -199,13 +203,21 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   // Columns that can dominate (continuous, with an infinite bound), and the
   // last position of one in each row: the candidates after it only count
   // towards the limit per column, so the search of a row ends there.
-  std::vector<char> partner(static_cast<size_t>(n), 0);
-  for (int j = 0; j < n; ++j)
-    partner[j] = !work.isInteger(j) && (candidate[j].dominates[0] || candidate[j].dominates[1]);
+  // Per column, what the scan of a row reads first, in one byte: kSkip for
+  // a removed or integer column (a column fixed here is added as it goes),
+  // kPartner for one that can dominate.
+  constexpr char kSkip = 1, kPartner = 2;
+  std::vector<char> flags(static_cast<size_t>(n), 0);
+  for (int j = 0; j < n; ++j) {
+    const bool integer = work.isInteger(j);
+    flags[j] = static_cast<char>(
+        (work.removed[j] || integer ? kSkip : 0) |
+        (!integer && (candidate[j].dominates[0] || candidate[j].dominates[1]) ? kPartner : 0));
+  }
   std::vector<int> lastPartner(static_cast<size_t>(m), -1);
   for (int r = 0; r < m; ++r)
     for (int q = work.rowStart[r]; q < work.rowStart[r + 1]; ++q)
-      if (partner[work.rowCol[q]]) lastPartner[r] = q;
+      if (flags[work.rowCol[q]] & kPartner) lastPartner[r] = q;
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   std::vector<int> seen(static_cast<size_t>(m), -1);
@@ -214,7 +226,7 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   long long budget = 40LL * lp.colStart[n] + 2000000LL;
 
   for (int k = 0; k < n && budget > 0; ++k) {
-    if (work.removed[k] || kept[k] || work.isInteger(k)) continue;
+    if ((flags[k] & kSkip) || kept[k]) continue;
     const int begin = lp.colStart[k], end = lp.colStart[k + 1];
     if (begin == end) continue;  // an empty column is the library's
     const bool lowFinite = std::isfinite(work.colLower[k]);
@@ -224,7 +236,10 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
     int directions[2], numDirections = 0;
     if (lowFinite) directions[numDirections++] = 1;
     if (upFinite) directions[numDirections++] = -1;
-    auto fix = [&](int sk) { work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]); };
+    auto fix = [&](int sk) {
+      work.fixColumn(k, sk > 0 ? work.colLower[k] : work.colUpper[k]);
+      flags[k] |= kSkip;
+    };
 
     // Known sign of the reduced cost.
     bool fixed = false;
@@ -271,9 +286,10 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
     for (int q = work.rowStart[pivotRow];
          q <= lastPartner[pivotRow] && !fixed && candidates < kCandidatesPerColumn; ++q) {
       const int j = work.rowCol[q];
-      if (j == k || work.removed[j] || work.isInteger(j)) continue;
+      const char f = flags[j];
+      if (j == k || (f & kSkip)) continue;
       ++candidates;
-      if (!partner[j]) continue;
+      if (!(f & kPartner)) continue;
       const Candidate& c = candidate[j];
       // Without a branch per pair: how many pairs the full search would
       // charge, and whether any could pass the cheap tests (a pair is a
