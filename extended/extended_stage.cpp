@@ -23,14 +23,18 @@ WorkingLp::WorkingLp(const LinearProgram& input)
   const int m = input.numRows, n = input.numCols;
   rowCount.assign(static_cast<size_t>(m), 0);
   for (int k = 0; k < input.colStart[n]; ++k) ++rowCount[input.rowIndex[k]];
-  rowStart.assign(static_cast<size_t>(m) + 1, 0);
+  // rowStart[r] starts at the end of row r and moves back as the entries
+  // go in, last column first: each row's entries end up in column order,
+  // without a second array of positions.
+  rowStart.resize(static_cast<size_t>(m) + 1);
+  rowStart[0] = 0;
   for (int r = 0; r < m; ++r) rowStart[r + 1] = rowStart[r] + rowCount[r];
+  for (int r = 0; r < m; ++r) rowStart[r] = rowStart[r + 1];
   rowCol.resize(static_cast<size_t>(rowStart[m]));
   rowValue.resize(static_cast<size_t>(rowStart[m]));
-  std::vector<int> fill(rowStart.begin(), rowStart.end() - 1);
-  for (int j = 0; j < n; ++j)
-    for (int k = input.colStart[j]; k < input.colStart[j + 1]; ++k) {
-      const int p = fill[input.rowIndex[k]]++;
+  for (int j = n - 1; j >= 0; --j)
+    for (int k = input.colStart[j + 1] - 1; k >= input.colStart[j]; --k) {
+      const int p = --rowStart[input.rowIndex[k]];
       rowCol[p] = j;
       rowValue[p] = input.value[k];
     }
@@ -74,63 +78,89 @@ Link::Link(const LinearProgram& input) {
   out.name = input.name;
   out.maximize = input.maximize;
   out.objOffset = work.objOffset;
-  std::vector<int> newRow(static_cast<size_t>(input.numRows), -1);
-  rowMap_.reserve(static_cast<size_t>(input.numRows));
-  out.rowLower.reserve(static_cast<size_t>(input.numRows));
-  out.rowUpper.reserve(static_cast<size_t>(input.numRows));
-  for (int r = 0; r < input.numRows; ++r) {
-    if (work.rowRemoved[r]) continue;
-    newRow[r] = static_cast<int>(rowMap_.size());
-    rowMap_.push_back(r);
-    out.rowLower.push_back(work.rowLower[r]);
-    out.rowUpper.push_back(work.rowUpper[r]);
-    if (!input.rowNames.empty()) out.rowNames.push_back(input.rowNames[r]);
-  }
-  out.numRows = static_cast<int>(rowMap_.size());
-  const size_t cols = static_cast<size_t>(input.numCols);
-  colMap_.reserve(cols);
-  out.colStart.reserve(cols + 1);
-  out.colLower.reserve(cols);
-  out.colUpper.reserve(cols);
-  out.cost.reserve(cols);
-  out.rowIndex.reserve(input.value.size());
-  out.value.reserve(input.value.size());
-  out.colStart.assign(1, 0);
-  for (int j = 0; j < input.numCols; ++j) {
+  // The sizes are known before anything is written: rows and columns by
+  // count, entries at most the input's (a replacement's by its length).
+  const int m = input.numRows, n = input.numCols;
+  int rows = 0, cols = 0;
+  size_t entries = 0;
+  for (int r = 0; r < m; ++r) rows += work.rowRemoved[r] ? 0 : 1;
+  for (int j = 0; j < n; ++j) {
     if (work.removed[j]) continue;
-    colMap_.push_back(j);
+    ++cols;
+    const int replaced = work.replacementOf.empty() ? -1 : work.replacementOf[j];
+    entries += replaced >= 0 ? work.replacements[static_cast<size_t>(replaced)].rows.size()
+                             : static_cast<size_t>(input.colStart[j + 1] - input.colStart[j]);
+  }
+  std::vector<int> newRow(static_cast<size_t>(m), -1);
+  // The maps keep room for the input's sizes, which memoryBytes() reports.
+  rowMap_.reserve(static_cast<size_t>(m));
+  rowMap_.resize(static_cast<size_t>(rows));
+  out.rowLower.resize(static_cast<size_t>(rows));
+  out.rowUpper.resize(static_cast<size_t>(rows));
+  if (!input.rowNames.empty()) out.rowNames.reserve(static_cast<size_t>(rows));
+  for (int r = 0, at = 0; r < m; ++r) {
+    if (work.rowRemoved[r]) continue;
+    newRow[r] = at;
+    rowMap_[at] = r;
+    out.rowLower[at] = work.rowLower[r];
+    out.rowUpper[at] = work.rowUpper[r];
+    if (!input.rowNames.empty()) out.rowNames.push_back(input.rowNames[r]);
+    ++at;
+  }
+  out.numRows = rows;
+  colMap_.reserve(static_cast<size_t>(n));
+  colMap_.resize(static_cast<size_t>(cols));
+  out.colStart.resize(static_cast<size_t>(cols) + 1);
+  out.colLower.resize(static_cast<size_t>(cols));
+  out.colUpper.resize(static_cast<size_t>(cols));
+  out.cost.resize(static_cast<size_t>(cols));
+  out.rowIndex.resize(entries);
+  out.value.resize(entries);
+  if (!input.isInteger.empty()) out.isInteger.resize(static_cast<size_t>(cols));
+  if (!input.colNames.empty()) out.colNames.reserve(static_cast<size_t>(cols));
+  out.colStart[0] = 0;
+  int* rowIndex = out.rowIndex.data();
+  double* value = out.value.data();
+  size_t fill = 0;
+  std::vector<std::pair<int, double>> sorted;
+  for (int j = 0, c = 0; j < n; ++j) {
+    if (work.removed[j]) continue;
+    colMap_[c] = j;
     const int replaced = work.replacementOf.empty() ? -1 : work.replacementOf[j];
     if (replaced >= 0) {
       // A kept column of a substitution: its entries in row order, as the
       // input's are.
       const ColumnReplacement& column = work.replacements[static_cast<size_t>(replaced)];
-      std::vector<std::pair<int, double>> entries;
+      sorted.clear();
       for (size_t e = 0; e < column.rows.size(); ++e)
         if (newRow[column.rows[e]] >= 0)
-          entries.emplace_back(newRow[column.rows[e]], column.values[e]);
-      std::sort(entries.begin(), entries.end());
-      for (const auto& [r, value] : entries) {
-        out.rowIndex.push_back(r);
-        out.value.push_back(value);
+          sorted.emplace_back(newRow[column.rows[e]], column.values[e]);
+      std::sort(sorted.begin(), sorted.end());
+      for (const auto& [r, v] : sorted) {
+        rowIndex[fill] = r;
+        value[fill++] = v;
       }
-      out.colLower.push_back(column.lower);
-      out.colUpper.push_back(column.upper);
+      out.colLower[c] = column.lower;
+      out.colUpper[c] = column.upper;
     } else {
       for (int k = input.colStart[j]; k < input.colStart[j + 1]; ++k) {
         const int r = newRow[input.rowIndex[k]];
         if (r < 0) continue;
-        out.rowIndex.push_back(r);
-        out.value.push_back(input.value[k]);
+        rowIndex[fill] = r;
+        value[fill++] = input.value[k];
       }
-      out.colLower.push_back(input.colLower[j]);
-      out.colUpper.push_back(input.colUpper[j]);
+      out.colLower[c] = input.colLower[j];
+      out.colUpper[c] = input.colUpper[j];
     }
-    out.colStart.push_back(static_cast<int>(out.value.size()));
-    out.cost.push_back(work.cost[j]);
-    if (!input.isInteger.empty()) out.isInteger.push_back(input.isInteger[j]);
+    out.colStart[c + 1] = static_cast<int>(fill);
+    out.cost[c] = work.cost[j];
+    if (!input.isInteger.empty()) out.isInteger[c] = input.isInteger[j];
     if (!input.colNames.empty()) out.colNames.push_back(input.colNames[j]);
+    ++c;
   }
-  out.numCols = static_cast<int>(colMap_.size());
+  out.rowIndex.resize(fill);
+  out.value.resize(fill);
+  out.numCols = cols;
 }
 
 std::string Link::summary() const {
