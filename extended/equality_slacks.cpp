@@ -69,9 +69,14 @@ void takeEqualitySlacks(WorkingLp& work, RoundCounts& counts) {
     if (work.rowCount[r] < 2) continue;
     // The cost moved onto the row is cost_s / coef times its entries: keep
     // away from coefficients that would blow it up.
+    // (A plain comparison: rowMax is never NaN and a NaN entry leaves it
+    // as fmax would.)
     double rowMax = 0.0;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
-      if (!work.removed[work.rowCol[p]]) rowMax = std::fmax(rowMax, std::fabs(work.rowValue[p]));
+      if (!work.removed[work.rowCol[p]]) {
+        const double a = std::fabs(work.rowValue[p]);
+        rowMax = a > rowMax ? a : rowMax;
+      }
     if (std::fabs(coef) < 1e-3 * rowMax) continue;
 
     rowTaken[r] = 1;
