@@ -356,8 +356,11 @@ TEST(EliminationFillLimit, WithdrawsAnEliminationThatFillsInAndStillVerifies) {
 
   PresolveSettings loose = plain;
   loose.eliminationFillLimit = perElimination + 1.0;
+  std::vector<std::string> live;
+  loose.onMessage = [&live](const char* line) { live.emplace_back(line); };
   const PresolveOutcome kept = presolveProblem(lp, loose);
   EXPECT_FALSE(kept.eliminationWithdrawn);
+  EXPECT_EQ(live, kept.messages);
   EXPECT_EQ(kept.reduced.value, without.reduced.value);
 
   PresolveSettings strict = plain;
@@ -399,8 +402,13 @@ TEST(EliminationFillLimit, WithdrawnInsideTheCallIsThePresolveWithoutIt) {
     PresolveSettings off = limited;
     off.eliminationFillLimit = 0.0;
     off.passMask &= ~PRESOLVE_ELIMINATION;
+    // The host's live callback sees the lines the outcome keeps, not those
+    // of the elimination taken back.
+    std::vector<std::string> live;
+    limited.onMessage = [&live](const char* line) { live.emplace_back(line); };
     const PresolveOutcome withdrawn = presolveProblem(lp, limited);
     const PresolveOutcome without = presolveProblem(lp, off);
+    EXPECT_EQ(live, withdrawn.messages);
     ASSERT_TRUE(withdrawn.eliminationWithdrawn);
     EXPECT_GT(withdrawn.fillIn, withdrawn.eliminated);
     ASSERT_TRUE(withdrawn.hasReducedProblem());

@@ -92,15 +92,68 @@ namespace {
 
 // The library's callback has no user pointer: the sink of the running call
 // is kept per thread.
+// Where a call's lines go: into the outcome and to the host's live
+// callback.  With a fill-in limit inside the call the lines of its first
+// aggregator call, from the blank line before "Process: aggregator" to
+// "Aggregator done...", reach the callback only once the call has gone on
+// with that elimination kept: a withdrawn elimination leaves the outcome's
+// lines, and the host sees the same lines as the outcome holds.
 struct MessageSink {
   std::vector<std::string>* lines = nullptr;
   const std::function<void(const char*)>* live = nullptr;
+  bool holdElimination = false;
+  enum class Held { kNothing, kBlank, kAggregator, kAwaitingVerdict, kDone } held = Held::kNothing;
+  std::vector<std::string> heldLines;
 };
 thread_local MessageSink currentSink;
 
+// Hands the held lines to the callback unless the elimination was withdrawn.
+void settleHeldLines(MessageSink& sink) {
+  long eliminated = 0, fillIn = 0;
+  const bool drop = sink.held == MessageSink::Held::kAwaitingVerdict &&
+                    eliminationWithdrawnByFillLimit(eliminated, fillIn);
+  sink.held = sink.heldLines.empty() || sink.held == MessageSink::Held::kBlank
+                  ? MessageSink::Held::kNothing
+                  : MessageSink::Held::kDone;
+  std::vector<std::string> lines;
+  lines.swap(sink.heldLines);
+  if (!drop)
+    for (const std::string& line : lines) (*sink.live)(line.c_str());
+}
+
 void collectMessage(const char* line) {
-  if (currentSink.lines != nullptr) currentSink.lines->emplace_back(line);
-  if (currentSink.live != nullptr && *currentSink.live) (*currentSink.live)(line);
+  MessageSink& sink = currentSink;
+  if (sink.lines != nullptr) sink.lines->emplace_back(line);
+  if (sink.live == nullptr || !*sink.live) return;
+  using Held = MessageSink::Held;
+  if (!sink.holdElimination || sink.held == Held::kDone) {
+    (*sink.live)(line);
+    return;
+  }
+  const std::string text(line);
+  if (sink.held == Held::kAggregator) {
+    sink.heldLines.push_back(text);
+    if (text == "Aggregator done...") sink.held = Held::kAwaitingVerdict;
+    return;
+  }
+  // After the aggregator call the driver has restored the arrays or not.
+  if (sink.held == Held::kAwaitingVerdict) settleHeldLines(sink);
+  if (sink.held == Held::kDone) {
+    (*sink.live)(line);
+    return;
+  }
+  if (text == "Process: aggregator") {
+    sink.heldLines.push_back(text);
+    sink.held = Held::kAggregator;
+    return;
+  }
+  if (sink.held == Held::kBlank) settleHeldLines(sink);
+  if (text.find_first_not_of(' ') == std::string::npos) {
+    sink.heldLines.push_back(text);
+    sink.held = Held::kBlank;
+    return;
+  }
+  (*sink.live)(line);
 }
 
 // Library side of a bound: infinite ones become +-bigBound.
@@ -358,7 +411,10 @@ PresolveOutcome PresolveRunner::run() {
   params_.printLevel = 0;
   params_.messageCallback = collectMessage;
   const MessageSink saved = currentSink;
-  currentSink = MessageSink{&outcome.messages, &settings_.onMessage};
+  currentSink = MessageSink{};
+  currentSink.lines = &outcome.messages;
+  currentSink.live = &settings_.onMessage;
+  currentSink.holdElimination = fillLimitInside;
   const auto start = std::chrono::steady_clock::now();
   setReductionLimit(settings_.maxReductions);
   setEliminationFillLimit(fillLimitInside ? settings_.eliminationFillLimit : -1.0,
@@ -372,6 +428,9 @@ PresolveOutcome PresolveRunner::run() {
                  colType, colCount_.data(), rowIndex_.get(), colIndex, &elimCount_, &statusCode_,
                  &objConst_, settings_.bigBound, &removedRows_, settings_.passMask, settings_.mode,
                  settings_.scaling ? 1 : 0, &params_);
+  if (currentSink.held != MessageSink::Held::kNothing &&
+      currentSink.held != MessageSink::Held::kDone && *currentSink.live)
+    settleHeldLines(currentSink);
   setReductionLimit(-1);
   outcome.presolveSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
