@@ -104,8 +104,12 @@ struct PresolveSettings {
   // costs a second presolve; nothing else changes.  Off under a reduction
   // limit, whose runs must be those of the settings.
   bool confirmVerdicts = true;
-  // Called with every library line as it is emitted (the lines are also
-  // collected in PresolveOutcome::messages).  An exception it throws ends
+  // Called with the library's lines as they are emitted, the lines that
+  // PresolveOutcome::messages collects.  The lines of the aggregator call
+  // that the fill-in limit judges inside a call come once the call has gone
+  // on with its elimination, and not at all when it is withdrawn.  Where a
+  // call is made again (a verdict confirmed, an elimination withdrawn by a
+  // second call), the lines of both calls come.  An exception it throws ends
   // presolveProblem and reaches the caller (a way to cancel), from any of
   // the calls the extended stage makes too.
   std::function<void(const char*)> onMessage;
