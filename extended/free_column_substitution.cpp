@@ -85,7 +85,6 @@ class Lists {
     const Entry* end() const { return begin() + lists_->len_[i_]; }
     size_t size() const { return static_cast<size_t>(lists_->len_[i_]); }
     const Entry& operator[](size_t p) const { return begin()[p]; }
-    std::vector<Entry> copy() const { return std::vector<Entry>(begin(), end()); }
 
    private:
     const Lists* lists_;
@@ -238,6 +237,9 @@ class Substitution {
   std::vector<char> changed_;  // per column: its entries changed
   std::vector<char> free_;     // per column: it may go (refresh)
   std::vector<int> seen_;      // per column: a stamp
+  // apply's copies of the pivot row and column, and its changes by column.
+  std::vector<Entry> rowR_, colJ_;
+  std::vector<Change> byColumn_;
   double workLeft_;
 };
 
@@ -467,8 +469,12 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
 }
 
 void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
-  const std::vector<Entry> rowR = matrix_.rows[r].copy();
-  const std::vector<Entry> colJ = matrix_.cols[j].copy();
+  // Copies: the lists change below.
+  const Lists::Ref rowList = matrix_.rows[r], colList = matrix_.cols[j];
+  rowR_.assign(rowList.begin(), rowList.end());
+  colJ_.assign(colList.begin(), colList.end());
+  const std::vector<Entry>& rowR = rowR_;
+  const std::vector<Entry>& colJ = colJ_;
   double arj = 0.0;
   for (const auto& [k, a] : rowR)
     if (k == j) arj = a;
@@ -556,7 +562,8 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
     for (const Entry& e : row) colPos_[e.first] = -1;
     update(matrix_.rows, i, colPos_, &changes[start], &changes[start] + perRow, true);
   }
-  std::vector<Change> byColumn(changes.size());
+  std::vector<Change>& byColumn = byColumn_;
+  byColumn.resize(changes.size());
   const size_t rows = perRow == 0 ? 0 : changes.size() / perRow;
   for (size_t a = 0; a < rows; ++a)
     for (size_t b = 0; b < perRow; ++b) byColumn[b * rows + a] = changes[a * perRow + b];
@@ -706,6 +713,8 @@ void Substitution::writeBack() {
     ColumnReplacement replacement;
     replacement.lower = work_.colLower[k];
     replacement.upper = work_.colUpper[k];
+    replacement.rows.reserve(matrix_.cols[k].size());
+    replacement.values.reserve(matrix_.cols[k].size());
     for (const auto& [i, a] : matrix_.cols[k]) {
       replacement.rows.push_back(i);
       replacement.values.push_back(a);
