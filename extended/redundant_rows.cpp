@@ -15,6 +15,7 @@
 // removed or lost a side implies nothing after that, so that no two rows
 // prove each other redundant.
 #include <cmath>
+#include <memory>
 
 #include "extended/extended_stage.h"
 
@@ -89,7 +90,7 @@ bool isEquality(const WorkingLp& work, int r) {
 }
 
 void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows,
-                             std::vector<ColumnData>& cols) {
+                             ColumnData* cols) {
   for (const int r : rows) {
     const double rhs = work.rowLower[r];
     Activity low, high;
@@ -129,15 +130,10 @@ void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows
 void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   const LinearProgram& lp = work.lp;
   const int n = lp.numCols, m = lp.numRows;
-  std::vector<ColumnData> cols(static_cast<size_t>(n));
-  for (int j = 0; j < n; ++j) {
-    ColumnData& c = cols[j];
-    c.lower = c.eqLo = work.colLower[j];
-    c.upper = c.eqUp = work.colUpper[j];
-    c.impliedLo = -toolkit::kInfinity;
-    c.impliedUp = toolkit::kInfinity;
-    c.loSource = c.upSource = -1;
-  }
+  const std::vector<double>& lo = work.colLower;
+  const std::vector<double>& up = work.colUpper;
+  // Filled column by column in the pass over the columns below.
+  const std::unique_ptr<ColumnData[]> cols(new ColumnData[static_cast<size_t>(n)]);
   // The row copy lists each row's entries by column, so the activities
   // take their terms in the order of the columns.
   std::vector<RowData> rows(static_cast<size_t>(m));
@@ -149,11 +145,11 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
     row.state = kUntouched;
     double largest = 0.0;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-      const ColumnData& c = cols[work.rowCol[p]];
+      const int j = work.rowCol[p];
       const double a = work.rowValue[p];
       const double size = std::fabs(a);  // matrix entries are finite
       if (size > largest) largest = size;
-      addTerm(a, c.lower, c.upper, row.low, row.high);
+      addTerm(a, lo[j], up[j], row.low, row.high);
     }
     row.minPivot = kMinPivot * largest;
   }
@@ -161,6 +157,11 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   // the same from equality rows alone, for the chains.
   for (int j = 0; j < n; ++j) {
     ColumnData& c = cols[j];
+    c.lower = c.eqLo = lo[j];
+    c.upper = c.eqUp = up[j];
+    c.impliedLo = -toolkit::kInfinity;
+    c.impliedUp = toolkit::kInfinity;
+    c.loSource = c.upSource = -1;
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
       const RowData& row = rows[r];
@@ -213,7 +214,7 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       }
     }
   }
-  boundsThroughEqualities(work, chained, cols);
+  boundsThroughEqualities(work, chained, cols.get());
 
   std::vector<int> used;
   for (int r = 0; r < m; ++r) {
