@@ -85,7 +85,6 @@ class Lists {
     const Entry* end() const { return begin() + lists_->len_[i_]; }
     size_t size() const { return static_cast<size_t>(lists_->len_[i_]); }
     const Entry& operator[](size_t p) const { return begin()[p]; }
-    std::vector<Entry> copy() const { return std::vector<Entry>(begin(), end()); }
 
    private:
     const Lists* lists_;
@@ -157,49 +156,54 @@ struct Change {
   double value;
 };
 
+// Visits column j's live entries (rows not removed): its replacement's or
+// the input's.
+template <typename Visit>
+void forEachEntry(const WorkingLp& work, int j, Visit&& visit) {
+  const int at = work.replacementOf[j];
+  if (at >= 0) {
+    const ColumnReplacement& column = work.replacements[static_cast<size_t>(at)];
+    for (size_t e = 0; e < column.rows.size(); ++e)
+      if (!work.rowRemoved[column.rows[e]]) visit(column.rows[e], column.values[e]);
+  } else {
+    const LinearProgram& lp = work.lp;
+    for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
+      if (!work.rowRemoved[lp.rowIndex[p]]) visit(lp.rowIndex[p], lp.value[p]);
+  }
+}
+
+bool isEqualityRow(const WorkingLp& work, int r) {
+  return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
+         std::isfinite(work.rowLower[r]);
+}
+
 class Substitution {
  public:
-  Substitution(WorkingLp& work, RoundCounts& counts) : work_(work), counts_(counts) {
+  // colCount, rowCount: the live entries of each column and row.
+  Substitution(WorkingLp& work, RoundCounts& counts, const std::vector<int>& colCount,
+               const std::vector<int>& rowCount)
+      : work_(work), counts_(counts) {
     const LinearProgram& lp = work.lp;
     const int m = lp.numRows, n = lp.numCols;
-    if (work.replacementOf.empty()) work.replacementOf.assign(static_cast<size_t>(n), -1);
-    // Column j's live entries: its replacement's or the input's.
-    auto forEach = [&](int j, auto&& visit) {
-      const int at = work.replacementOf[j];
-      if (at >= 0) {
-        const ColumnReplacement& column = work.replacements[static_cast<size_t>(at)];
-        for (size_t e = 0; e < column.rows.size(); ++e)
-          if (!work.rowRemoved[column.rows[e]]) visit(column.rows[e], column.values[e]);
-      } else {
-        for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p)
-          if (!work.rowRemoved[lp.rowIndex[p]]) visit(lp.rowIndex[p], lp.value[p]);
-      }
-    };
-    std::vector<int> colCount(static_cast<size_t>(n), 0), rowCount(static_cast<size_t>(m), 0);
-    for (int j = 0; j < n; ++j)
-      if (!work.removed[j])
-        forEach(j, [&](int i, double) {
-          ++colCount[j];
-          ++rowCount[i];
-        });
     matrix_.cols.init(colCount);
     matrix_.rows.init(rowCount);
+    minAct_.assign(static_cast<size_t>(m), 0.0);
+    maxAct_.assign(static_cast<size_t>(m), 0.0);
+    minInf_.assign(static_cast<size_t>(m), 0);
+    maxInf_.assign(static_cast<size_t>(m), 0);
+    // The rows' activity bounds take their entries in the order of the
+    // row lists (by column), as the lists are filled.
     for (int j = 0; j < n; ++j)
       if (!work.removed[j])
-        forEach(j, [&](int i, double a) {
+        forEachEntry(work, j, [&](int i, double a) {
           matrix_.cols.push(j, i, a);
           matrix_.rows.push(i, j, a);
+          account(i, j, a, 1);
         });
     inRow_.assign(static_cast<size_t>(n), 0);
     inCol_.assign(static_cast<size_t>(m), 0);
     colPos_.assign(static_cast<size_t>(n), -1);
     rowPos_.assign(static_cast<size_t>(m), -1);
-    minAct_.assign(static_cast<size_t>(m), 0.0);
-    maxAct_.assign(static_cast<size_t>(m), 0.0);
-    minInf_.assign(static_cast<size_t>(m), 0);
-    maxInf_.assign(static_cast<size_t>(m), 0);
-    for (int i = 0; i < m; ++i)
-      for (const auto& [k, a] : matrix_.rows[i]) account(i, k, a, 1);
     changed_.assign(static_cast<size_t>(n), 0);
     workLeft_ = kWorkPerNonzero * static_cast<double>(lp.value.size()) + 1e5;
   }
@@ -233,6 +237,9 @@ class Substitution {
   std::vector<char> changed_;  // per column: its entries changed
   std::vector<char> free_;     // per column: it may go (refresh)
   std::vector<int> seen_;      // per column: a stamp
+  // apply's copies of the pivot row and column, and its changes by column.
+  std::vector<Entry> rowR_, colJ_;
+  std::vector<Change> byColumn_;
   double workLeft_;
 };
 
@@ -385,28 +392,31 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
   if (netFill + pairs - 2 * mostBefore > kFillBudget) return false;
   workLeft_ -= static_cast<double>(std::min(byRows, byCols) + static_cast<long>(p * q));
   // old_[a·q + b]: the entry of row colJ[a] in column rowR[b], NaN where none.
+  // entriesBefore counts those of x_j's other rows in r's other columns.
   old_.assign(p * q, std::nan(""));
   for (size_t b = 0; b < q; ++b) inRow_[rowR[b].first] = static_cast<int>(b) + 1;
   for (size_t a = 0; a < p; ++a) inCol_[colJ[a].first] = static_cast<int>(a) + 1;
+  long entriesBefore = 0;
   if (byRows <= byCols) {
     for (size_t a = 0; a < p; ++a)
       if (colJ[a].first != r)
         for (const auto& [k, v] : matrix_.rows[colJ[a].first])
-          if (inRow_[k]) old_[a * q + static_cast<size_t>(inRow_[k] - 1)] = v;
+          if (inRow_[k]) {
+            old_[a * q + static_cast<size_t>(inRow_[k] - 1)] = v;
+            entriesBefore += k != j;
+          }
   } else {
     for (size_t b = 0; b < q; ++b)
       if (rowR[b].first != j)
         for (const auto& [i, v] : matrix_.cols[rowR[b].first])
-          if (inCol_[i]) old_[static_cast<size_t>(inCol_[i] - 1) * q + b] = v;
+          if (inCol_[i]) {
+            old_[static_cast<size_t>(inCol_[i] - 1) * q + b] = v;
+            entriesBefore += i != r;
+          }
   }
   for (const auto& [i, a] : colJ) inCol_[i] = 0;
   // The same with the entries present: over the budget even if all of them
   // cancelled.
-  long entriesBefore = 0;
-  for (size_t a = 0; a < p; ++a)
-    if (colJ[a].first != r)
-      for (size_t b = 0; b < q; ++b)
-        if (rowR[b].first != j && !std::isnan(old_[a * q + b])) ++entriesBefore;
   if (netFill + pairs - 2 * entriesBefore > kFillBudget) {
     for (const auto& [k, v] : rowR) inRow_[k] = 0;
     return false;
@@ -459,8 +469,12 @@ bool Substitution::plan(int r, int j, std::vector<Change>& changes, int& netFill
 }
 
 void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
-  const std::vector<Entry> rowR = matrix_.rows[r].copy();
-  const std::vector<Entry> colJ = matrix_.cols[j].copy();
+  // Copies: the lists change below.
+  const Lists::Ref rowList = matrix_.rows[r], colList = matrix_.cols[j];
+  rowR_.assign(rowList.begin(), rowList.end());
+  colJ_.assign(colList.begin(), colList.end());
+  const std::vector<Entry>& rowR = rowR_;
+  const std::vector<Entry>& colJ = colJ_;
   double arj = 0.0;
   for (const auto& [k, a] : rowR)
     if (k == j) arj = a;
@@ -548,7 +562,8 @@ void Substitution::apply(int r, int j, const std::vector<Change>& changes) {
     for (const Entry& e : row) colPos_[e.first] = -1;
     update(matrix_.rows, i, colPos_, &changes[start], &changes[start] + perRow, true);
   }
-  std::vector<Change> byColumn(changes.size());
+  std::vector<Change>& byColumn = byColumn_;
+  byColumn.resize(changes.size());
   const size_t rows = perRow == 0 ? 0 : changes.size() / perRow;
   for (size_t a = 0; a < rows; ++a)
     for (size_t b = 0; b < perRow; ++b) byColumn[b * rows + a] = changes[a * perRow + b];
@@ -601,10 +616,7 @@ void Substitution::run() {
   using Item = std::tuple<long, int, int>;  // count, row, version
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   std::vector<int> version(static_cast<size_t>(m), 0);
-  auto isEquality = [&](int r) {
-    return !work_.rowRemoved[r] && work_.rowLower[r] == work_.rowUpper[r] &&
-           std::isfinite(work_.rowLower[r]);
-  };
+  auto isEquality = [&](int r) { return isEqualityRow(work_, r); };
   const int n = work_.lp.numCols;
   free_.assign(static_cast<size_t>(n), 0);
   seen_.assign(static_cast<size_t>(n), 0);
@@ -701,6 +713,8 @@ void Substitution::writeBack() {
     ColumnReplacement replacement;
     replacement.lower = work_.colLower[k];
     replacement.upper = work_.colUpper[k];
+    replacement.rows.reserve(matrix_.cols[k].size());
+    replacement.values.reserve(matrix_.cols[k].size());
     for (const auto& [i, a] : matrix_.cols[k]) {
       replacement.rows.push_back(i);
       replacement.values.push_back(a);
@@ -726,7 +740,28 @@ void substituteFreeColumns(WorkingLp& work, RoundCounts& counts) {
           std::isfinite(work.rowLower[r]) && work.rowCount[r] >= 2 &&
           work.rowCount[r] <= kMaxRowLength;
   if (!any) return;
-  Substitution(work, counts).run();
+  const int m = work.lp.numRows, n = work.lp.numCols;
+  if (work.replacementOf.empty()) work.replacementOf.assign(static_cast<size_t>(n), -1);
+  std::vector<int> colCount(static_cast<size_t>(n), 0), rowCount(static_cast<size_t>(m), 0);
+  for (int j = 0; j < n; ++j)
+    if (!work.removed[j])
+      forEachEntry(work, j, [&](int i, double) {
+        ++colCount[j];
+        ++rowCount[i];
+      });
+  // Nor without a column that may go in an equality row that may be
+  // substituted through (the lengths are those the pass starts with).
+  any = false;
+  for (int j = 0; j < n && !any; ++j) {
+    if (work.removed[j] || work.isInteger(j) || work.cost[j] != 0.0 || colCount[j] < 2 ||
+        colCount[j] > kMaxColumnLength)
+      continue;
+    forEachEntry(work, j, [&](int i, double) {
+      any = any || (rowCount[i] >= 2 && rowCount[i] <= kMaxRowLength && isEqualityRow(work, i));
+    });
+  }
+  if (!any) return;
+  Substitution(work, counts, colCount, rowCount).run();
 }
 
 }  // namespace presolve::extended

@@ -15,6 +15,7 @@
 // removed or lost a side implies nothing after that, so that no two rows
 // prove each other redundant.
 #include <cmath>
+#include <memory>
 
 #include "extended/extended_stage.h"
 
@@ -50,6 +51,27 @@ double without(const Activity& a, double term, bool termInfinite) {
 
 enum RowState : char { kUntouched, kSource, kChanged };
 
+// What the pass keeps per row: the sides as the pass starts, the activity
+// range over the columns' own bounds, the least entry that implies a bound
+// and whether the row is an equality that chains start from (1, 2 once
+// queued for the second link).
+struct RowData {
+  double lower, upper;
+  Activity low, high;
+  double minPivot;
+  char source;
+  RowState state;
+};
+
+// Per column: its bounds, the tightest bound each row implies with the row,
+// and the same from equality rows alone.
+struct ColumnData {
+  double lower, upper;
+  double impliedLo, impliedUp;
+  double eqLo, eqUp;
+  int loSource, upSource;
+};
+
 // Chains of equality rows: the bound one equality gives a column tightens
 // the activity range of another equality it is in, and so the bounds of
 // that row's columns (a flow through two balance rows).  dropRedundantRows
@@ -68,30 +90,32 @@ bool isEquality(const WorkingLp& work, int r) {
 }
 
 void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows,
-                             std::vector<double>& eqLo, std::vector<double>& eqUp) {
+                             ColumnData* cols) {
   for (const int r : rows) {
     const double rhs = work.rowLower[r];
     Activity low, high;
     double largest = 0.0;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-      const int j = work.rowCol[p];
+      const ColumnData& c = cols[work.rowCol[p]];
       const double a = work.rowValue[p];
-      largest = std::fmax(largest, std::fabs(a));
-      addTerm(a, eqLo[j], eqUp[j], low, high);
+      const double size = std::fabs(a);  // matrix entries are finite
+      if (size > largest) largest = size;
+      addTerm(a, c.eqLo, c.eqUp, low, high);
     }
     if (low.infinite > 1 && high.infinite > 1) continue;
+    const double minPivot = kMinPivot * largest;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-      const int j = work.rowCol[p];
+      ColumnData& c = cols[work.rowCol[p]];
       const double a = work.rowValue[p];
-      if (std::fabs(a) < kMinPivot * largest) continue;
+      if (std::fabs(a) < minPivot) continue;
       // The terms as the activities took them (a bound this loop
       // tightened leaves the others' rest looser, still valid).
-      const double atMin = a > 0 ? eqLo[j] : eqUp[j], atMax = a > 0 ? eqUp[j] : eqLo[j];
+      const double atMin = a > 0 ? c.eqLo : c.eqUp, atMax = a > 0 ? c.eqUp : c.eqLo;
       const double restMin = without(low, a * atMin, !std::isfinite(atMin));
       const double restMax = without(high, a * atMax, !std::isfinite(atMax));
       auto take = [&](double bound, bool isUpper) {
         if (!std::isfinite(bound) || std::fabs(bound) > kLargestBound) return;
-        double& current = isUpper ? eqUp[j] : eqLo[j];
+        double& current = isUpper ? c.eqUp : c.eqLo;
         if (isUpper ? bound < current : bound > current) current = bound;
       };
       // a x_j = rhs - rest, the rest within [restMin, restMax].
@@ -108,80 +132,93 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
   const int n = lp.numCols, m = lp.numRows;
   const std::vector<double>& lo = work.colLower;
   const std::vector<double>& up = work.colUpper;
-  std::vector<Activity> minAct(static_cast<size_t>(m)), maxAct(static_cast<size_t>(m));
-  for (int j = 0; j < n; ++j)
-    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
-      const int r = lp.rowIndex[k];
-      addTerm(lp.value[k], lo[j], up[j], minAct[r], maxAct[r]);
-    }
-  // The tightest bound each row implies for each column, with the row.
-  std::vector<double> impliedLo(static_cast<size_t>(n), -toolkit::kInfinity),
-      impliedUp(static_cast<size_t>(n), toolkit::kInfinity);
-  std::vector<int> loSource(static_cast<size_t>(n), -1), upSource(static_cast<size_t>(n), -1);
-  // The same from equality rows alone, for the chains.
-  std::vector<double> eqLo(lo), eqUp(up);
-  std::vector<char> isSource(static_cast<size_t>(m), 0);
-  std::vector<double> largest(static_cast<size_t>(m), 0.0);
+  // Filled column by column in the pass over the columns below.
+  const std::unique_ptr<ColumnData[]> cols(new ColumnData[static_cast<size_t>(n)]);
+  // The row copy lists each row's entries by column, so the activities
+  // take their terms in the order of the columns.
+  std::vector<RowData> rows(static_cast<size_t>(m));
   for (int r = 0; r < m; ++r) {
-    isSource[r] = isEquality(work, r);
-    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p)
-      largest[r] = std::fmax(largest[r], std::fabs(work.rowValue[p]));
+    RowData& row = rows[r];
+    row.lower = work.rowLower[r];
+    row.upper = work.rowUpper[r];
+    row.source = isEquality(work, r);
+    row.state = kUntouched;
+    double largest = 0.0;
+    for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
+      const int j = work.rowCol[p];
+      const double a = work.rowValue[p];
+      const double size = std::fabs(a);  // matrix entries are finite
+      if (size > largest) largest = size;
+      addTerm(a, lo[j], up[j], row.low, row.high);
+    }
+    row.minPivot = kMinPivot * largest;
   }
-  for (int j = 0; j < n; ++j)
+  // The tightest bound each row implies for each column, with the row, and
+  // the same from equality rows alone, for the chains.
+  for (int j = 0; j < n; ++j) {
+    ColumnData& c = cols[j];
+    c.lower = c.eqLo = lo[j];
+    c.upper = c.eqUp = up[j];
+    c.impliedLo = -toolkit::kInfinity;
+    c.impliedUp = toolkit::kInfinity;
+    c.loSource = c.upSource = -1;
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
+      const RowData& row = rows[r];
       const double a = lp.value[k];
-      const double atMin = a > 0 ? lo[j] : up[j], atMax = a > 0 ? up[j] : lo[j];
+      // Not through an entry below a thousandth of the row's largest:
+      // x0 - 4e-9 x1 <= -8e-9 with x0 >= 0 implies x1 >= 2, but a solver
+      // meets that row within its tolerance with x1 anywhere above -25,
+      // and x1 >= 2 removed as redundant came back violated by 0.03.
+      if (std::fabs(a) < row.minPivot) continue;
+      const double atMin = a > 0 ? c.lower : c.upper, atMax = a > 0 ? c.upper : c.lower;
       auto take = [&](double bound, bool isUpper) {
-        // Not through an entry below a thousandth of the row's largest:
-        // x0 - 4e-9 x1 <= -8e-9 with x0 >= 0 implies x1 >= 2, but a solver
-        // meets that row within its tolerance with x1 anywhere above -25,
-        // and x1 >= 2 removed as redundant came back violated by 0.03.
-        if (!std::isfinite(bound) || std::fabs(a) < kMinPivot * largest[r]) return;
-        if (isSource[r] && std::fabs(bound) <= kLargestBound) {
-          if (isUpper && bound < eqUp[j]) eqUp[j] = bound;
-          if (!isUpper && bound > eqLo[j]) eqLo[j] = bound;
+        if (!std::isfinite(bound)) return;
+        if (row.source && std::fabs(bound) <= kLargestBound) {
+          if (isUpper && bound < c.eqUp) c.eqUp = bound;
+          if (!isUpper && bound > c.eqLo) c.eqLo = bound;
         }
-        if (isUpper && bound < impliedUp[j]) {
-          impliedUp[j] = bound;
-          upSource[j] = r;
-        } else if (!isUpper && bound > impliedLo[j]) {
-          impliedLo[j] = bound;
-          loSource[j] = r;
+        if (isUpper && bound < c.impliedUp) {
+          c.impliedUp = bound;
+          c.upSource = r;
+        } else if (!isUpper && bound > c.impliedLo) {
+          c.impliedLo = bound;
+          c.loSource = r;
         }
       };
-      if (std::isfinite(work.rowUpper[r])) {
+      if (std::isfinite(row.upper)) {
         // a x_j <= upper - (the smallest activity of the rest)
-        const double rest = without(minAct[r], a * atMin, !std::isfinite(atMin));
-        if (std::isfinite(rest)) take((work.rowUpper[r] - rest) / a, a > 0);
+        const double rest = without(row.low, a * atMin, !std::isfinite(atMin));
+        if (std::isfinite(rest)) take((row.upper - rest) / a, a > 0);
       }
-      if (std::isfinite(work.rowLower[r])) {
-        const double rest = without(maxAct[r], a * atMax, !std::isfinite(atMax));
-        if (std::isfinite(rest)) take((work.rowLower[r] - rest) / a, a < 0);
+      if (std::isfinite(row.lower)) {
+        const double rest = without(row.high, a * atMax, !std::isfinite(atMax));
+        if (std::isfinite(rest)) take((row.lower - rest) / a, a < 0);
       }
     }
+  }
 
   // The second link: the equality rows of the columns that the first gave
   // a finite bound where their own is infinite.
   std::vector<int> chained;
   for (int j = 0; j < n; ++j) {
-    if (!(std::isfinite(eqLo[j]) && !std::isfinite(lo[j])) &&
-        !(std::isfinite(eqUp[j]) && !std::isfinite(up[j])))
+    const ColumnData& c = cols[j];
+    if (!(std::isfinite(c.eqLo) && !std::isfinite(c.lower)) &&
+        !(std::isfinite(c.eqUp) && !std::isfinite(c.upper)))
       continue;
     for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) {
       const int r = lp.rowIndex[k];
-      if (isSource[r] == 1) {
-        isSource[r] = 2;  // queued
+      if (rows[r].source == 1) {
+        rows[r].source = 2;  // queued
         chained.push_back(r);
       }
     }
   }
-  boundsThroughEqualities(work, chained, eqLo, eqUp);
+  boundsThroughEqualities(work, chained, cols.get());
 
-  std::vector<RowState> state(static_cast<size_t>(m), kUntouched);
   std::vector<int> used;
   for (int r = 0; r < m; ++r) {
-    if (work.rowRemoved[r] || state[r] != kUntouched) continue;
+    if (work.rowRemoved[r] || rows[r].state != kUntouched) continue;
     const bool hasLower = std::isfinite(work.rowLower[r]);
     const bool hasUpper = std::isfinite(work.rowUpper[r]);
     if (!hasLower && !hasUpper) continue;  // a free row is the library's
@@ -190,20 +227,22 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
     used.clear();
     bool conflicting = false;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
-      const int j = work.rowCol[p];
+      const ColumnData& c = cols[work.rowCol[p]];
       const double a = work.rowValue[p];
-      double l = lo[j], u = up[j];
-      const int ls = loSource[j], us = upSource[j];
-      if (ls >= 0 && ls != r && state[ls] != kChanged && impliedLo[j] > l) {
-        l = impliedLo[j];
+      double l = c.lower, u = c.upper;
+      const int ls = c.loSource, us = c.upSource;
+      if (ls >= 0 && ls != r && rows[ls].state != kChanged && c.impliedLo > l) {
+        l = c.impliedLo;
         used.push_back(ls);
       }
-      if (us >= 0 && us != r && state[us] != kChanged && impliedUp[j] < u) {
-        u = impliedUp[j];
+      if (us >= 0 && us != r && rows[us].state != kChanged && c.impliedUp < u) {
+        u = c.impliedUp;
         used.push_back(us);
       }
-      l = std::fmax(l, eqLo[j]);
-      u = std::fmin(u, eqUp[j]);
+      // No bound here is NaN, and the sign of a zero bound changes
+      // neither the sums nor the comparison.
+      if (c.eqLo > l) l = c.eqLo;
+      if (c.eqUp < u) u = c.eqUp;
       if (l > u) conflicting = true;  // rounding, or an infeasibility: not ours to judge
       addTerm(a, l, u, low, high);
     }
@@ -220,7 +259,7 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
       Removal removal;
       removal.kind = Removal::kRedundantRow;
       removal.row = r;
-      work.removals.push_back(removal);
+      work.removals.push_back(std::move(removal));
       ++counts.redundantRows;
     } else if (!equality && (upperRedundant || lowerRedundant)) {
       if (upperRedundant) work.rowUpper[r] = toolkit::kInfinity;
@@ -229,8 +268,8 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
     } else {
       continue;
     }
-    state[r] = kChanged;
-    for (int source : used) state[source] = kSource;
+    rows[r].state = kChanged;
+    for (int source : used) rows[source].state = kSource;
   }
 }
 
