@@ -712,21 +712,23 @@ TEST(ExtendedSetting, NegativeRoundsAreRejected) {
   }
 }
 
-// A first call whose elimination is withdrawn far over the limit (AGG: 41
-// new nonzeros per eliminated variable against the preset's 6) has the call
-// after the round run without it from the start; one just over the limit
-// (SCAGR7: 7.2) lets that call try it again, since there it stays within
-// the limit and removes more.  Either way the chain postsolves onto an
-// optimum of the original.
-struct WithdrawalCase {
+// The library call after a round runs where it may find something: after
+// a round that substituted columns out (PILOT, TUFF: implied-free columns;
+// SCAGR7: doubleton equations) unless it removed less than a 500th of the
+// nonzeros, after one that only fixed columns and dropped rows or sides
+// where it removed at least a twentieth (AGG) and not below (BOEING1,
+// GROW7, SIERRA).  The call never runs the elimination again, whether the
+// first call kept it (PILOT) or withdrew it (AGG, SCAGR7).  Either way the
+// chain postsolves onto an optimum of the original.
+struct CallAfterRoundCase {
   const char* model;
-  bool staysWithdrawn;
+  bool callAfter;
 };
 
-class WithdrawnElimination : public ::testing::TestWithParam<WithdrawalCase> {};
+class CallAfterRound : public ::testing::TestWithParam<CallAfterRoundCase> {};
 
-TEST_P(WithdrawnElimination, StaysWithdrawnOnlyFarOverTheLimit) {
-  const WithdrawalCase& c = GetParam();
+TEST_P(CallAfterRound, RunsWhereTheRoundLeftItSomethingAndWithoutTheElimination) {
+  const CallAfterRoundCase& c = GetParam();
   const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/" + c.model + ".mps.gz";
   LinearProgram lp;
   if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
@@ -734,27 +736,33 @@ TEST_P(WithdrawnElimination, StaysWithdrawnOnlyFarOverTheLimit) {
   applyPreset("extended", settings);
   const PresolveOutcome out = presolveProblem(lp, settings);
   ASSERT_TRUE(out.hasReducedProblem());
-  EXPECT_TRUE(out.eliminationWithdrawn);
-  EXPECT_EQ(out.fillIn > 9 * out.eliminated, c.staysWithdrawn);
-  int rounds = 0, stays = 0;
+  int rounds = 0, callsAfter = 0, eliminationsAfter = 0, noCall = 0;
   for (const std::string& line : out.messages) {
     if (line.rfind("EXTEND: ", 0) == 0 && line.find("dominated columns") != std::string::npos)
       ++rounds;
-    if (line.rfind("EXTEND: the next calls run without the elimination", 0) == 0) ++stays;
+    if (rounds == 0) continue;
+    if (line == "Process: presolv") ++callsAfter;
+    if (line.find("row/cols eliminated") != std::string::npos) ++eliminationsAfter;
+    if (line == "EXTEND: no further presolve call after a round this small") ++noCall;
   }
   EXPECT_EQ(rounds, 1);
-  EXPECT_EQ(stays, c.staysWithdrawn ? 1 : 0);
+  EXPECT_EQ(callsAfter, c.callAfter ? 1 : 0);
+  EXPECT_EQ(noCall, c.callAfter ? 0 : 1);
+  EXPECT_EQ(eliminationsAfter, 0);
   const SolveResult solved = solveWithClp(out.reduced);
   ASSERT_EQ(solved.status, SolveStatus::kOptimal) << solved.detail;
   expectOptimalOnOriginal(lp, out.postsolver.recover(solved.solution));
 }
 
-INSTANTIATE_TEST_SUITE_P(Netlib, WithdrawnElimination,
-                         ::testing::Values(WithdrawalCase{"agg", true},
-                                           WithdrawalCase{"scagr7", false}),
-                         [](const ::testing::TestParamInfo<WithdrawalCase>& param) {
-                           return std::string(param.param.model);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Netlib, CallAfterRound,
+    ::testing::Values(CallAfterRoundCase{"pilot", true}, CallAfterRoundCase{"tuff", true},
+                      CallAfterRoundCase{"scagr7", true}, CallAfterRoundCase{"agg", true},
+                      CallAfterRoundCase{"boeing1", false}, CallAfterRoundCase{"grow7", false},
+                      CallAfterRoundCase{"sierra", false}),
+    [](const ::testing::TestParamInfo<CallAfterRoundCase>& param) {
+      return std::string(param.param.model);
+    });
 
 }  // namespace
 }  // namespace presolve::toolkit

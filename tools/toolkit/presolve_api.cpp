@@ -756,11 +756,6 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
   return second;
 }
 
-// How far over the fill-in limit the first call's elimination must go for
-// the later calls of the extended rounds to run without it (see
-// runExtendedRounds).
-constexpr double kReuseWithdrawalMargin = 1.5;
-
 // One library call, made again without the elimination when its fill-in
 // per eliminated variable is over the limit.
 PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
@@ -788,13 +783,25 @@ PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSet
 // without a link) to `outcome`: messages, maps, reduced LP and postsolver.
 namespace {
 
-// Whether a round removed less than a 500th of its input's nonzeros.  On
-// Netlib the library call after such a round removed nothing more; on
-// Kennington it removed 3,700 of 1.15 million (ken-18, ken-13, ken-11).
-bool removedLittle(const extended::Link& link, const LinearProgram& input) {
+// Whether the library call after a round is worth its time: it costs about
+// a third of the first call and finds what the round's changes let the
+// passes find.  A round that substituted columns out (doubleton equations,
+// implied-free columns) changed rows, and the call after it finds singletons
+// and proves infeasibility where the round moved a side (CPLEX2 of the
+// infeasible set, infeasible by a side of 1e-7, reaches the solver, which
+// solves it within its tolerances, when that call is left out); it runs
+// unless the round removed less than a 500th of the nonzeros (on Netlib
+// such a call removed nothing more; on Kennington 3,700 of 1.15 million).
+// After a round that only fixed columns and dropped rows or sides, the call
+// found nothing on Netlib below a twentieth of the nonzeros removed (6
+// nonzeros on 19 models, at a quarter of their presolve time); above it,
+// duplicates that the round made (the sctap models, 363 nonzeros).
+bool worthCallAfter(const extended::Link& link, const LinearProgram& input) {
   const double before = static_cast<double>(input.value.size());
   const double after = static_cast<double>(link.output().value.size());
-  return before - after < 0.002 * before;
+  const extended::RoundCounts& counts = link.counts();
+  const bool substituted = counts.doubletonEquations + counts.freeColumnSubstitutions > 0;
+  return before - after >= (substituted ? 0.002 : 0.05) * before;
 }
 
 }  // namespace
@@ -834,19 +841,12 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   PresolveSettings inner = settings;
   inner.extendedReductions = false;
   inner.scaling = false;
-  // Where the first call withdrew the elimination with a fill-in well over
-  // the limit, the later calls run without it from the start: each would
-  // otherwise run the elimination, find its fill-in over the limit again
-  // and presolve a second time, at about three times the cost of a call
-  // without it.  On Netlib the later call of every model whose first call
-  // went over 1.5 times the limit (29 models) went over it too or
-  // eliminated nothing; closer to the limit some kept it (SCAGR7 at 7.2 new
-  // nonzeros per eliminated variable, TUFF at 6.2, against a limit of 6),
-  // and so the margin.
-  const bool stayWithdrawn =
-      outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
-      outcome.fillIn > kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated;
-  if (stayWithdrawn) inner.passMask &= ~PRESOLVE_ELIMINATION;
+  // The calls after a round run without the elimination: the first call
+  // has eliminated what it could, or withdrew its elimination over the
+  // fill-in limit, and a second elimination found 9 nonzeros on Netlib and
+  // 31 on Kennington for a tenth of the calls' time (its copy for the fill
+  // limit, or its fill over the limit again).
+  inner.passMask &= ~PRESOLVE_ELIMINATION;
   // The stage's own lines go where the library's do: into the outcome and
   // to the live callback.
   auto note = [&outcome, &settings](const std::string& line) {
@@ -894,15 +894,9 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     note(" ");
     note(link->summary());
     PresolveOutcome next;
-    const bool last = removedLittle(*link, outcome.reduced);
-    if (stayWithdrawn && round == 0 && !last)
-      note("EXTEND: the next calls run without the elimination, withdrawn in the first (" +
-           std::to_string(outcome.fillIn) + " fill-in for " + std::to_string(outcome.eliminated) +
-           " eliminated)");
+    const bool last = !worthCallAfter(*link, outcome.reduced);
     if (last) {
-      // The next call costs about what the first one did and finds little
-      // after a round this small: the link's output is the reduced LP, and
-      // the rounds end.
+      // The link's output is the reduced LP, and the rounds end.
       next.status = PRESOLVE_STATUS_DONE;
       next.reduced = link->output();
       next.reducedColToOriginal.resize(static_cast<size_t>(next.reduced.numCols));

@@ -64,7 +64,8 @@ struct PresolveSettings {
   int maxReductions = -1;
   // Reductions beyond the library's passes, run on the reduced LP between
   // library calls (presolve, the reductions, presolve again, ... up to
-  // extendedRounds times, fewer once a round finds nothing): rows (or row
+  // extendedRounds times, fewer once a round finds nothing or too little
+  // for another call, which then runs without the elimination): rows (or row
   // sides) that the column bounds implied by other rows make redundant,
   // columns fixed because another column or the signs of the row duals
   // dominate them (parallel columns with different costs among them), and
