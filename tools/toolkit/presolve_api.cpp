@@ -756,6 +756,11 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
   return second;
 }
 
+// How far over the fill-in limit the first call's elimination must go for
+// the later calls of a scaled chain to run without it (see
+// runExtendedRounds).
+constexpr double kReuseWithdrawalMargin = 1.5;
+
 // One library call, made again without the elimination when its fill-in
 // per eliminated variable is over the limit.
 PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSettings& settings) {
@@ -793,15 +798,18 @@ namespace {
 // unless the round removed less than a 500th of the nonzeros (on Netlib
 // such a call removed nothing more; on Kennington 3,700 of 1.15 million).
 // After a round that only fixed columns and dropped rows or sides, the call
-// found nothing on Netlib below a twentieth of the nonzeros removed (6
-// nonzeros on 19 models, at a quarter of their presolve time); above it,
-// duplicates that the round made (the sctap models, 363 nonzeros).
-bool worthCallAfter(const extended::Link& link, const LinearProgram& input) {
+// of an unscaled chain found nothing on Netlib below a twentieth of the
+// nonzeros removed (6 nonzeros on 19 models, at a quarter of their
+// presolve time); above it, duplicates that the round made (the sctap
+// models, 363 nonzeros).  A scaled chain keeps the call there: its last
+// call scales what this one leaves, and the library's scaled passes failed
+// on 25 more of 200,000 random models without it.
+bool worthCallAfter(const extended::Link& link, const LinearProgram& input, bool scaledChain) {
   const double before = static_cast<double>(input.value.size());
   const double after = static_cast<double>(link.output().value.size());
   const extended::RoundCounts& counts = link.counts();
   const bool substituted = counts.doubletonEquations + counts.freeColumnSubstitutions > 0;
-  return before - after >= (substituted ? 0.002 : 0.05) * before;
+  return before - after >= (substituted || scaledChain ? 0.002 : 0.05) * before;
 }
 
 }  // namespace
@@ -841,12 +849,25 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   PresolveSettings inner = settings;
   inner.extendedReductions = false;
   inner.scaling = false;
-  // The calls after a round run without the elimination: the first call
-  // has eliminated what it could, or withdrew its elimination over the
-  // fill-in limit, and a second elimination found 9 nonzeros on Netlib and
-  // 31 on Kennington for a tenth of the calls' time (its copy for the fill
-  // limit, or its fill over the limit again).
-  inner.passMask &= ~PRESOLVE_ELIMINATION;
+  // In an unscaled chain (the presets) the calls after a round run without
+  // the elimination: the first call has eliminated what it could, or
+  // withdrew its elimination over the fill-in limit, and a second
+  // elimination found 9 nonzeros on Netlib and 31 on Kennington for a tenth
+  // of the calls' time (its copy for the fill limit, or its fill over the
+  // limit again).  A scaled chain keeps it unless the first call went far
+  // over the limit: its last call scales what these calls leave, and the
+  // library's scaled passes failed on 45 more of 200,000 random models
+  // (default passes, mode 0) after calls without it.  Where the first call
+  // went over 1.5 times the limit, the later calls went over it too or
+  // eliminated nothing on Netlib (29 models), and would only presolve
+  // twice.
+  if (!settings.scaling) {
+    inner.passMask &= ~PRESOLVE_ELIMINATION;
+  } else if (outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
+             outcome.fillIn >
+                 kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated) {
+    inner.passMask &= ~PRESOLVE_ELIMINATION;
+  }
   // The stage's own lines go where the library's do: into the outcome and
   // to the live callback.
   auto note = [&outcome, &settings](const std::string& line) {
@@ -894,7 +915,7 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
     note(" ");
     note(link->summary());
     PresolveOutcome next;
-    const bool last = !worthCallAfter(*link, outcome.reduced);
+    const bool last = !worthCallAfter(*link, outcome.reduced, settings.scaling);
     if (last) {
       // The link's output is the reduced LP, and the rounds end.
       next.status = PRESOLVE_STATUS_DONE;
