@@ -90,10 +90,9 @@ bool Postsolver::takesOriginalUnits() const { return state_ && state_->originalU
 
 namespace {
 
-// The library's callback has no user pointer: the sink of the running call
-// is kept per thread.
 // Where a call's lines go: into the outcome and to the host's live
-// callback.  With a fill-in limit inside the call the lines of its first
+// callback (the library's callback has no user pointer: the sink of the
+// running call is kept per thread).  With a fill-in limit inside the call the lines of its first
 // aggregator call, from the blank line before "Process: aggregator" to
 // "Aggregator done...", reach the callback only once the call has gone on
 // with that elimination kept: a withdrawn elimination leaves the outcome's
@@ -861,13 +860,10 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   // went over 1.5 times the limit, the later calls went over it too or
   // eliminated nothing on Netlib (29 models), and would only presolve
   // twice.
-  if (!settings.scaling) {
-    inner.passMask &= ~PRESOLVE_ELIMINATION;
-  } else if (outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
-             outcome.fillIn >
-                 kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated) {
-    inner.passMask &= ~PRESOLVE_ELIMINATION;
-  }
+  const bool farOverLimit =
+      outcome.eliminationWithdrawn && outcome.eliminated > 0 &&
+      outcome.fillIn > kReuseWithdrawalMargin * settings.eliminationFillLimit * outcome.eliminated;
+  if (!settings.scaling || farOverLimit) inner.passMask &= ~PRESOLVE_ELIMINATION;
   // The stage's own lines go where the library's do: into the outcome and
   // to the live callback.
   auto note = [&outcome, &settings](const std::string& line) {
