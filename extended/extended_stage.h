@@ -103,6 +103,10 @@ struct WorkingLp {
   std::vector<ColumnReplacement> replacements;
 
   bool isInteger(int j) const { return !lp.isInteger.empty() && lp.isInteger[j] != 0; }
+  // A live row with equal finite sides.
+  bool isEqualityRow(int r) const {
+    return !rowRemoved[r] && rowLower[r] == rowUpper[r] && std::isfinite(rowLower[r]);
+  }
   // Removes column j at `value`: row bounds and the offset take its part.
   void fixColumn(int j, double value);
 };

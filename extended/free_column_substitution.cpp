@@ -172,11 +172,6 @@ void forEachEntry(const WorkingLp& work, int j, Visit&& visit) {
   }
 }
 
-bool isEqualityRow(const WorkingLp& work, int r) {
-  return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
-         std::isfinite(work.rowLower[r]);
-}
-
 class Substitution {
  public:
   // colCount, rowCount: the live entries of each column and row.
@@ -616,7 +611,6 @@ void Substitution::run() {
   using Item = std::tuple<long, int, int>;  // count, row, version
   std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
   std::vector<int> version(static_cast<size_t>(m), 0);
-  auto isEquality = [&](int r) { return isEqualityRow(work_, r); };
   const int n = work_.lp.numCols;
   free_.assign(static_cast<size_t>(n), 0);
   seen_.assign(static_cast<size_t>(n), 0);
@@ -624,7 +618,7 @@ void Substitution::run() {
   std::vector<int> touched, refreshed;
   int stamp = 0;
   for (int r = 0; r < m; ++r) {
-    if (!isEquality(r)) continue;
+    if (!work_.isEqualityRow(r)) continue;
     const long count = markowitz(r);
     if (count >= 0) queue.emplace(count, r, 0);
   }
@@ -693,10 +687,10 @@ void Substitution::run() {
       if (!refresh(k)) continue;
       // Newly free: its equality rows may go through it now.
       for (const auto& [i, a] : matrix_.cols[k])
-        if (isEquality(i)) touched.push_back(i);
+        if (work_.isEqualityRow(i)) touched.push_back(i);
     }
     for (const int i : touched) {
-      if (!isEquality(i)) continue;
+      if (!work_.isEqualityRow(i)) continue;
       const long c = markowitz(i);
       if (c >= 0) queue.emplace(c, i, ++version[i]);
     }
@@ -736,9 +730,7 @@ void substituteFreeColumns(WorkingLp& work, RoundCounts& counts) {
   // Nothing to build the matrix for without an equality row to go through.
   bool any = false;
   for (int r = 0; r < work.lp.numRows && !any; ++r)
-    any = !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
-          std::isfinite(work.rowLower[r]) && work.rowCount[r] >= 2 &&
-          work.rowCount[r] <= kMaxRowLength;
+    any = work.isEqualityRow(r) && work.rowCount[r] >= 2 && work.rowCount[r] <= kMaxRowLength;
   if (!any) return;
   const int m = work.lp.numRows, n = work.lp.numCols;
   if (work.replacementOf.empty()) work.replacementOf.assign(static_cast<size_t>(n), -1);
@@ -757,7 +749,7 @@ void substituteFreeColumns(WorkingLp& work, RoundCounts& counts) {
         colCount[j] > kMaxColumnLength)
       continue;
     forEachEntry(work, j, [&](int i, double) {
-      any = any || (rowCount[i] >= 2 && rowCount[i] <= kMaxRowLength && isEqualityRow(work, i));
+      any = any || (rowCount[i] >= 2 && rowCount[i] <= kMaxRowLength && work.isEqualityRow(i));
     });
   }
   if (!any) return;

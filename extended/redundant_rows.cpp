@@ -84,11 +84,6 @@ struct ColumnData {
 // beyond 1e9 are not taken: rounding grows along a chain.
 constexpr double kMinPivot = 1e-3, kLargestBound = 1e9;
 
-bool isEquality(const WorkingLp& work, int r) {
-  return !work.rowRemoved[r] && work.rowLower[r] == work.rowUpper[r] &&
-         std::isfinite(work.rowLower[r]);
-}
-
 void boundsThroughEqualities(const WorkingLp& work, const std::vector<int>& rows,
                              ColumnData* cols) {
   for (const int r : rows) {
@@ -141,7 +136,7 @@ void dropRedundantRows(WorkingLp& work, RoundCounts& counts) {
     RowData& row = rows[r];
     row.lower = work.rowLower[r];
     row.upper = work.rowUpper[r];
-    row.source = isEquality(work, r);
+    row.source = work.isEqualityRow(r);
     row.state = kUntouched;
     double largest = 0.0;
     for (int p = work.rowStart[r]; p < work.rowStart[r + 1]; ++p) {
