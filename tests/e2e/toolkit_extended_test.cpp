@@ -754,6 +754,25 @@ TEST_P(CallAfterRound, RunsWhereTheRoundLeftItSomethingAndWithoutTheElimination)
   expectOptimalOnOriginal(lp, out.postsolver.recover(solved.solution));
 }
 
+// A scaled chain (the extended reductions with the library's scaling)
+// keeps the call after every round that removed a 500th of the nonzeros:
+// BOEING1's round, which substitutes nothing, is followed by one there.
+TEST(CallAfterRound, ScaledChainKeepsTheCallAfterASmallRound) {
+  const std::string file = std::string(PRESOLVE_TEST_DATA_DIR) + "/netlib/boeing1.mps.gz";
+  LinearProgram lp;
+  if (!loadModel(file, lp)) GTEST_SKIP() << "no model " << file;
+  PresolveSettings settings;
+  settings.extendedReductions = true;
+  const PresolveOutcome out = presolveProblem(lp, settings);
+  ASSERT_TRUE(out.hasReducedProblem());
+  EXPECT_EQ(std::count(out.messages.begin(), out.messages.end(),
+                       "EXTEND: no further presolve call after a round this small"),
+            0);
+  const SolveResult solved = solveWithClp(out.reduced);
+  ASSERT_EQ(solved.status, SolveStatus::kOptimal) << solved.detail;
+  expectOptimalOnOriginal(lp, out.postsolver.recover(solved.solution));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Netlib, CallAfterRound,
     ::testing::Values(CallAfterRoundCase{"pilot", true}, CallAfterRoundCase{"tuff", true},
