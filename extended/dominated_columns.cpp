@@ -221,11 +221,31 @@ void fixDominatedColumns(WorkingLp& work, RoundCounts& counts) {
   std::vector<char> kept(static_cast<size_t>(n), 0);
   std::vector<double> scatter(static_cast<size_t>(m), 0.0);
   std::vector<int> seen(static_cast<size_t>(m), -1);
+  // The columns in the order of their shortest live row, which is where
+  // the search of each looks for partners: consecutive columns read the
+  // same candidates while these are in cache (on osa-30 a third of the
+  // time of the column order).  Columns without a live row come last.
+  std::vector<int> order(static_cast<size_t>(n));
+  {
+    std::vector<int> shortest(static_cast<size_t>(n)), start(static_cast<size_t>(m) + 2, 0);
+    for (int j = 0; j < n; ++j) {
+      int best = m;
+      for (int p = lp.colStart[j]; p < lp.colStart[j + 1]; ++p) {
+        const int r = lp.rowIndex[p];
+        if (!work.rowRemoved[r] && (best == m || work.rowCount[r] < work.rowCount[best])) best = r;
+      }
+      shortest[j] = best;
+      ++start[best + 1];
+    }
+    for (int r = 0; r <= m; ++r) start[r + 1] += start[r];
+    for (int j = 0; j < n; ++j) order[static_cast<size_t>(start[shortest[j]]++)] = j;
+  }
   // The partner search is bounded: per column, and in total.
   const int kCandidatesPerColumn = 200;
   long long budget = 40LL * lp.colStart[n] + 2000000LL;
 
-  for (int k = 0; k < n && budget > 0; ++k) {
+  for (int at = 0; at < n && budget > 0; ++at) {
+    const int k = order[at];
     if ((flags[k] & kSkip) || kept[k]) continue;
     const int begin = lp.colStart[k], end = lp.colStart[k + 1];
     if (begin == end) continue;  // an empty column is the library's
