@@ -716,8 +716,9 @@ TEST(ExtendedSetting, NegativeRoundsAreRejected) {
 // a round that substituted columns out (PILOT, TUFF: implied-free columns;
 // SCAGR7: doubleton equations) unless it removed less than a 500th of the
 // nonzeros, after one that only fixed columns and dropped rows or sides
-// where it removed at least a twentieth (AGG) and not below (BOEING1,
-// GROW7, SIERRA).  The call never runs the elimination again, whether the
+// where it removed at least a twentieth and left a row of at most one
+// entry (AGG, SCTAP1), not where it left none (FIT1P, STANDATA) nor below
+// a twentieth (BOEING1, GROW7, SIERRA).  The call never runs the elimination again, whether the
 // first call kept it (PILOT) or withdrew it (AGG, SCAGR7).  Either way the
 // chain postsolves onto an optimum of the original.
 struct CallAfterRoundCase {
@@ -743,7 +744,7 @@ TEST_P(CallAfterRound, RunsWhereTheRoundLeftItSomethingAndWithoutTheElimination)
     if (rounds == 0) continue;
     if (line == "Process: presolv") ++callsAfter;
     if (line.find("row/cols eliminated") != std::string::npos) ++eliminationsAfter;
-    if (line == "EXTEND: no further presolve call after a round this small") ++noCall;
+    if (line == "EXTEND: no further presolve call after this round") ++noCall;
   }
   EXPECT_EQ(rounds, 1);
   EXPECT_EQ(callsAfter, c.callAfter ? 1 : 0);
@@ -766,7 +767,7 @@ TEST(CallAfterRound, ScaledChainKeepsTheCallAfterASmallRound) {
   const PresolveOutcome out = presolveProblem(lp, settings);
   ASSERT_TRUE(out.hasReducedProblem());
   EXPECT_EQ(std::count(out.messages.begin(), out.messages.end(),
-                       "EXTEND: no further presolve call after a round this small"),
+                       "EXTEND: no further presolve call after this round"),
             0);
   const SolveResult solved = solveWithClp(out.reduced);
   ASSERT_EQ(solved.status, SolveStatus::kOptimal) << solved.detail;
@@ -777,8 +778,9 @@ INSTANTIATE_TEST_SUITE_P(
     Netlib, CallAfterRound,
     ::testing::Values(CallAfterRoundCase{"pilot", true}, CallAfterRoundCase{"tuff", true},
                       CallAfterRoundCase{"scagr7", true}, CallAfterRoundCase{"agg", true},
-                      CallAfterRoundCase{"boeing1", false}, CallAfterRoundCase{"grow7", false},
-                      CallAfterRoundCase{"sierra", false}),
+                      CallAfterRoundCase{"sctap1", true}, CallAfterRoundCase{"fit1p", false},
+                      CallAfterRoundCase{"standata", false}, CallAfterRoundCase{"boeing1", false},
+                      CallAfterRoundCase{"grow7", false}, CallAfterRoundCase{"sierra", false}),
     [](const ::testing::TestParamInfo<CallAfterRoundCase>& param) {
       return std::string(param.param.model);
     });

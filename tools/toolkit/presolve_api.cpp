@@ -787,6 +787,23 @@ PresolveOutcome presolveWithFillLimit(const LinearProgram& lp, const PresolveSet
 // without a link) to `outcome`: messages, maps, reduced LP and postsolver.
 namespace {
 
+// Whether the round left a row of at most one entry, or a column that it
+// shortened to at most one entry by dropping rows: the library's singleton
+// and empty-line passes have work there.
+bool leftShortLine(const extended::Link& link, const LinearProgram& input) {
+  const LinearProgram& output = link.output();
+  std::vector<int> rowLength(static_cast<size_t>(output.numRows), 0);
+  for (const int r : output.rowIndex) ++rowLength[static_cast<size_t>(r)];
+  if (std::any_of(rowLength.begin(), rowLength.end(), [](int length) { return length <= 1; }))
+    return true;
+  for (int j = 0; j < output.numCols; ++j) {
+    const int length = output.colStart[j + 1] - output.colStart[j];
+    const int k = link.colMap()[static_cast<size_t>(j)];
+    if (length <= 1 && length < input.colStart[k + 1] - input.colStart[k]) return true;
+  }
+  return false;
+}
+
 // Whether the library call after a round is worth its time: it costs about
 // a third of the first call and finds what the round's changes let the
 // passes find.  A round that substituted columns out (doubleton equations,
@@ -799,16 +816,21 @@ namespace {
 // After a round that only fixed columns and dropped rows or sides, the call
 // of an unscaled chain found nothing on Netlib below a twentieth of the
 // nonzeros removed (6 nonzeros on 19 models, at a quarter of their
-// presolve time); above it, duplicates that the round made (the sctap
-// models, 363 nonzeros).  A scaled chain keeps the call there: its last
-// call scales what this one leaves, and the library's scaled passes failed
-// on 25 more of 200,000 random models without it.
+// presolve time).  Above it, it found something only where the round left
+// a row of at most one entry (the sctap models: the singletons and the
+// duplicates they uncover, 363 nonzeros; seba); elsewhere (fit1p, fit2p,
+// standata, standgub, the osa models) nothing, at up to a fifth of the
+// presolve time.  A scaled chain keeps the call there: its last call
+// scales what this one leaves, and the library's scaled passes failed on
+// 25 more of 200,000 random models without it.
 bool worthCallAfter(const extended::Link& link, const LinearProgram& input, bool scaledChain) {
+  const LinearProgram& output = link.output();
   const double before = static_cast<double>(input.value.size());
-  const double after = static_cast<double>(link.output().value.size());
+  const double after = static_cast<double>(output.value.size());
   const extended::RoundCounts& counts = link.counts();
   const bool substituted = counts.doubletonEquations + counts.freeColumnSubstitutions > 0;
-  return before - after >= (substituted || scaledChain ? 0.002 : 0.05) * before;
+  if (substituted || scaledChain) return before - after >= 0.002 * before;
+  return before - after >= 0.05 * before && leftShortLine(link, input);
 }
 
 }  // namespace
@@ -920,7 +942,7 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
       std::iota(next.reducedColToOriginal.begin(), next.reducedColToOriginal.end(), 0);
       next.reducedRowToOriginal.resize(static_cast<size_t>(next.reduced.numRows));
       std::iota(next.reducedRowToOriginal.begin(), next.reducedRowToOriginal.end(), 0);
-      note("EXTEND: no further presolve call after a round this small");
+      note("EXTEND: no further presolve call after this round");
       appendCall(outcome, std::move(link), std::move(next));
       break;
     }
