@@ -170,8 +170,13 @@ class Link {
   size_t memoryBytes() const;
 
  private:
-  void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const;
-  void recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full) const;
+  // Adds column j at value x to the row activities and to `rowTerms`, the
+  // rows' sums of |term|.
+  void addColumn(int j, double x, LpSolution& full, std::vector<double>& rowTerms) const;
+  void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full,
+                        std::vector<double>& rowTerms) const;
+  void recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full,
+                         std::vector<double>& rowTerms) const;
 
   LinearProgram input_;  // matrix and costs of the input, for postsolve
   LinearProgram output_;

@@ -1,0 +1,20 @@
+NAME family1232 FREE
+OBJSENSE
+    MAX
+ROWS
+ N  OBJ
+ G  R0
+ G  R1
+COLUMNS
+    C0 OBJ -0
+    C0 R0 -3
+    C0 R1 1
+RHS
+    RHS OBJ 5.5
+    RHS R0 -11
+    RHS R1 3
+RANGES
+    RNG R1 2
+BOUNDS
+ UP BND C0 6
+ENDATA
