@@ -665,6 +665,46 @@ TEST(ExtendedSetting, StageLinesReachTheCallback) {
                           [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
 }
 
+// The lines the API adds to the library's reach the callback too: the
+// stage's line for a program it leaves alone, and the line of a verdict
+// that was withdrawn (whose run's lines follow the first run's, so only the
+// last lines are compared there).
+TEST(ExtendedSetting, AddedLinesReachTheCallback) {
+  struct Case {
+    const char* what;
+    LinearProgram lp;
+    bool extended;
+    bool allLinesEqual;
+    const char* lastLine;  // its start
+  };
+  LinearProgram integer = chainLp();
+  integer.isInteger.assign(static_cast<size_t>(integer.numCols), 0);
+  integer.isInteger[1] = 1;
+  const std::string here = __FILE__;
+  const std::string falseVerdict = here.substr(0, here.find_last_of('/')) +
+                                   "/fixtures/seed10433_elimination_false_infeasible.mps";
+  const LinearProgram withdrawn = readMpsFile(falseVerdict);
+  const Case cases[] = {
+      {"integer columns", integer, true, true, "EXTEND: skipped"},
+      {"verdict withdrawn", withdrawn, false, false, "Presolve found the program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PresolveSettings settings;
+    settings.extendedReductions = c.extended;
+    std::vector<std::string> live;
+    settings.onMessage = [&live](const char* line) { live.emplace_back(line); };
+    const PresolveOutcome out = presolveProblem(c.lp, settings);
+    ASSERT_FALSE(live.empty());
+    ASSERT_FALSE(out.messages.empty());
+    EXPECT_EQ(live.back(), out.messages.back());
+    EXPECT_EQ(out.messages.back().rfind(c.lastLine, 0), 0u) << out.messages.back();
+    if (c.allLinesEqual) {
+      EXPECT_EQ(live, out.messages);
+    }
+  }
+}
+
 // A host that throws from its callback (to cancel) ends presolveProblem
 // with its exception at whichever line it throws, in the stage's later
 // library calls as in the first; the stage does not take it for a failed

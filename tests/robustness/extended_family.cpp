@@ -170,6 +170,7 @@ const char* statusOf(const SolveResult& r) { return presolve::toolkit::solveStat
 
 bool verbose = false;
 bool chainCheck = false;
+bool quietStops = true;
 std::string chainConfig = "noscale";
 
 void print(const char* what, const LinearProgram& lp) {
@@ -480,6 +481,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--chain" && i + 1 < argc) {
       chainCheck = true;
       chainConfig = argv[++i];
+    } else if (arg == "--stops") {
+      quietStops = false;
     } else if (arg == "--verbose") {
       verbose = true;
     } else if (arg == "--quiet") {
