@@ -19,6 +19,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "extended/extended_stage.h"
@@ -460,6 +461,50 @@ std::string judgeApi(const LinearProgram& lp, const SolveResult& reference, cons
   return "";
 }
 
+// Every configuration in its own thread at once, on the same programs, and
+// one after the other: the outcomes must be the same.
+int runThreads(unsigned long long first, unsigned long long last) {
+  const std::vector<Config> list = configs();
+  std::vector<LinearProgram> models;
+  for (unsigned long long seed = first; seed <= last; ++seed) models.push_back(generate(seed));
+  struct Result {
+    int status;
+    std::vector<std::string> messages;
+    std::vector<double> reduced;
+  };
+  auto run = [&](const Config& c, const LinearProgram& lp) {
+    const presolve::toolkit::PresolveOutcome out = presolve::toolkit::presolveProblem(lp, c.settings);
+    Result r{out.status, out.messages, {}};
+    if (out.hasReducedProblem()) {
+      r.reduced = out.reduced.value;
+      r.reduced.insert(r.reduced.end(), out.reduced.cost.begin(), out.reduced.cost.end());
+      r.reduced.insert(r.reduced.end(), out.reduced.rowLower.begin(), out.reduced.rowLower.end());
+      r.reduced.push_back(out.reduced.objOffset);
+    }
+    return r;
+  };
+  std::vector<std::vector<Result>> sequential(list.size()), parallel(list.size());
+  for (size_t c = 0; c < list.size(); ++c)
+    for (const LinearProgram& lp : models) sequential[c].push_back(run(list[c], lp));
+  std::vector<std::thread> threads;
+  for (size_t c = 0; c < list.size(); ++c)
+    threads.emplace_back([&, c] {
+      for (const LinearProgram& lp : models) parallel[c].push_back(run(list[c], lp));
+    });
+  for (std::thread& t : threads) t.join();
+  int differ = 0;
+  for (size_t c = 0; c < list.size(); ++c)
+    for (size_t k = 0; k < models.size(); ++k) {
+      const Result &a = sequential[c][k], &b = parallel[c][k];
+      if (a.status != b.status || a.messages != b.messages || a.reduced != b.reduced) {
+        ++differ;
+        std::printf("%s %s: threads differ\n", list[c].name, models[k].name.c_str());
+      }
+    }
+  std::printf("%zu passed, %d failed\n", list.size() * models.size() - differ, differ);
+  return differ == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -467,6 +512,7 @@ int main(int argc, char** argv) {
   std::string save;
   bool quiet = false;
   std::vector<std::string> models;
+  bool threadsMode = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--seeds" && i + 1 < argc) {
@@ -481,6 +527,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--chain" && i + 1 < argc) {
       chainCheck = true;
       chainConfig = argv[++i];
+    } else if (arg == "--threads") {
+      threadsMode = true;
     } else if (arg == "--stops") {
       quietStops = false;
     } else if (arg == "--verbose") {
@@ -492,6 +540,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (threadsMode) return runThreads(first, last);
   const std::vector<Config> list = configs();
   int failed = 0, passed = 0;
   const unsigned long long count = models.empty() ? last - first + 1 : models.size();
