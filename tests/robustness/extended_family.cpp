@@ -326,6 +326,13 @@ std::vector<Config> configs() {
   add("mask1ff_mode2", 0x1FF, 2, true, 5, 20, 1e-9);
   add("rounds5_room20", 0x17F, 0, false, 5, 20, 1e300);
   add("fill_tiny", 0x17F, 1, false, 2, 3, 1e-9);
+  add("units", 0x17F, 0, true, 2, 3, 0);
+  list.back().settings.originalUnits = true;
+  add("units_mode2", 0x1FF, 2, true, 5, 6, 1e-9);
+  list.back().settings.originalUnits = true;
+  add("bigbound_noconfirm", 0x17F, 1, false, 2, 3, 0);
+  list.back().settings.bigBound = 1e15;
+  list.back().settings.confirmVerdicts = false;
   Config preset{"preset_extended", PresolveSettings()};
   presolve::toolkit::applyPreset("extended", preset.settings);
   list.push_back(preset);
@@ -374,6 +381,22 @@ void diagnoseChain(const LinearProgram& lp, const Config& c) {
     levels.push_back(next.reduced);
     calls.push_back(std::move(next));
   }
+  // A scaled chain ends with a scaled call without the combining stages.
+  // It is treated as a link-less round: its level is a library level too,
+  // so an empty link level stands before it.
+  if (c.settings.scaling && levels.size() % 2 == 0) {
+    PresolveSettings last = inner;
+    last.scaling = true;
+    last.passMask &= ~(PRESOLVE_ELIMINATION | PRESOLVE_DEPENDENT_ROWS | PRESOLVE_SPARSER);
+    presolve::toolkit::PresolveOutcome next =
+        presolve::toolkit::presolveProblem(levels.back(), last);
+    if (next.hasReducedProblem()) {
+      links.push_back(nullptr);
+      levels.push_back(levels.back());
+      levels.push_back(next.reduced);
+      calls.push_back(std::move(next));
+    }
+  }
   for (size_t l = 0; verbose && l < levels.size(); ++l) {
     char name[40];
     std::snprintf(name, sizeof name, "level %zu", l);
@@ -389,6 +412,7 @@ void diagnoseChain(const LinearProgram& lp, const Config& c) {
   // level 2i+2 link i's.
   for (size_t l = levels.size() - 1; l > 0; --l) {
     const bool fromCall = l % 2 == 1;
+    if (!fromCall && !links[l / 2 - 1]) continue;
     sol = fromCall ? calls[l / 2].postsolver.recover(sol) : links[l / 2 - 1]->recover(sol);
     char name[60];
     std::snprintf(name, sizeof name, "recovered onto level %zu (%s)", l - 1,
@@ -473,7 +497,8 @@ int runThreads(unsigned long long first, unsigned long long last) {
     std::vector<double> reduced;
   };
   auto run = [&](const Config& c, const LinearProgram& lp) {
-    const presolve::toolkit::PresolveOutcome out = presolve::toolkit::presolveProblem(lp, c.settings);
+    const presolve::toolkit::PresolveOutcome out =
+        presolve::toolkit::presolveProblem(lp, c.settings);
     Result r{out.status, out.messages, {}};
     if (out.hasReducedProblem()) {
       r.reduced = out.reduced.value;
