@@ -51,15 +51,18 @@ struct Gen {
 };
 
 // Dense rows; 0 means no entry.
+bool bigModels = false;
+
 LinearProgram generate(unsigned long long seed) {
   Gen g(seed);
-  const int m = 1 + g.pick(6);
-  int n = 2 + g.pick(7);
+  const int m = bigModels ? 5 + g.pick(40) : 1 + g.pick(6);
+  int n = bigModels ? 5 + g.pick(50) : 2 + g.pick(7);
+  const double density = bigModels ? 0.08 : 0.4;
   std::vector<std::vector<double>> a(static_cast<size_t>(m));
   for (auto& row : a) row.assign(static_cast<size_t>(n), 0.0);
   for (int r = 0; r < m; ++r)
     for (int j = 0; j < n; ++j)
-      if (g.chance(0.4)) a[r][j] = g.coef();
+      if (g.chance(density)) a[r][j] = g.coef();
   std::vector<double> cl(static_cast<size_t>(n)), cu(static_cast<size_t>(n)),
       c(static_cast<size_t>(n)), x(static_cast<size_t>(n));
   auto bounds = [&](int j) {
@@ -89,7 +92,7 @@ LinearProgram generate(unsigned long long seed) {
     c[j] = g.chance(0.3) ? 0.0 : g.coef() * (1 + g.pick(3));
   }
   // Shapes: copies (parallel columns), singletons of rows, two-entry rows.
-  const int extra = g.pick(4);
+  const int extra = bigModels ? g.pick(30) : g.pick(4);
   for (int e = 0; e < extra; ++e) {
     const int kind = g.pick(3);
     if (kind == 0) {
@@ -250,6 +253,54 @@ std::string basisFault(const LinearProgram& lp, const LpSolution& s) {
   return "";
 }
 
+// The rank of the basis matrix of `s` (columns of the basic columns, unit
+// columns of the basic rows), by elimination with partial pivoting;
+// entries below 1e-9 of the column's largest count as zero.
+int basisRank(const LinearProgram& lp, const LpSolution& s) {
+  const int m = lp.numRows;
+  std::vector<std::vector<double>> cols;
+  for (int j = 0; j < lp.numCols; ++j) {
+    if (!s.colBasic[j]) continue;
+    std::vector<double> c(static_cast<size_t>(m), 0.0);
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) c[lp.rowIndex[k]] = lp.value[k];
+    cols.push_back(c);
+  }
+  for (int r = 0; r < m; ++r) {
+    if (!s.rowBasic[r]) continue;
+    std::vector<double> c(static_cast<size_t>(m), 0.0);
+    c[r] = 1.0;
+    cols.push_back(c);
+  }
+  int rank = 0;
+  std::vector<char> used(static_cast<size_t>(m), 0);
+  for (auto& c : cols) {
+    double biggest = 0.0;
+    for (double v : c) biggest = std::fmax(biggest, std::fabs(v));
+    // Reduce c by the pivots so far (stored in the earlier columns).
+    (void)biggest;
+  }
+  // Row-echelon on the matrix whose rows are the basic columns.
+  std::vector<std::vector<double>> a = cols;
+  const int k = static_cast<int>(a.size());
+  for (int col = 0, row = 0; col < m && row < k; ++col) {
+    int best = -1;
+    double bestValue = 0.0;
+    for (int i = row; i < k; ++i)
+      if (std::fabs(a[i][col]) > bestValue) bestValue = std::fabs(a[i][col]), best = i;
+    if (best < 0 || bestValue < 1e-9) continue;
+    std::swap(a[row], a[best]);
+    for (int i = row + 1; i < k; ++i) {
+      const double f = a[i][col] / a[row][col];
+      if (f == 0.0) continue;
+      for (int q = col; q < m; ++q) a[i][q] -= f * a[row][q];
+    }
+    ++row;
+    ++rank;
+  }
+  (void)used;
+  return rank;
+}
+
 // One extended round alone.  Returns an empty string when it passes.
 std::string judgeLink(const LinearProgram& lp, const SolveResult& reference) {
   const presolve::extended::Link link(lp);
@@ -281,6 +332,10 @@ std::string judgeLink(const LinearProgram& lp, const SolveResult& reference) {
   const std::string fault = judgeBasis ? basisFault(lp, full) : "";
   char buf[400];
   if (!fault.empty()) return "link: basis: " + fault + " (" + link.summary() + ")";
+  if (judgeBasis && basisRank(link.output(), reduced.solution) == link.output().numRows &&
+      basisRank(lp, full) < lp.numRows)
+    return "link: singular basis, rank " + std::to_string(basisRank(lp, full)) + " of " +
+           std::to_string(lp.numRows) + " (" + link.summary() + ")";
   if (!presolve::toolkit::isOptimalWithinTolerance(check) ||
       !presolve::toolkit::objectivesAgree(check.objective, reference.objective) ||
       (judgeBasis && (check.basicCount != lp.numRows || check.warmStartIterations != 0))) {
@@ -552,6 +607,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--chain" && i + 1 < argc) {
       chainCheck = true;
       chainConfig = argv[++i];
+    } else if (arg == "--big") {
+      bigModels = true;
     } else if (arg == "--threads") {
       threadsMode = true;
     } else if (arg == "--stops") {
