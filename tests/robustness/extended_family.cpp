@@ -253,51 +253,39 @@ std::string basisFault(const LinearProgram& lp, const LpSolution& s) {
   return "";
 }
 
-// The rank of the basis matrix of `s` (columns of the basic columns, unit
-// columns of the basic rows), by elimination with partial pivoting;
-// entries below 1e-9 of the column's largest count as zero.
+// The rank of the basis matrix of `s` (the basic columns, unit columns for
+// the basic rows), by elimination with partial pivoting; pivots below 1e-9
+// count as zero.
 int basisRank(const LinearProgram& lp, const LpSolution& s) {
   const int m = lp.numRows;
-  std::vector<std::vector<double>> cols;
+  std::vector<std::vector<double>> a;  // one basic column per entry
   for (int j = 0; j < lp.numCols; ++j) {
     if (!s.colBasic[j]) continue;
-    std::vector<double> c(static_cast<size_t>(m), 0.0);
-    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k) c[lp.rowIndex[k]] = lp.value[k];
-    cols.push_back(c);
+    a.emplace_back(static_cast<size_t>(m), 0.0);
+    for (int k = lp.colStart[j]; k < lp.colStart[j + 1]; ++k)
+      a.back()[lp.rowIndex[k]] = lp.value[k];
   }
   for (int r = 0; r < m; ++r) {
     if (!s.rowBasic[r]) continue;
-    std::vector<double> c(static_cast<size_t>(m), 0.0);
-    c[r] = 1.0;
-    cols.push_back(c);
+    a.emplace_back(static_cast<size_t>(m), 0.0);
+    a.back()[r] = 1.0;
   }
-  int rank = 0;
-  std::vector<char> used(static_cast<size_t>(m), 0);
-  for (auto& c : cols) {
-    double biggest = 0.0;
-    for (double v : c) biggest = std::fmax(biggest, std::fabs(v));
-    // Reduce c by the pivots so far (stored in the earlier columns).
-    (void)biggest;
-  }
-  // Row-echelon on the matrix whose rows are the basic columns.
-  std::vector<std::vector<double>> a = cols;
   const int k = static_cast<int>(a.size());
-  for (int col = 0, row = 0; col < m && row < k; ++col) {
+  int rank = 0;
+  for (int col = 0; col < m && rank < k; ++col) {
     int best = -1;
-    double bestValue = 0.0;
-    for (int i = row; i < k; ++i)
+    double bestValue = 1e-9;
+    for (int i = rank; i < k; ++i)
       if (std::fabs(a[i][col]) > bestValue) bestValue = std::fabs(a[i][col]), best = i;
-    if (best < 0 || bestValue < 1e-9) continue;
-    std::swap(a[row], a[best]);
-    for (int i = row + 1; i < k; ++i) {
-      const double f = a[i][col] / a[row][col];
-      if (f == 0.0) continue;
-      for (int q = col; q < m; ++q) a[i][q] -= f * a[row][q];
+    if (best < 0) continue;
+    std::swap(a[rank], a[best]);
+    for (int i = rank + 1; i < k; ++i) {
+      const double f = a[i][col] / a[rank][col];
+      if (f != 0.0)
+        for (int q = col; q < m; ++q) a[i][q] -= f * a[rank][q];
     }
-    ++row;
     ++rank;
   }
-  (void)used;
   return rank;
 }
 
