@@ -164,7 +164,8 @@ class Link {
   const std::vector<int>& rowMap() const { return rowMap_; }
 
   // Maps a solution of output() (values, row duals, reduced costs, basis)
-  // onto the input LP; the basis is derived from the values when absent.
+  // onto the input LP; without a basis it gives none (the library call
+  // before it derives one from the values).
   LpSolution recover(const LpSolution& reduced) const;
 
   size_t memoryBytes() const;
