@@ -58,6 +58,18 @@ void WorkingLp::fixColumn(int j, double value) {
   removals.push_back(removal);
 }
 
+namespace {
+
+// How far a value that postsolve computed may lie from a bound and still be
+// taken to sit on it: 1e-9 relative to the bound, or a few hundred units in
+// the last place of `scale`, the size of the terms it was computed from
+// (which may cancel values far larger than the bound).
+double snapTolerance(double bound, double scale) {
+  return std::fmax(1e-9 * (1.0 + std::fabs(bound)), 1e-13 * scale);
+}
+
+}  // namespace
+
 Link::Link(const LinearProgram& input) {
   // Postsolve reads the matrix and the sizes of the input only.
   input_.numRows = input.numRows;
@@ -208,6 +220,9 @@ LpSolution Link::recover(const LpSolution& reduced) const {
   // A removed row is basic with dual 0.
   full.rowDual.assign(static_cast<size_t>(m), 0.0);
   full.rowActivity.assign(static_cast<size_t>(m), 0.0);
+  // Per row, the sum of the magnitudes of the terms in its activity: the
+  // rounding in an activity is relative to them, not to the row's sides.
+  std::vector<double> rowTerms(static_cast<size_t>(m), 0.0);
   if (haveBasis) {
     full.colBasic.assign(static_cast<size_t>(n), 0);
     full.rowBasic.assign(static_cast<size_t>(m), 1);
@@ -221,8 +236,7 @@ LpSolution Link::recover(const LpSolution& reduced) const {
     full.colValue[j] = reduced.colValue[c];
     full.reducedCost[j] = reduced.reducedCost[c];
     if (haveBasis) full.colBasic[j] = reduced.colBasic[c];
-    for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)
-      full.rowActivity[input_.rowIndex[k]] += input_.value[k] * full.colValue[j];
+    addColumn(j, full.colValue[j], full, rowTerms);
   }
   auto dualActivity = [&](int j) {
     double sum = 0.0;
@@ -236,14 +250,13 @@ LpSolution Link::recover(const LpSolution& reduced) const {
     if (rm.kind == Removal::kRedundantRow) {
       // Basic with dual 0, set above; its activity comes from the columns.
     } else if (rm.kind == Removal::kDoubletonEquation) {
-      recoverDoubleton(rm, haveBasis, full);
+      recoverDoubleton(rm, haveBasis, full, rowTerms);
     } else if (rm.kind == Removal::kFreeColumnSubstitution) {
-      recoverFreeColumn(rm, haveBasis, full);
+      recoverFreeColumn(rm, haveBasis, full, rowTerms);
     } else if (rm.kind == Removal::kFixedColumn) {
       full.colValue[j] = rm.value;
       full.reducedCost[j] = rm.cost - dualActivity(j);
-      for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k)
-        full.rowActivity[input_.rowIndex[k]] += input_.value[k] * rm.value;
+      addColumn(j, rm.value, full, rowTerms);
       // colBasic[j] stays 0: nonbasic at its bound.
     } else {
       const int r = rm.row;
@@ -254,16 +267,19 @@ LpSolution Link::recover(const LpSolution& reduced) const {
       // divided by the coefficient; a nonbasic slack within rounding of a
       // bound sits on it.  (The status alone does not place it: a status
       // that postsolve derived may call an item nonbasic away from its
-      // bounds.)
+      // bounds.)  Rounding is measured against the terms of the row's
+      // activity, which may cancel far larger values than the bound.
       double value = (rm.rhs - full.rowActivity[r]) / rm.coef;
       value = std::fmax(rm.lower, std::fmin(rm.upper, value));
       if (haveBasis && !full.rowBasic[r]) {
+        const double scale = std::fmax(std::fabs(rm.rhs), rowTerms[r]) / std::fabs(rm.coef);
         for (const double bound : {rm.lower, rm.upper})
-          if (std::isfinite(bound) && std::fabs(value - bound) <= 1e-9 * (1.0 + std::fabs(bound)))
+          if (std::isfinite(bound) && std::fabs(value - bound) <= snapTolerance(bound, scale))
             value = bound;
       }
       full.colValue[j] = value;
       full.rowActivity[r] += rm.coef * value;
+      rowTerms[r] += std::fabs(rm.coef * value);
       full.reducedCost[j] = rm.cost - rm.coef * full.rowDual[r];
       if (haveBasis) {
         // The slack stands where the row's own slack stood; the equality
@@ -276,6 +292,14 @@ LpSolution Link::recover(const LpSolution& reduced) const {
   return full;
 }
 
+void Link::addColumn(int j, double x, LpSolution& full, std::vector<double>& rowTerms) const {
+  for (int k = input_.colStart[j]; k < input_.colStart[j + 1]; ++k) {
+    const double term = input_.value[k] * x;
+    full.rowActivity[input_.rowIndex[k]] += term;
+    rowTerms[input_.rowIndex[k]] += std::fabs(term);
+  }
+}
+
 // Undoes a doubleton substitution.  x_j comes from the row.  Usually x_j
 // is basic and the row's dual makes its reduced cost zero; x_k keeps its
 // reduced cost, which the substitution left as it was.  When x_k is
@@ -283,7 +307,8 @@ LpSolution Link::recover(const LpSolution& reduced) const {
 // x_j goes nonbasic there and x_k basic, the row's dual makes x_k's reduced
 // cost zero, and x_j's becomes -(a/b) times x_k's reduced one, of the sign
 // its bound needs.
-void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const {
+void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full,
+                            std::vector<double>& rowTerms) const {
   const int j = rm.col, k = rm.kept, r = rm.row;
   const double a = rm.coef, b = rm.keptCoef;
   const double xk = full.colValue[k], dk = full.reducedCost[k];
@@ -314,8 +339,10 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
   double xj = (rm.rhs - b * xk) / a;
   xj = std::fmax(rm.lower, std::fmin(rm.upper, xj));
   if (boundFromCol) {
+    // Rounding in x_j is relative to the row's terms as well as the bound.
+    const double scale = std::fmax(std::fabs(rm.rhs), std::fabs(b * xk)) / std::fabs(a);
     for (const double bound : {rm.lower, rm.upper})
-      if (near(xj, bound, 1e-9)) xj = bound;
+      if (std::isfinite(bound) && std::fabs(xj - bound) <= snapTolerance(bound, scale)) xj = bound;
     full.rowDual[r] = (rm.keptCost - otherRows(rm.keptRows, rm.keptValues)) / b;
     full.reducedCost[k] = 0.0;
     full.reducedCost[j] = rm.cost - otherRows(rm.colRows, rm.colValues) - a * full.rowDual[r];
@@ -330,8 +357,7 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
   }
   if (haveBasis) full.rowBasic[r] = 0;
   full.colValue[j] = xj;
-  for (int p = input_.colStart[j]; p < input_.colStart[j + 1]; ++p)
-    full.rowActivity[input_.rowIndex[p]] += input_.value[p] * xj;
+  addColumn(j, xj, full, rowTerms);
 }
 
 // Undoes an implied-free substitution: x_j from its row (the other
@@ -342,7 +368,8 @@ void Link::recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full)
 // row's multiple, which the row's dual gives back.  x_j's value is not
 // clamped to its bounds, which the row implies: moving it would leave the
 // row's residual divided by the pivot.
-void Link::recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full) const {
+void Link::recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full,
+                             std::vector<double>& rowTerms) const {
   const int j = rm.col, r = rm.row;
   double activity = 0.0;
   for (size_t e = 0; e < rm.rowCols.size(); ++e)
@@ -358,8 +385,7 @@ void Link::recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full
     full.colBasic[j] = 1;
     full.rowBasic[r] = 0;
   }
-  for (int p = input_.colStart[j]; p < input_.colStart[j + 1]; ++p)
-    full.rowActivity[input_.rowIndex[p]] += input_.value[p] * xj;
+  addColumn(j, xj, full, rowTerms);
 }
 
 }  // namespace presolve::extended

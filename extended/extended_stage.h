@@ -164,14 +164,20 @@ class Link {
   const std::vector<int>& rowMap() const { return rowMap_; }
 
   // Maps a solution of output() (values, row duals, reduced costs, basis)
-  // onto the input LP; the basis is derived from the values when absent.
+  // onto the input LP; without a basis it gives none (the library call
+  // before it derives one from the values).
   LpSolution recover(const LpSolution& reduced) const;
 
   size_t memoryBytes() const;
 
  private:
-  void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full) const;
-  void recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full) const;
+  // Adds column j at value x to the row activities and to `rowTerms`, the
+  // rows' sums of |term|.
+  void addColumn(int j, double x, LpSolution& full, std::vector<double>& rowTerms) const;
+  void recoverDoubleton(const Removal& rm, bool haveBasis, LpSolution& full,
+                        std::vector<double>& rowTerms) const;
+  void recoverFreeColumn(const Removal& rm, bool haveBasis, LpSolution& full,
+                         std::vector<double>& rowTerms) const;
 
   LinearProgram input_;  // matrix and costs of the input, for postsolve
   LinearProgram output_;

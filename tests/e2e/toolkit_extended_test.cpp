@@ -492,6 +492,35 @@ TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
 // library's), so that only this reduction applies; the substituted columns
 // have no cost (a column with one is not substituted); `removedCol` must
 // come back basic and the equality row nonbasic.
+// A nonbasic slack sits on its bound when its row's terms cancel values
+// far larger than the bound: here columns near 6.7e9 leave the slack's
+// value 9.5e-7 off its bound of 0 by rounding alone, which a tolerance
+// taken from the bound kept, and the column was nonbasic off its bounds.
+TEST(OneRound, NonbasicSlackSitsOnItsBoundBesideCancellingTerms) {
+  const double big = 1e10;
+  //        x0  x1    x2  x3  x4 s=x5 x6  x7  x8  x9
+  const LinearProgram lp =
+      lpOf({{0, 0, -0.5, 0, 1, 0, -2, 0, 0, 4},
+            {0, -1, -2, -1, 2, 0, 0, 0, 0, 0},
+            {0, 0, -0.5, 0, -1, 0, 0, 2, 0, 0},
+            {0, 0, -1, 1, 0, 1, 1, 0, -1, 0},
+            {-2, -3, 0, 0, 1, 0, 0, 0, 0, 0}},
+           {-10.75, -15, 2.25, 2.5, -kInf}, {-7.75, -12, 2.25, 2.5, -14},
+           {0, 2, -1, 0, -4, 0, 0, -1, 0, 0.5}, {0, -kInf, -kInf, 0, -kInf, 0, 0, 0, 0, -kInf},
+           {big, kInf, 3, kInf, 2, 4, big, 0, kInf, 3});
+  const extended::Link link(lp);
+  ASSERT_EQ(link.counts().equalitySlacks, 1) << link.summary();
+  const SolveResult reduced = solveWithClp(link.output());
+  ASSERT_EQ(reduced.status, SolveStatus::kOptimal) << reduced.detail;
+  const LpSolution full = link.recover(reduced.solution);
+  for (int j = 0; j < lp.numCols; ++j) {
+    if (full.colBasic[j]) continue;
+    EXPECT_TRUE(full.colValue[j] == lp.colLower[j] || full.colValue[j] == lp.colUpper[j])
+        << "column " << j << " nonbasic at " << full.colValue[j];
+  }
+  expectOptimalOnOriginal(lp, full);
+}
+
 struct FreeColumnCase {
   const char* what;
   LinearProgram lp;
@@ -663,6 +692,46 @@ TEST(ExtendedSetting, StageLinesReachTheCallback) {
   EXPECT_EQ(live, out.messages);
   EXPECT_TRUE(std::any_of(live.begin(), live.end(),
                           [](const std::string& line) { return line.rfind("EXTEND: ", 0) == 0; }));
+}
+
+// The lines the API adds to the library's reach the callback too: the
+// stage's line for a program it leaves alone, and the line of a verdict
+// that was withdrawn (whose run's lines follow the first run's, so only the
+// last lines are compared there).
+TEST(ExtendedSetting, AddedLinesReachTheCallback) {
+  struct Case {
+    const char* what;
+    LinearProgram lp;
+    bool extended;
+    bool allLinesEqual;
+    const char* lastLine;  // its start
+  };
+  LinearProgram integer = chainLp();
+  integer.isInteger.assign(static_cast<size_t>(integer.numCols), 0);
+  integer.isInteger[1] = 1;
+  const std::string here = __FILE__;
+  const std::string falseVerdict = here.substr(0, here.find_last_of('/')) +
+                                   "/fixtures/seed10433_elimination_false_infeasible.mps";
+  const LinearProgram withdrawn = readMpsFile(falseVerdict);
+  const Case cases[] = {
+      {"integer columns", integer, true, true, "EXTEND: skipped"},
+      {"verdict withdrawn", withdrawn, false, false, "Presolve found the program"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PresolveSettings settings;
+    settings.extendedReductions = c.extended;
+    std::vector<std::string> live;
+    settings.onMessage = [&live](const char* line) { live.emplace_back(line); };
+    const PresolveOutcome out = presolveProblem(c.lp, settings);
+    ASSERT_FALSE(live.empty());
+    ASSERT_FALSE(out.messages.empty());
+    EXPECT_EQ(live.back(), out.messages.back());
+    EXPECT_EQ(out.messages.back().rfind(c.lastLine, 0), 0u) << out.messages.back();
+    if (c.allLinesEqual) {
+      EXPECT_EQ(live, out.messages);
+    }
+  }
 }
 
 // A host that throws from its callback (to cancel) ends presolveProblem

@@ -464,6 +464,7 @@ PresolveOutcome PresolveRunner::run() {
       // activity meets it, and no solver is handed such a side.
       outcome.status = PRESOLVE_STATUS_PRIMAL_INFEASIBLE;
       outcome.messages.push_back(beyond + ": the program is infeasible");
+      if (settings_.onMessage) settings_.onMessage(outcome.messages.back().c_str());
       return outcome;
     }
     keepForPostsolve(outcome);
@@ -752,6 +753,7 @@ PresolveOutcome presolveConfirmed(const LinearProgram& lp, const PresolveSetting
                             presolveStatusText(first.status) +
                             ", but not without the elimination and scaling: that presolve is "
                             "returned, and the solver decides");
+  if (settings.onMessage) settings.onMessage(second.messages.back().c_str());
   return second;
 }
 
@@ -895,12 +897,16 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
   // A call that fails ends the stage; an exception of the host's own
   // callback (a host that cancels) goes on to the host, as it does from the
   // first call.
-  auto nextCall = [&note](const LinearProgram& lp, const PresolveSettings& with,
-                          PresolveOutcome& next) {
+  // The lines of a call that ends the stage stay in the outcome too: the
+  // callback has had them already.
+  auto nextCall = [&note, &outcome](const LinearProgram& lp, const PresolveSettings& with,
+                                    PresolveOutcome& next) {
     bool hostThrew = false;
+    std::vector<std::string> seen;
     PresolveSettings watched = with;
     if (with.onMessage)
-      watched.onMessage = [&hostThrew, &with](const char* line) {
+      watched.onMessage = [&hostThrew, &with, &seen](const char* line) {
+        seen.emplace_back(line);
         try {
           with.onMessage(line);
         } catch (...) {
@@ -912,10 +918,12 @@ void PresolveRunner::runExtendedRounds(PresolveOutcome& outcome, const PresolveS
       next = presolveProblem(lp, watched);
     } catch (const std::exception& e) {
       if (hostThrew) throw;
+      outcome.messages.insert(outcome.messages.end(), seen.begin(), seen.end());
       note(std::string("EXTEND: stopped, the next presolve call failed: ") + e.what());
       return false;
     }
     if (!next.hasReducedProblem()) {
+      outcome.messages.insert(outcome.messages.end(), next.messages.begin(), next.messages.end());
       note(std::string("EXTEND: stopped, the next presolve call ended ") +
            presolveStatusText(next.status));
       return false;
@@ -967,6 +975,7 @@ PresolveOutcome presolveProblem(const LinearProgram& lp, const PresolveSettings&
     if (std::any_of(lp.isInteger.begin(), lp.isInteger.end(), [](char c) { return c != 0; })) {
       PresolveOutcome outcome = presolveWithFillLimit(lp, settings);
       outcome.messages.push_back("EXTEND: skipped, the program has integer columns");
+      if (settings.onMessage) settings.onMessage(outcome.messages.back().c_str());
       return outcome;
     }
     PresolveSettings first = settings;

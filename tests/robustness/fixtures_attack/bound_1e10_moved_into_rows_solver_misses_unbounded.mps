@@ -1,0 +1,59 @@
+NAME family7704 FREE
+OBJSENSE
+    MAX
+ROWS
+ N  OBJ
+ L  R0
+ G  R1
+ L  R2
+ L  R3
+ L  R4
+ L  R5
+COLUMNS
+    C0 OBJ 6
+    C0 R2 1
+    C0 R5 -1
+    C1 OBJ -1
+    C1 R2 3
+    C1 R3 4
+    C1 R5 0.5
+    C2 OBJ -9
+    C2 R3 -3
+    C2 R4 -3
+    C3 OBJ -0
+    C3 R0 -0.5
+    C3 R2 1
+    C4 OBJ 3
+    C4 R4 -1
+    C5 OBJ -6
+    C5 R1 4
+    C5 R2 1
+    C5 R5 -2
+    C6 OBJ -3
+    C6 R1 1
+    C7 OBJ 2
+    C7 R3 -2
+    C7 R5 0.5
+    C8 OBJ 3
+    C8 R0 -0.5
+    C8 R2 1
+RHS
+    RHS R0 0.5
+    RHS R1 2
+    RHS R2 15
+    RHS R3 11.500000001
+    RHS R4 -2.5
+    RHS R5 1.000000001
+RANGES
+    RNG R0 2
+    RNG R1 4
+BOUNDS
+ FR BND C0
+ MI BND C2
+ UP BND C2 3
+ FR BND C3
+ UP BND C4 3
+ FR BND C5
+ FR BND C6
+ UP BND C8 1e+10
+ENDATA

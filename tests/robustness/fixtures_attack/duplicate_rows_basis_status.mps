@@ -1,0 +1,17 @@
+NAME lvl4
+ROWS
+ N  OBJ
+ G  R0
+ G  R1
+COLUMNS
+    X0 OBJ 0
+    X0 R0 -3
+    X0 R1 1
+RHS
+    RHS R0 -11
+    RHS R1 3
+RANGES
+    RNG R1 2
+BOUNDS
+ UP BND X0 6
+ENDATA
