@@ -487,11 +487,6 @@ TEST(OneRound, SlackFollowsTheRowNotItsStatus) {
   EXPECT_EQ(clamped.colValue[2], 1.0);
 }
 
-// Implied-free columns substituted out through an equality row of three or
-// more entries.  Every column has two entries or more (singletons are the
-// library's), so that only this reduction applies; the substituted columns
-// have no cost (a column with one is not substituted); `removedCol` must
-// come back basic and the equality row nonbasic.
 // A nonbasic slack sits on its bound when its row's terms cancel values
 // far larger than the bound: here columns near 6.7e9 leave the slack's
 // value 9.5e-7 off its bound of 0 by rounding alone, which a tolerance
@@ -521,6 +516,11 @@ TEST(OneRound, NonbasicSlackSitsOnItsBoundBesideCancellingTerms) {
   expectOptimalOnOriginal(lp, full);
 }
 
+// Implied-free columns substituted out through an equality row of three or
+// more entries.  Every column has two entries or more (singletons are the
+// library's), so that only this reduction applies; the substituted columns
+// have no cost (a column with one is not substituted); `removedCol` must
+// come back basic and the equality row nonbasic.
 struct FreeColumnCase {
   const char* what;
   LinearProgram lp;
@@ -787,9 +787,10 @@ TEST(ExtendedSetting, NegativeRoundsAreRejected) {
 // nonzeros, after one that only fixed columns and dropped rows or sides
 // where it removed at least a twentieth and left a row of at most one
 // entry (AGG, SCTAP1), not where it left none (FIT1P, STANDATA) nor below
-// a twentieth (BOEING1, GROW7, SIERRA).  The call never runs the elimination again, whether the
-// first call kept it (PILOT) or withdrew it (AGG, SCAGR7).  Either way the
-// chain postsolves onto an optimum of the original.
+// a twentieth (BOEING1, GROW7, SIERRA).  The call never runs the
+// elimination again, whether the first call kept it (PILOT) or withdrew it
+// (AGG, SCAGR7).  Either way the chain postsolves onto an optimum of the
+// original.
 struct CallAfterRoundCase {
   const char* model;
   bool callAfter;
